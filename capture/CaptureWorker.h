@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "capture/DatagramSource.h"
+#include "meter/MeterState.h"
+
+using DatagramSourceFactory = std::function<std::unique_ptr<DatagramSource>()>;
+
+// Called on the worker thread when the source cannot be opened, with its errno.
+using SetupFailureHandler = std::function<void(int error)>;
+
+// The capture worker: one thread that counts the datagrams of
+// state.m_localAddress into the pending counters until it is stopped.
+class CaptureWorker {
+ public:
+  CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
+                SetupFailureHandler onSetupFailure);
+  ~CaptureWorker();  // stops and joins
+  CaptureWorker(const CaptureWorker&) = delete;
+  CaptureWorker& operator=(const CaptureWorker&) = delete;
+
+  // Sets m_captureRunning and starts a worker on the current m_localAddress.
+  // Any worker still running is stopped first: never two counting at once.
+  void Start();
+  // Clears m_captureRunning, wakes the worker and joins it. Returns promptly;
+  // nothing is added to the counters after it returns.
+  void Stop();
+
+ private:
+  void CaptureThreadProc(int stopDescriptor);
+
+  MeterState& m_state;
+  DatagramSourceFactory m_makeSource;
+  SetupFailureHandler m_onSetupFailure;
+  std::thread m_thread;
+  int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+inline constexpr const char* kCaptureSetupFailureText =
+    "Can't setup network interface. Run the program under Administrator's rights or "
+    "try another interface. (Right click -> Options... -> Network interface)";
+
+// "Error [%d]" with the errno of the failed set-up.
+std::string CaptureSetupFailureCaption(int error);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+// $APPDATA/Flowtally when APPDATA is set, else $XDG_DATA_HOME/Flowtally, else
+// ~/.local/share/Flowtally. Does not create it.
+std::filesystem::path GetDataFolder();
+
+// Creates the folder and its parents when missing. Failure is left to the
+// file operations that follow.
+void CreateDataFolder(const std::filesystem::path& folder);
+
+inline constexpr const char* kSettingsFileName = "conf01.dat";
+inline constexpr const char* kDayLogFileName = "stats.dat";

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "store/Clock.h"
+#include "store/DayTraffic.h"
+
+// Folds the unsaved totals into today's record and rewrites the daily log.
+// A failed write calls `reportFailure` once; folds that come while that report
+// is still showing (it may run a nested event loop) retry the write silently.
+// The table keeps every total until a write succeeds.
+class DayLogSaver {
+ public:
+  DayLogSaver(DayTable& table, const Clock& clock, std::filesystem::path file,
+              std::function<void()> reportFailure);
+
+  // Zeroes both totals; true when the file was written.
+  bool FoldAndSave(double& unsavedDownload, double& unsavedUpload);
+
+ private:
+  DayTable& m_table;
+  const Clock& m_clock;
+  std::filesystem::path m_file;
+  std::function<void()> m_reportFailure;
+  bool m_reporting = false;
+};
