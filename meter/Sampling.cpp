@@ -84,6 +84,11 @@ void TakeSample(MeterState& state) {
   state.m_unsavedUpload += static_cast<double>(upload);
 }
 
+void TakePendingIntoUnsaved(MeterState& state) {
+  state.m_unsavedDownload += static_cast<double>(state.m_pendingDownload.exchange(0));
+  state.m_unsavedUpload += static_cast<double>(state.m_pendingUpload.exchange(0));
+}
+
 bool CountDownToSave(int& countdown) {
   if (--countdown > 0) return false;
   countdown = kTicksPerSave;

@@ -25,5 +25,9 @@ int FirstVisibleIndex(const MeterState& state);
 // histories, renews the scales and adds them to the unsaved totals.
 void TakeSample(MeterState& state);
 
+// At the end of the run: whatever the worker counted since the last tick goes
+// straight into the unsaved totals, so that the last fold holds it.
+void TakePendingIntoUnsaved(MeterState& state);
+
 // Counts one tick down; true (and reloaded) when the fold is due.
 bool CountDownToSave(int& countdown);

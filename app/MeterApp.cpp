@@ -1,0 +1,32 @@
+#include "app/MeterApp.h"
+
+#include <QApplication>
+
+#include "app/MeterDlg.h"
+#include "capture/PacketSocketSource.h"
+#include "platform/HostAddress.h"
+#include "platform/ProcessSignals.h"
+#include "platform/UrlOpener.h"
+#include "store/Clock.h"
+
+void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
+  QObject::connect(&processSignals, &ProcessSignals::endRequested, &meter, &CMeterDlg::OnMenuExit);
+  QObject::connect(&processSignals, &ProcessSignals::menuRequested, &meter, &CMeterDlg::OnShowMenu);
+}
+
+int CMeterApp::InitInstance() {
+  QApplication::setQuitOnLastWindowClosed(false);
+  const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
+  const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();
+  const SystemClock clock;
+  CMeterDlg meter(MeterServices{*hostLookup, MakePacketSocketSource, clock, *urlOpener});
+
+  ProcessSignals processSignals;
+  ConnectProcessSignals(processSignals, meter);
+  // The desktop session ending: save what was counted before the session goes.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &meter, &CMeterDlg::SaveCountedTraffic);
+
+  meter.OnInitDialog();
+  meter.show();
+  return QApplication::exec();
+}

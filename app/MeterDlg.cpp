@@ -1,0 +1,189 @@
+#include "app/MeterDlg.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPixmap>
+#include <QScreen>
+
+#include "app/MeterMenu.h"
+#include "app/RelayStatic.h"
+#include "capture/SetupFailure.h"
+#include "dialogs/DialogUnits.h"
+#include "meter/DrawMeter.h"
+#include "meter/Sampling.h"
+#include "platform/HostAddress.h"
+#include "platform/MessageBox.h"
+#include "res/Icons.h"
+#include "res/resource.h"
+#include "store/DataFolder.h"
+#include "store/DayLog.h"
+#include "store/SettingsFile.h"
+
+CMeterDlg* g_meterWindow = nullptr;
+QMenu* g_popupMenu = nullptr;
+
+namespace {
+
+// The meter window's designed size in dialog units: the control leaves a strip
+// one unit high at the bottom until the first resize.
+constexpr QSize kMeterWindowUnits{167, 59};
+constexpr QSize kMeterControlUnits{167, 58};
+
+constexpr int kMeterOpacity = 200;
+
+}  // namespace
+
+void MakeLayered(QWidget* window, int alpha) { window->setWindowOpacity(alpha / 255.0); }
+
+CMeterDlg::CMeterDlg(MeterServices services)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_services(std::move(services)),
+      m_hIcon(kMainIconPath),
+      m_meterText(new CRelayStatic(this)),
+      m_capture(m_state, m_services.captureSource,
+                [this](int error) { ReportCaptureSetupFailure(error); }),
+      m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
+                 [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }) {
+  setObjectName("IDD_METER");
+  const DialogUnits units(logicalDpiX(), logicalDpiY());
+  resize(units.ToPixels(kMeterWindowUnits));
+  m_meterText->setGeometry(QRect(QPoint(0, 0), units.ToPixels(kMeterControlUnits)));
+  m_meterText->installEventFilter(this);
+  m_timer.setTimerType(Qt::PreciseTimer);
+  m_timer.setInterval(1000);
+  connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });
+  m_trayIcon.setToolTip("Flowtally");
+  connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CMeterDlg::OnTrayNotify);
+  // However the event loop ends, nothing counted is lost.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &CMeterDlg::FinishRun);
+}
+
+CMeterDlg::~CMeterDlg() {
+  m_capture.Stop();
+  if (g_meterWindow == this) g_meterWindow = nullptr;
+  g_popupMenu = nullptr;
+}
+
+bool CMeterDlg::OnInitDialog() {
+  setWindowIcon(m_hIcon);
+  g_meterWindow = this;
+  m_state.m_drawEnabled = 1;
+  m_state.m_captureRunning = true;
+  m_meterText->m_owner = this;
+  SetMeterGeometry(m_state, m_meterText->width(), m_meterText->height());
+  ClearMeterState(m_state);
+  g_popupMenu = BuildMeterMenu(this);
+  LoadSettings();
+  LoadDayTable();
+  m_state.m_downloadScale = m_state.m_uploadScale = 1.0f;
+  if (m_state.m_localAddress == 0) {
+    m_state.m_localAddress = ChooseDefaultAddress(m_services.hostLookup);
+  }
+  m_capture.Start();
+  m_timer.start();
+  MakeLayered(this, kMeterOpacity);
+  UpdateTrayIcon(false);
+  PlaceAtBottomRight();
+  return true;
+}
+
+void CMeterDlg::PlaceAtBottomRight() {
+  const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+  move(workArea.right() + 1 - width(), workArea.bottom() + 1 - height());
+}
+
+void CMeterDlg::OnTimer(int /*timerId*/) {
+  TakeSample(m_state);
+  m_meterText->update();
+  if (CountDownToSave(g_saveCountdown)) FoldAndSave();
+}
+
+void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()); }
+
+void CMeterDlg::LoadSettings() {
+  const std::filesystem::path folder = GetDataFolder();
+  CreateDataFolder(folder);
+  const StoredSettings settings = ReadSettingsFile(folder / kSettingsFileName);
+  m_state.m_localAddress = settings.address;
+  m_state.m_transparentText = settings.transparentText;
+}
+
+void CMeterDlg::SaveSettings() {
+  const StoredSettings settings{m_state.m_localAddress, m_state.m_transparentText};
+  if (WriteSettingsFile(GetDataFolder() / kSettingsFileName, settings)) {
+    ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error);
+  }
+}
+
+void CMeterDlg::LoadDayTable() {
+  const std::filesystem::path folder = GetDataFolder();
+  CreateDataFolder(folder);
+  g_dayTable.clear();
+  ::LoadDayTable(folder / kDayLogFileName, g_dayTable);
+}
+
+void CMeterDlg::FoldAndSave() {
+  m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
+}
+
+void CMeterDlg::ReportCaptureSetupFailure(int error) {
+  // Called on the worker thread: the box belongs to the user-interface thread.
+  QMetaObject::invokeMethod(
+      this,
+      [error] {
+        ShowMessageBox(kCaptureSetupFailureText, CaptureSetupFailureCaption(error),
+                       BoxIcon::Error);
+      },
+      Qt::QueuedConnection);
+}
+
+void CMeterDlg::UpdateTrayIcon(bool remove) {
+  const QPixmap icon(kTrayIconPath);
+  if (icon.isNull()) {
+    ShowMessageBox("Can't load icon", ApplicationName(), BoxIcon::None);
+    return;
+  }
+  if (remove) {
+    m_trayIcon.hide();
+    return;
+  }
+  m_trayIcon.setIcon(QIcon(icon));
+  m_trayIcon.show();
+}
+
+void CMeterDlg::OnMenuExit() {
+  FinishRun();
+  QCoreApplication::exit(0);
+}
+
+void CMeterDlg::FinishRun() {
+  if (m_finished) return;
+  m_finished = true;
+  m_timer.stop();
+  m_capture.Stop();
+  SaveCountedTraffic();
+  UpdateTrayIcon(true);
+}
+
+void CMeterDlg::SaveCountedTraffic() {
+  TakePendingIntoUnsaved(m_state);
+  FoldAndSave();
+}
+
+// Enter, Esc and close requests leave the meter open: only Exit ends it.
+void CMeterDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void CMeterDlg::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+      event->accept();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QIcon>
+#include <QPoint>
+#include <QRect>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+#include "app/MeterServices.h"
+#include "capture/CaptureWorker.h"
+#include "meter/MeterState.h"
+#include "store/DayLogSaver.h"
+
+class CRelayStatic;
+class QMenu;
+
+// Where a press on the meter window landed, as the window system's hit test names it.
+enum class HitTest { Client, Caption, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
+
+// The meter window: a small frameless, translucent, always-on-top tool window
+// that shows the meter control and owns MeterState, the capture worker, the
+// one-second timer and the tray icon.
+class CMeterDlg : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CMeterDlg(MeterServices services);
+  ~CMeterDlg() override;
+
+  // The start-up sequence; returns true.
+  bool OnInitDialog();
+
+  // The one-second tick.
+  void OnTimer(int timerId);
+  // A new client size: the control follows, the geometry and scales are
+  // recomputed, and a window wider than 1000 px is set back to 1000 px.
+  void OnSize(int type, int cx, int cy);
+  HitTest OnNcHitTest(QPoint point) const;
+
+  // Mouse input, mostly relayed by the meter control; `point` is in client
+  // coordinates, `screen` the same point on the screen.
+  void OnRButtonDown(Qt::MouseButtons flags, QPoint point, QPoint screen);
+  void OnLButtonDown(Qt::MouseButtons flags, QPoint point, QPoint screen);
+  void OnLButtonUp(Qt::MouseButtons flags, QPoint point, QPoint screen);
+  void OnMouseMove(Qt::MouseButtons flags, QPoint point, QPoint screen);
+  void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
+  void OnShowMenu();
+  void ShowPopupMenu();
+
+  void OnMenuOptions();
+  void OnMenuStatistics();
+  void OnMenuHelp();
+  void OnMenuAbout();
+  // Stops the worker, folds and saves everything counted, removes the tray
+  // icon and ends the program.
+  void OnMenuExit();
+  // Folds everything counted so far into the daily log and saves it, while
+  // counting goes on (the desktop session asking to save its data).
+  void SaveCountedTraffic();
+
+  void OnPaint();
+  void UpdateTrayIcon(bool remove);
+
+  const MeterState& Meter() const { return m_state; }
+  CRelayStatic* MeterControl() const { return m_meterText; }
+  QSystemTrayIcon& TrayIcon() { return m_trayIcon; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void LoadSettings();
+  void SaveSettings();
+  void LoadDayTable();
+  void FoldAndSave();
+  void PlaceAtBottomRight();
+  void RunCommand(int command);
+  // Starts the window system's move or resize for a non-client hit; false for the client.
+  bool StartSystemMoveOrResize(HitTest hit);
+  void ReportCaptureSetupFailure(int error);
+  // Stops counting, saves every counted byte and removes the tray icon; once.
+  void FinishRun();
+
+  MeterServices m_services;
+  MeterState m_state;
+  QIcon m_hIcon;
+  CRelayStatic* m_meterText = nullptr;
+  std::unique_ptr<QMenu> m_popupMenu;
+  QTimer m_timer;
+  QSystemTrayIcon m_trayIcon;
+  CaptureWorker m_capture;
+  DayLogSaver m_daySaver;
+  bool m_finished = false;
+};
+
+// The one meter window of the process; null until its start-up.
+extern CMeterDlg* g_meterWindow;
+// Its popup menu, built at start-up.
+extern QMenu* g_popupMenu;
+
+// Makes the window translucent: alpha / 255 opacity.
+void MakeLayered(QWidget* window, int alpha);

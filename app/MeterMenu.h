@@ -1,0 +1,9 @@
+#pragma once
+
+class QMenu;
+class QWidget;
+
+// The popup menu IDR_METER_MENU: Options..., Statistics..., a separator,
+// Online help, About..., a separator, Exit. Each action carries its command
+// identifier as data.
+QMenu* BuildMeterMenu(QWidget* parent);

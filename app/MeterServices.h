@@ -1,0 +1,16 @@
+#pragma once
+
+#include "capture/CaptureWorker.h"
+
+class Clock;
+class HostAddressLookup;
+class UrlOpener;
+
+// The operating-system services the meter window calls; the program passes
+// the real ones, tests pass fakes.
+struct MeterServices {
+  HostAddressLookup& hostLookup;
+  DatagramSourceFactory captureSource;
+  const Clock& clock;
+  UrlOpener& urlOpener;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <arpa/inet.h>
+
+#include <QApplication>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/MeterDlg.h"
+#include "meter/Sampling.h"
+#include "store/DayTraffic.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+inline uint32_t Address(const char* dotted) {
+  in_addr address{};
+  inet_pton(AF_INET, dotted, &address);
+  return address.s_addr;
+}
+
+// A meter window started as the program starts it, on fake services, with its
+// data folder in a temporary folder. Boxes are recorded, not shown.
+class MeterFixture : public ::testing::Test {
+ protected:
+  TempDir home;
+  ScopedEnv appData{"APPDATA", home.path().c_str()};
+  MessageBoxRecorder boxes;
+  FakeHostLookup hostLookup;
+  RecordingUrlOpener urlOpener;
+  FixedClock clock;
+  std::shared_ptr<FeedDatagramSource::Feed> feed = std::make_shared<FeedDatagramSource::Feed>();
+  int captureOpenError = 0;
+  std::unique_ptr<CMeterDlg> meter;
+
+  std::filesystem::path DataFolder() const { return home.path() / "Flowtally"; }
+
+  void StartMeter() {
+    g_saveCountdown = kTicksPerSave;
+    MeterServices services{hostLookup,
+                           [this]() -> std::unique_ptr<DatagramSource> {
+                             if (captureOpenError) return std::make_unique<IdleDatagramSource>(captureOpenError);
+                             return std::make_unique<FeedDatagramSource>(feed);
+                           },
+                           clock, urlOpener};
+    meter = std::make_unique<CMeterDlg>(services);
+    meter->OnInitDialog();
+    meter->show();
+    QCoreApplication::processEvents();
+  }
+
+  void TearDown() override {
+    meter.reset();
+    g_dayTable.clear();
+  }
+};

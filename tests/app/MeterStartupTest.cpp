@@ -1,0 +1,89 @@
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTest>
+
+#include "app/MeterDlg.h"
+#include "app/RelayStatic.h"
+#include "capture/SetupFailure.h"
+#include "platform/HostAddress.h"
+#include "tests/app/MeterFixture.h"
+
+namespace {
+
+using MeterStartup = MeterFixture;
+
+TEST_F(MeterStartup, WindowIsAFramelessTranslucentTopmostToolWindowAtTheBottomRight) {
+  StartMeter();
+  const Qt::WindowFlags flags = meter->windowFlags();
+  EXPECT_TRUE(flags.testFlag(Qt::FramelessWindowHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowStaysOnTopHint));
+  EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+  EXPECT_NEAR(meter->windowOpacity(), 200 / 255.0, 0.005);
+
+  ASSERT_EQ(meter->logicalDpiX(), 96);
+  EXPECT_EQ(meter->size(), QSize(251, 96));
+  EXPECT_EQ(meter->MeterControl()->geometry(), QRect(0, 0, 251, 94));
+  EXPECT_EQ(meter->Meter().m_halfHeight, 47);
+  EXPECT_EQ(meter->Meter().m_visibleSamples, 249);
+
+  const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(meter->geometry().bottomRight(), workArea.bottomRight());
+  EXPECT_EQ(meter->TrayIcon().toolTip(), "Flowtally");
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MeterStartup, EnterEscapeAndCloseLeaveTheWindowOpen) {
+  StartMeter();
+  QTest::keyClick(meter.get(), Qt::Key_Return);
+  QTest::keyClick(meter.get(), Qt::Key_Escape);
+  EXPECT_FALSE(meter->close());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(meter->isVisible());
+}
+
+TEST_F(MeterStartup, WithoutSettingsTheDefaultAddressIsWatched) {
+  hostLookup.resolved = Address("127.0.1.1");
+  hostLookup.interfaces = {{"lo", Address("127.0.0.1"), true, true},
+                           {"eth0", Address("192.168.1.5"), true, false}};
+  StartMeter();
+  EXPECT_EQ(meter->Meter().m_localAddress, Address("192.168.1.5"));
+}
+
+TEST_F(MeterStartup, CaptureSetupFailureShowsTheBoxWithTheErrno) {
+  captureOpenError = EPERM;
+  StartMeter();
+  QTRY_COMPARE(boxes.boxes.size(), size_t{1});
+  EXPECT_EQ(boxes.boxes[0].text, kCaptureSetupFailureText);
+  EXPECT_EQ(boxes.boxes[0].caption, "Error [1]");
+  EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Error);
+}
+
+// Rows: what the host name resolves to, the interfaces, the address chosen.
+struct DefaultAddressCase {
+  const char* name;
+  std::optional<uint32_t> resolved;
+  std::vector<InterfaceAddress> interfaces;
+  uint32_t expected;
+};
+
+TEST(DefaultAddress, Rule) {
+  const InterfaceAddress loopback{"lo", Address("127.0.0.1"), true, true};
+  const InterfaceAddress eth0{"eth0", Address("192.168.1.5"), true, false};
+  const InterfaceAddress downLink{"eth1", Address("10.1.1.1"), false, false};
+  const InterfaceAddress wlan0{"wlan0", Address("10.2.2.2"), true, false};
+  const std::vector<DefaultAddressCase> cases = {
+      {"name on a real interface", Address("10.2.2.2"), {loopback, eth0, wlan0}, Address("10.2.2.2")},
+      {"name on loopback", Address("127.0.1.1"), {loopback, eth0, wlan0}, Address("192.168.1.5")},
+      {"first up interface wins", std::nullopt, {loopback, downLink, wlan0, eth0}, Address("10.2.2.2")},
+      {"no real interface keeps the name", Address("127.0.1.1"), {loopback, downLink}, Address("127.0.1.1")},
+      {"nothing at all", std::nullopt, {}, Address("127.0.0.1")},
+  };
+  for (const auto& row : cases) {
+    FakeHostLookup lookup;
+    lookup.resolved = row.resolved;
+    lookup.interfaces = row.interfaces;
+    EXPECT_EQ(ChooseDefaultAddress(lookup), row.expected) << row.name;
+  }
+}
+
+}  // namespace
