@@ -48,6 +48,8 @@ CMeterDlg::CMeterDlg(MeterServices services)
       m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
                  [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }) {
   setObjectName("IDD_METER");
+  // No caption is shown; the name tells the window apart in window lists.
+  setWindowTitle("Flowtally");
   const DialogUnits units(logicalDpiX(), logicalDpiY());
   resize(units.ToPixels(kMeterWindowUnits));
   m_meterText->setGeometry(QRect(QPoint(0, 0), units.ToPixels(kMeterControlUnits)));

@@ -39,7 +39,9 @@ void CMeterDlg::OnSize(int /*type*/, int cx, int cy) {
     update();
     m_meterText->update();
   }
-  if (width() > kMaxMeterWidth) setGeometry(QRect(pos(), QSize(kMaxMeterWidth, height())));
+  if (width() > kMaxMeterWidth) {
+    setGeometry(QRect(geometry().topLeft(), QSize(kMaxMeterWidth, height())));
+  }
 }
 
 HitTest CMeterDlg::OnNcHitTest(QPoint point) const {
