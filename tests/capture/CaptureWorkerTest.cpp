@@ -147,14 +147,16 @@ TEST_F(CaptureWorkerTest, NoByteIsLostWhileTheTickTakes) {
   uint64_t expected = 0;
   for (uint16_t i = 0; i < 20000; ++i) {
     const uint16_t totalLength = static_cast<uint16_t>(20 + i % 1481);
-    feed.Push(i % 2 ? Ipv4Header(kLocal, kOther, totalLength) : Ipv4Header(kOther, kLocal, totalLength));
+    feed.Push(i % 2 ? Ipv4Header(kLocal, kOther, totalLength)
+                    : Ipv4Header(kOther, kLocal, totalLength));
     expected += totalLength + 14u;
   }
   EXPECT_TRUE(WaitUntil([&] { return taken + Upload() + Download() == expected; }));
   ticking = false;
   ticker.join();
   worker.Stop();
-  EXPECT_EQ(state.m_unsavedUpload + state.m_unsavedDownload + static_cast<double>(Upload() + Download()),
+  const double leftPending = static_cast<double>(Upload() + Download());
+  EXPECT_EQ(state.m_unsavedUpload + state.m_unsavedDownload + leftPending,
             static_cast<double>(expected));
 }
 

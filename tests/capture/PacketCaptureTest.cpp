@@ -228,8 +228,8 @@ TEST_F(VethCaptureTest, CountsBothDirectionsAndMulticastButNotBroadcast) {
   ASSERT_NO_FATAL_FAILURE(Send(atB, "255.255.255.255", 6009, 300));  // nowhere
   ASSERT_NO_FATAL_FAILURE(Send(atB, "239.1.2.3", 6009, 200));        // download
   // Not IPv4, though it reads like a datagram to A: nowhere.
-  ASSERT_NO_FATAL_FAILURE(
-      SendFrame(*b, "veth-b", kLocalExperimentalProtocol, Ipv4Header(kAddressB, kAddressA, 1000, 64)));
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*b, "veth-b", kLocalExperimentalProtocol,
+                                    Ipv4Header(kAddressB, kAddressA, 1000, 64)));
   uint64_t upload = 0;
   uint64_t download = CountedSize(200);
   // The first unicast each way also resolves addresses by ARP: not IPv4, not counted.
