@@ -20,8 +20,8 @@ const QColor kCentreLine(105, 105, 105);
 const QColor kDownloadBar(60, 145, 80);
 const QColor kUploadBar(220, 44, 55);
 
-// Bar length in rows, L = sample / scale * half height, in double precision
-// and in this order so that every bar ends on the same row as the design's.
+// Bar length in rows, L = sample / scale * half height: in double precision
+// and in this order, since another order can move a bar's end by one row.
 double BarLength(float sample, float scale, int halfHeight) {
   return static_cast<double>(sample) / static_cast<double>(scale) * halfHeight;
 }
@@ -49,13 +49,16 @@ void DrawUploadBar(QPainter& painter, int x, int y0, double length, int height) 
 
 using History = std::array<float, g_historyLength>;
 
-// Sample i (0 the newest) in column W - 1 - i, for the visible samples only.
+// Calls drawBar(column, length) for each visible sample above 0; sample i
+// (0 the newest) stands in column W - 1 - i. A v of 0 or less draws no bar,
+// and a v beyond the history stops at its oldest sample.
 template <typename DrawBar>
-void DrawBars(const History& history, float scale, int visibleSamples, int width, DrawBar drawBar) {
-  const int bars = std::clamp(visibleSamples, 0, g_historyLength);
+void ForEachBar(const History& history, float scale, const MeterState& state, int width,
+                DrawBar drawBar) {
+  const int bars = std::clamp(state.m_visibleSamples, 0, g_historyLength);
   for (int i = 0; i < bars; ++i) {
     const float sample = history[g_historyLength - 1 - i];
-    if (sample > 0.0f) drawBar(width - 1 - i, sample, scale);
+    if (sample > 0.0f) drawBar(width - 1 - i, BarLength(sample, scale, state.m_halfHeight));
   }
 }
 
@@ -118,14 +121,10 @@ QImage RenderMeter(const MeterState& state, QSize size) {
   // starting at column 2 whatever the width; the image clips the rest.
   painter.fillRect(2, y0, g_historyLength, 1, kCentreLine);
 
-  DrawBars(state.m_downloadHistory, state.m_downloadScale, state.m_visibleSamples, width,
-           [&](int x, float sample, float scale) {
-             DrawDownloadBar(painter, x, y0, BarLength(sample, scale, state.m_halfHeight));
-           });
-  DrawBars(state.m_uploadHistory, state.m_uploadScale, state.m_visibleSamples, width,
-           [&](int x, float sample, float scale) {
-             DrawUploadBar(painter, x, y0, BarLength(sample, scale, state.m_halfHeight), height);
-           });
+  ForEachBar(state.m_downloadHistory, state.m_downloadScale, state, width,
+             [&](int x, double length) { DrawDownloadBar(painter, x, y0, length); });
+  ForEachBar(state.m_uploadHistory, state.m_uploadScale, state, width,
+             [&](int x, double length) { DrawUploadBar(painter, x, y0, length, height); });
   DrawRateTexts(painter, state, height, state.m_transparentText != 0);
   return image;
 }
@@ -133,6 +132,7 @@ QImage RenderMeter(const MeterState& state, QSize size) {
 QFont MeasureRateFont() {
   QFont font("Arial");
   font.setStyleHint(QFont::SansSerif);
+  // Full hinting keeps the stems of so small a face crisp.
   font.setHintingPreference(QFont::PreferFullHinting);
   int chosen = 1;
   for (int pixelSize = 1; pixelSize <= 4 * kTextCellHeight; ++pixelSize) {

@@ -17,6 +17,7 @@ class QPaintDevice;
 void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize);
 
 // The rate texts' font: "Arial" (a metric-compatible face through fontconfig)
-// at the largest pixel size whose text cell (QFontMetrics::height) is 14 px.
-// Measured once; needs a QGuiApplication.
+// at the largest pixel size whose text cell (QFontMetrics::height) is at most
+// 14 px; Liberation Sans gets 12 px and a 14 px cell. Measured at first use,
+// which needs a QGuiApplication.
 const QFont& RateFont();

@@ -248,19 +248,27 @@ TEST_F(TextModeTest, TransparentTextHasHaloAndNoBox) {
       ASSERT_NE(image.pixel(x, box.top()), kWhite) << x << "," << box.top();
     }
   }
-  std::vector<int> whiteNear(halo.size());
+  // Each fully inked pixel of the black text has a white copy one pixel
+  // down-right and one up-left, wherever the black text leaves that pixel free.
+  const QRgb black = qRgb(0, 0, 0);
+  int haloPixels = 0;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
-      const QRgb pixel = image.pixel(x, y);
-      if (pixel == kWhite) {
+      if (image.pixel(x, y) == kWhite) {
         ASSERT_TRUE(InsideAny(halo, {x, y})) << x << "," << y;
-        for (size_t i = 0; i < halo.size(); ++i) whiteNear[i] += halo[i].contains(x, y);
       }
       // The black copies come last, on the same spot in both modes.
-      ASSERT_EQ(pixel == qRgb(0, 0, 0), opaque.pixel(x, y) == qRgb(0, 0, 0)) << x << "," << y;
+      ASSERT_EQ(image.pixel(x, y) == black, opaque.pixel(x, y) == black) << x << "," << y;
+      if (opaque.pixel(x, y) != black) continue;
+      for (const QPoint offset : {QPoint(1, 1), QPoint(-1, -1)}) {
+        const QPoint copy = QPoint(x, y) + offset;
+        if (opaque.pixel(copy) != kWhite) continue;
+        ASSERT_EQ(image.pixel(copy), kWhite) << copy.x() << "," << copy.y();
+        ++haloPixels;
+      }
     }
   }
-  for (size_t i = 0; i < halo.size(); ++i) EXPECT_GE(whiteNear[i], 5) << "text " << i;
+  EXPECT_GT(haloPixels, 20);
 }
 
 TEST_F(DrawMeterTest, DisabledDrawingLeavesTargetUntouched) {
