@@ -58,7 +58,7 @@ int ReplaceInChild(Runner runner, const fs::path& file, const std::string& bytes
     if (runner == Runner::FileSizeLimit) {
       // Writing stops part-way, as on a full disk.
       signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{4096, 4096};
+      const rlimit limit{10, 10};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 255;
     }
     if (runner == Runner::Unprivileged && !DropRoot()) return 255;
@@ -101,7 +101,7 @@ TEST(AtomicFileTest, AFailedSaveLeavesTheOldFileWhole) {
     const bool wasThere = fs::exists(folder);
     const std::set<std::string> before = wasThere ? FolderListing(folder) : std::set<std::string>{};
 
-    EXPECT_EQ(ReplaceInChild(row.runner, file, std::string(65536, 'n')), row.expectedError);
+    EXPECT_EQ(ReplaceInChild(row.runner, file, std::string(100, 'n')), row.expectedError);
 
     EXPECT_EQ(fs::exists(folder), wasThere);
     if (!wasThere) continue;
@@ -118,17 +118,21 @@ DayTraffic NumberedRecord(std::size_t i) {
 
 // A child saves an ever longer table, going on from what the file holds, and
 // is killed at random moments. After every kill the file must parse and hold
-// at least every record of the last save that completed.
+// at least every record of the last save that completed. The table starts
+// large, so that a good share of each save is spent writing.
 TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
   TempDir dir;
   const fs::path file = dir.path() / "stats.dat";
+  DayTable initial;
+  for (std::size_t i = 0; i < 20000; ++i) initial.push_back(NumberedRecord(i));
+  ASSERT_FALSE(ReplaceFileContents(file, SerializeDayTable(initial)));
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
   std::uniform_int_distribution<int> waitMicroseconds(0, 20000);
 
   std::size_t everConfirmed = 0;
-  std::size_t previousRecords = 0;
+  std::size_t previousRecords = initial.size();
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int confirmations[2];
