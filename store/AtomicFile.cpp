@@ -58,7 +58,7 @@ std::error_code ReplaceFileContents(const std::filesystem::path& file, std::stri
   // regardless, where writing it in place would be refused.
   struct stat old {};
   const bool exists = ::stat(file.c_str(), &old) == 0;
-  if (exists && ::access(file.c_str(), W_OK) != 0) return LastError();
+  if (exists && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
 
   std::string tempName = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);

@@ -35,7 +35,7 @@ TEST(AtomicFileTest, ReplacesTheContentsAndKeepsThePermissions) {
   EXPECT_EQ(ReadWholeFile(file), "first");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_FALSE(ReplaceFileContents(file, std::string(100000, 'x')));
-  EXPECT_EQ(ReadWholeFile(file), std::string(100000, 'x'));
+  EXPECT_TRUE(ReadWholeFile(file) == std::string(100000, 'x'));
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_FALSE(ReplaceFileContents(file, ""));
   EXPECT_EQ(fs::file_size(file), 0u);
@@ -117,9 +117,10 @@ DayTraffic NumberedRecord(std::size_t i) {
 }
 
 // A child saves an ever longer table, going on from what the file holds, and
-// is killed at random moments. After every kill the file must parse and hold
-// at least every record of the last save that completed. The table starts
-// large, so that a good share of each save is spent writing.
+// is killed at a random moment after its first completed save. After every
+// kill the file must parse and hold at least every record of the last save
+// that completed. The table starts large, so that a good share of each save
+// is spent writing.
 TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
   TempDir dir;
   const fs::path file = dir.path() / "stats.dat";
@@ -129,9 +130,8 @@ TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> waitMicroseconds(0, 20000);
+  std::uniform_int_distribution<int> waitMicroseconds(0, 6000);
 
-  std::size_t everConfirmed = 0;
   std::size_t previousRecords = initial.size();
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -151,18 +151,19 @@ TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
       }
     }
     close(confirmations[1]);
+    uint64_t confirmed = 0;
+    const bool savedOnce = read(confirmations[0], &confirmed, sizeof confirmed) == sizeof confirmed;
     std::this_thread::sleep_for(std::chrono::microseconds(waitMicroseconds(random)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status)) << "the child stopped saving by itself";
-    uint64_t confirmed = 0;
+    ASSERT_TRUE(savedOnce && WIFSIGNALED(status)) << "the child could not save";
     for (uint64_t saved; read(confirmations[0], &saved, sizeof saved) == sizeof saved;) confirmed = saved;
     close(confirmations[0]);
 
     const std::string bytes = ReadWholeFile(file);
     const DayTable table = ParseDayLog(bytes);
-    EXPECT_EQ(bytes, SerializeDayTable(table)) << "the file holds whole lines only";
+    EXPECT_TRUE(bytes == SerializeDayTable(table)) << "the file holds whole lines only";
     EXPECT_GE(table.size(), confirmed);
     EXPECT_GE(table.size(), previousRecords);
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -172,9 +173,7 @@ TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
       ASSERT_EQ(table[i].uploaded, expected.uploaded);
     }
     previousRecords = table.size();
-    everConfirmed = std::max<std::size_t>(everConfirmed, confirmed);
   }
-  EXPECT_GT(everConfirmed, 0u) << "no save ever completed, so nothing was tested";
 }
 
 }  // namespace
