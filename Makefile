@@ -2,13 +2,16 @@
 # make test: install what is missing, build, run every test.
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
+FUZZERS := settings day_log
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DFLOWTALLY_WERROR=ON
 endif
 
-.PHONY: deps build run test test-tsan clean
+.PHONY: deps build run test test-tsan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -29,5 +32,25 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 
+# Each reader of outside input under libFuzzer for FUZZ_SECONDS, over its seed
+# corpus (tests/fuzz/corpus/<name>, read only) and what earlier runs found
+# ($(FUZZ_BUILD)/corpus/<name>). A crash, a sanitizer report or a broken
+# property fails the run and leaves the input in $(FUZZ_BUILD)/findings.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DFLOWTALLY_GUI=OFF -DFLOWTALLY_FUZZ=ON \
+	  -DFLOWTALLY_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@mkdir -p $(FUZZ_BUILD)/findings
+	@for name in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "fuzz_$$name for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/tests/fuzz/fuzz_$$name -max_total_time=$(FUZZ_SECONDS) -timeout=5 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/findings/$$name- \
+	    $$([ -f tests/fuzz/$$name.dict ] && echo -dict=tests/fuzz/$$name.dict) \
+	    $(FUZZ_BUILD)/corpus/$$name tests/fuzz/corpus/$$name 2>$(FUZZ_BUILD)/fuzz_$$name.log \
+	    || { cat $(FUZZ_BUILD)/fuzz_$$name.log; exit 1; }; \
+	  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/fuzz_$$name.log; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

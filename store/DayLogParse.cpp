@@ -1,4 +1,5 @@
 #include <charconv>
+#include <cmath>
 #include <optional>
 
 #include "store/DayLog.h"
@@ -23,7 +24,9 @@ std::string_view ReadWord(std::string_view& text) {
 
 // A number as "%f" scans it, after optional white space: an optional sign,
 // digits with an optional fraction and an exponent of any width. from_chars
-// reads it without regard to the global locale's decimal point.
+// reads it without regard to the global locale's decimal point. "nan" and
+// "inf" are bad numbers: no byte count is either, and a total that held one
+// would swallow every fold into that day.
 std::optional<double> ReadNumber(std::string_view& text) {
   SkipSpace(text);
   std::size_t signLength = 0;
@@ -32,7 +35,7 @@ std::optional<double> ReadNumber(std::string_view& text) {
   if (signLength && !rest.empty() && rest.front() == '-') return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (error != std::errc()) return std::nullopt;
+  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return value;
 }

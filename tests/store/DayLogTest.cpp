@@ -109,6 +109,8 @@ TEST(DayLogTest, DamagedLines) {
       {"bad first number stops the line", "2024-03-05 abc 5\n", {{"2024-03-05", 0, 0}}},
       {"bad second number", "2024-03-05 5 abc\n", {{"2024-03-05", 5, 0}}},
       {"number beyond double", "2024-03-05 1e999 5\n", {{"2024-03-05", 0, 0}}},
+      {"not-a-number and infinite totals are bad numbers",
+       "a nan 5\nb 1 inf\nc -infinity 2\nd NAN(0x1) 3\n", {{"a", 0, 0}, {"b", 1, 0}, {"c", 0, 0}, {"d", 0, 0}}},
       {"a missing number is not the previous line's", "a 7 8\nb\n", {{"a", 7, 8}, {"b", 0, 0}}},
       {"60-character date is cut", date60 + " 1 2\n", {{date60.substr(0, 51), 1, 2}}},
       {"1000-character line is one record", "2024-03-05 1 2 " + std::string(985, 'x') + "\n3 4 5\n",
