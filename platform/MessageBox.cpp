@@ -13,6 +13,7 @@ MessageBoxHandler& Handler() {
 
 QMessageBox::Icon ToQtIcon(BoxIcon icon) {
   switch (icon) {
+    case BoxIcon::None: return QMessageBox::NoIcon;
     case BoxIcon::Error: return QMessageBox::Critical;
     case BoxIcon::Information: return QMessageBox::Information;
     case BoxIcon::Exclamation: return QMessageBox::Warning;

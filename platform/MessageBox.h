@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-enum class BoxIcon { Error, Information, Exclamation };
+enum class BoxIcon { None, Error, Information, Exclamation };
 
 // Shows a modal message box with an OK button and waits until it is closed.
 // Every message of the program goes through here, so that tests can record

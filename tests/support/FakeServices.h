@@ -1,0 +1,133 @@
+#pragma once
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "capture/DatagramSource.h"
+#include "platform/HostAddress.h"
+#include "platform/MessageBox.h"
+#include "platform/UrlOpener.h"
+#include "store/Clock.h"
+
+// A host whose name resolves to `resolved` (none when 0) and which has `interfaces`.
+class FakeHostLookup : public HostAddressLookup {
+ public:
+  std::optional<uint32_t> resolved;
+  std::vector<InterfaceAddress> interfaces;
+  std::optional<uint32_t> ResolveHostName() const override { return resolved; }
+  std::vector<InterfaceAddress> InterfaceAddresses() const override { return interfaces; }
+};
+
+// A source that opens (or fails with `openError`) and never delivers a datagram.
+class IdleDatagramSource : public DatagramSource {
+ public:
+  explicit IdleDatagramSource(int openError = 0) : m_openError(openError) {}
+  ~IdleDatagramSource() override {
+    if (m_descriptor >= 0) close(m_descriptor);
+  }
+  int Open(uint32_t) override {
+    if (m_openError) return m_openError;
+    m_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    return 0;
+  }
+  int Descriptor() const override { return m_descriptor; }
+  void ReadAvailable(DatagramSink&) override {}
+
+ private:
+  int m_openError;
+  int m_descriptor = -1;
+};
+
+class RecordingUrlOpener : public UrlOpener {
+ public:
+  std::vector<std::string> opened;
+  int result = 0;
+  std::function<void()> onOpen;  // runs inside Open, to look at the moment of the call
+  int Open(const std::string& url) override {
+    opened.push_back(url);
+    if (onOpen) onOpen();
+    return result;
+  }
+};
+
+class FixedClock : public Clock {
+ public:
+  std::optional<LocalDate> date = LocalDate{2024, 3, 5};
+  std::optional<LocalDate> Today() const override { return date; }
+};
+
+struct RecordedBox {
+  std::string text;
+  std::string caption;
+  BoxIcon icon;
+};
+
+// Records every message box for the object's life instead of showing it.
+class MessageBoxRecorder {
+ public:
+  std::vector<RecordedBox> boxes;
+  MessageBoxRecorder() {
+    m_previous = SetMessageBoxHandler([this](const std::string& text, const std::string& caption,
+                                             BoxIcon icon) { boxes.push_back({text, caption, icon}); });
+  }
+  ~MessageBoxRecorder() { SetMessageBoxHandler(std::move(m_previous)); }
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+ private:
+  MessageBoxHandler m_previous;
+};
+
+
+// A source whose datagrams the test hands in, from any thread.
+class FeedDatagramSource : public DatagramSource {
+ public:
+  struct Feed {
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> waiting;
+    int descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    ~Feed() { close(descriptor); }
+    void Push(std::vector<uint8_t> datagram) {
+      std::lock_guard lock(mutex);
+      waiting.push_back(std::move(datagram));
+      const uint64_t one = 1;
+      [[maybe_unused]] ssize_t written = write(descriptor, &one, sizeof one);
+    }
+  };
+
+  explicit FeedDatagramSource(std::shared_ptr<Feed> feed) : m_feed(std::move(feed)) {}
+  int Open(uint32_t) override { return 0; }
+  int Descriptor() const override { return m_feed->descriptor; }
+  void ReadAvailable(DatagramSink& sink) override {
+    uint64_t count = 0;
+    [[maybe_unused]] ssize_t got = read(m_feed->descriptor, &count, sizeof count);
+    std::vector<std::vector<uint8_t>> taken;
+    {
+      std::lock_guard lock(m_feed->mutex);
+      taken.swap(m_feed->waiting);
+    }
+    for (const auto& datagram : taken) sink.OnDatagram(datagram.data(), datagram.size(), datagram.size());
+  }
+
+ private:
+  std::shared_ptr<Feed> m_feed;
+};
+
+// The first 20 bytes of an IPv4 datagram of `totalLength` bytes; addresses in
+// network byte order.
+inline std::vector<uint8_t> Ipv4Header(uint16_t totalLength, uint32_t source, uint32_t destination) {
+  std::vector<uint8_t> header(20, 0);
+  header[0] = 0x45;
+  header[2] = static_cast<uint8_t>(totalLength >> 8);
+  header[3] = static_cast<uint8_t>(totalLength & 0xFF);
+  std::memcpy(&header[12], &source, 4);
+  std::memcpy(&header[16], &destination, 4);
+  return header;
+}
