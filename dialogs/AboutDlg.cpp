@@ -12,11 +12,17 @@ namespace {
 // A window icon's size at 96 DPI; an icon control takes its icon's size, not the template's.
 constexpr int kIconPixels = 32;
 
+// The build's home page; empty while the project has no public page.
+constexpr std::string_view kConfiguredHomePage = FLOWTALLY_HOME_PAGE;
+
 }  // namespace
 
 std::string HomePageUrl() {
-  constexpr std::string_view configured = FLOWTALLY_HOME_PAGE;
-  return configured.empty() ? HelpPageUrl() : std::string(configured);
+  return kConfiguredHomePage.empty() ? HelpPageUrl() : std::string(kConfiguredHomePage);
+}
+
+std::string HomePageText() {
+  return kConfiguredHomePage.empty() ? "Flowtally help" : std::string(kConfiguredHomePage);
 }
 
 CAboutDlg::CAboutDlg(UrlOpener& urlOpener, const QIcon& icon)
@@ -34,7 +40,7 @@ CAboutDlg::CAboutDlg(UrlOpener& urlOpener, const QIcon& icon)
   const int iconSize = kIconPixels * logicalDpiX() / 96;
   iconControl->resize(iconSize, iconSize);
   iconControl->setPixmap(icon.pixmap(iconSize, iconSize));
-  m_homeLink.setText(QString::fromStdString(HomePageUrl()));
+  m_homeLink.setText(QString::fromStdString(HomePageText()));
   for (QLabel* text : {static_cast<QLabel*>(&m_homeLink), name}) {
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   }

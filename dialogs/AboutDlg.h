@@ -13,6 +13,10 @@ class UrlOpener;
 // the shipped help page while the project has no public page.
 std::string HomePageUrl();
 
+// The link's text: the home page's address, or "Flowtally help" while the
+// link leads to the shipped page, whose file address is too long to show.
+std::string HomePageText();
+
 // The About box: the program's name and version, its icon and the link to
 // its home page. Run it as: CAboutDlg dialog(urlOpener); dialog.exec();
 class CAboutDlg : public ModalDialog {

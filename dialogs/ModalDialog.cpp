@@ -1,10 +1,12 @@
 #include "dialogs/ModalDialog.h"
 
-#include <QApplication>
 #include <QFont>
 
 namespace {
 
+// The designed 8-point dialog font. Arial (Liberation Sans here) has the
+// widths the templates were laid out for; wider desktop fonts clip the texts.
+constexpr const char* kDialogFontFamily = "Arial";
 constexpr int kDialogFontPoints = 8;
 
 }  // namespace
@@ -16,9 +18,7 @@ ModalDialog::ModalDialog(const char* id, const QString& caption, QSize units)
   setObjectName(id);
   setWindowTitle(caption);
   setModal(true);
-  QFont dialogFont = QApplication::font();
-  dialogFont.setPointSize(kDialogFontPoints);
-  setFont(dialogFont);
+  setFont(QFont(kDialogFontFamily, kDialogFontPoints));
   setFixedSize(m_units.ToPixels(units));
 }
 

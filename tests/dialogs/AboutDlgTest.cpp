@@ -65,10 +65,11 @@ TEST_F(AboutDlgTest, BuiltFromItsTemplate) {
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Flowtally 1.0"), texts.end());
   EXPECT_NE(Find<QGroupBox>(dialog, "IDC_STATIC"), nullptr);
   EXPECT_EQ(&link, Find<CLinkStatic>(dialog, "IDC_HOME_LINK"));
+  EXPECT_TRUE(ClippedTexts(dialog).empty()) << ::testing::PrintToString(ClippedTexts(dialog));
 
-  // The link: its address as text and target, underlined, hand cursor, tooltip.
+  // The link: the home page as target and tooltip, underlined, hand cursor.
   EXPECT_EQ(link.Target(), HomePageUrl());
-  EXPECT_EQ(link.text().toStdString(), HomePageUrl());
+  EXPECT_EQ(link.text().toStdString(), HomePageText());
   EXPECT_EQ(link.toolTip().toStdString(), HomePageUrl());
   EXPECT_TRUE(link.font().underline());
   EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
@@ -84,9 +85,13 @@ TEST_F(AboutDlgTest, HomePageIsTheBuildSettingOrTheShippedHelpPage) {
   if (configured.empty()) {
     EXPECT_EQ(HomePageUrl().rfind("file://", 0), 0u);
     EXPECT_EQ(HomePageUrl().substr(HomePageUrl().size() - 10), "/help.html");
+    EXPECT_EQ(HomePageText(), "Flowtally help");
   } else {
     EXPECT_EQ(HomePageUrl(), configured);
+    EXPECT_EQ(HomePageText(), configured);
   }
+  // The link fits inside the box.
+  EXPECT_LE(link.geometry().right(), dialog.width());
 }
 
 TEST_F(AboutDlgTest, ColoursFollowHoverAndVisit) {

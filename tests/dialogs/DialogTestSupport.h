@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -33,4 +38,32 @@ inline std::vector<std::string> TabOrder(QWidget& dialog) {
     }
   }
   return order;
+}
+
+// The controls whose text is wider than the room the template gives it
+// (check and radio boxes lose their indicator's width and spacing).
+inline std::vector<std::string> ClippedTexts(QWidget& dialog) {
+  std::vector<std::string> clipped;
+  for (QWidget* control : dialog.findChildren<QWidget*>()) {
+    QString text;
+    int room = control->width();
+    const QStyle* style = control->style();
+    if (auto* check = qobject_cast<QCheckBox*>(control)) {
+      text = check->text();
+      room -= style->pixelMetric(QStyle::PM_IndicatorWidth) +
+              style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    } else if (auto* radio = qobject_cast<QRadioButton*>(control)) {
+      text = radio->text();
+      room -= style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+              style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      text = button->text();
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      text = label->text();
+    }
+    if (control->fontMetrics().horizontalAdvance(text) > room) {
+      clipped.push_back(control->objectName().toStdString());
+    }
+  }
+  return clipped;
 }

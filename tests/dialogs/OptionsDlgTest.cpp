@@ -75,6 +75,7 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_EQ(Find<QGroupBox>(*dialog, "IDC_STATIC")->title(), "Network interface: ");
   EXPECT_EQ(dialog->m_interfaceBox, Find<QComboBox>(*dialog, "IDC_INTERFACE"));
   EXPECT_TRUE(dialog->m_interfaceBox->isEditable());
+  EXPECT_TRUE(ClippedTexts(*dialog).empty()) << ::testing::PrintToString(ClippedTexts(*dialog));
   EXPECT_EQ(TabOrder(*dialog), (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART",
                                                          "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT"}));
   // The group box lies under the list it frames, which keeps its clicks.

@@ -41,6 +41,7 @@ TEST(StatsDlgTest, BuiltFromItsTemplate) {
   EXPECT_EQ(Find<QRadioButton>(dialog, "IDC_MONTHS")->text(), "Months");
   EXPECT_TRUE(Find<QRadioButton>(dialog, "IDC_DAYS")->isChecked());
   EXPECT_FALSE(Find<QRadioButton>(dialog, "IDC_MONTHS")->isChecked());
+  EXPECT_TRUE(ClippedTexts(dialog).empty()) << ::testing::PrintToString(ClippedTexts(dialog));
   // The radio buttons are no tab stops.
   EXPECT_EQ(TabOrder(dialog), (std::vector<std::string>{"IDOK", "IDC_STATS_LIST"}));
 
