@@ -1,6 +1,7 @@
 #include "store/DayLogSaver.h"
 
 #include "store/AtomicFile.h"
+#include "store/DataFolder.h"
 #include "store/DayLog.h"
 
 DayLogSaver::DayLogSaver(DayTable& table, const Clock& clock, std::filesystem::path file,
@@ -12,6 +13,8 @@ bool DayLogSaver::FoldAndSave(double& unsavedDownload, double& unsavedUpload) {
   // The table holds them now, whatever becomes of the write.
   unsavedDownload = 0;
   unsavedUpload = 0;
+  // A data folder removed while the program runs comes back with the next save.
+  CreateDataFolder(m_file.parent_path());
   if (!ReplaceFileContents(m_file, SerializeDayTable(m_table))) return true;
   // The report may run a nested event loop whose folds land here again:
   // those retry the write without a second report.

@@ -6,7 +6,8 @@
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
 
-// Folds the unsaved totals into today's record and rewrites the daily log.
+// Folds the unsaved totals into today's record and rewrites the daily log,
+// creating its folder again when it has gone.
 // A failed write calls `reportFailure` once; folds that come while that report
 // is still showing (it may run a nested event loop) retry the write silently.
 // The table keeps every total until a write succeeds.

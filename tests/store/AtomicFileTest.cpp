@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ChildProcess.h"
+#include "support/ChildProcess.h"
 #include "store/AtomicFile.h"
 #include "store/DayLog.h"
 #include "support/TempDir.h"

@@ -1,0 +1,34 @@
+#include "support/ChildProcess.h"
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+
+int RunInChild(const std::function<int()>& body) {
+  // Output still buffered would otherwise be written twice, once by each.
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    int status = 255;
+    // Nothing may leave the body: the child would run on as a copy of the test.
+    try {
+      status = body();
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "child process: %s\n", error.what());
+    }
+    std::fflush(nullptr);  // _exit does not: keep what the body printed
+    _exit(status & 0xff);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+bool DropRoot() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(kNobodyGroup) == 0 && setuid(kNobodyUser) == 0;
+}
