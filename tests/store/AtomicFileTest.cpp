@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <ctime>
 #include <random>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 #include "support/ChildProcess.h"
 #include "store/AtomicFile.h"
 #include "store/DayLog.h"
+#include "store/DayLogSaver.h"
+#include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -112,20 +115,24 @@ TEST(AtomicFileTest, AFailedSaveLeavesTheOldFileWhole) {
   }
 }
 
+const std::time_t kFirstDay = StartOfDay(2000, 1, 1);
+
+// Record i of the log: day i counted from the first, with i and 2i bytes.
 DayTraffic NumberedRecord(std::size_t i) {
-  return {"day-" + std::to_string(i) + std::string(40, '-'), static_cast<double>(i), static_cast<double>(2 * i)};
+  const SimulatedClock day(kFirstDay + static_cast<std::time_t>(i) * kSecondsPerDay);
+  return {FormatToday(day), static_cast<double>(i), static_cast<double>(2 * i)};
 }
 
-// A child saves an ever longer table, going on from what the file holds, and
-// is killed at a random moment after its first completed save. After every
-// kill the file must parse and hold at least every record of the last save
-// that completed. The table starts large, so that a good share of each save
-// is spent writing.
-TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
+// A child folds day after day into the table it loads from the file, as the
+// meter does at each midnight, and is killed at a random moment after its
+// first completed fold; a hundred times. After every kill the file must parse
+// and hold at least every record of the last fold that completed. The table
+// starts large, so that a good share of each save is spent writing.
+TEST(AtomicFileTest, KilledFoldsNeverLoseCompletedRecords) {
   TempDir dir;
   const fs::path file = dir.path() / "stats.dat";
   DayTable initial;
-  for (std::size_t i = 0; i < 20000; ++i) initial.push_back(NumberedRecord(i));
+  for (std::size_t i = 0; i < 40000; ++i) initial.push_back(NumberedRecord(i));
   ASSERT_FALSE(ReplaceFileContents(file, SerializeDayTable(initial)));
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -133,7 +140,7 @@ TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
   std::uniform_int_distribution<int> waitMicroseconds(0, 6000);
 
   std::size_t previousRecords = initial.size();
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 100; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     int confirmations[2];
     ASSERT_EQ(pipe(confirmations), 0);
@@ -143,11 +150,15 @@ TEST(AtomicFileTest, KilledSavesNeverLoseCompletedRecords) {
       close(confirmations[0]);
       DayTable table;
       LoadDayTable(file, table);
+      SimulatedClock clock(kFirstDay + static_cast<std::time_t>(table.size()) * kSecondsPerDay);
+      DayLogSaver saver(table, clock, file, [] { _exit(1); });
       for (;;) {
-        table.push_back(NumberedRecord(table.size()));
-        if (ReplaceFileContents(file, SerializeDayTable(table))) _exit(1);
+        double downloaded = static_cast<double>(table.size());
+        double uploaded = 2 * downloaded;
+        if (!saver.FoldAndSave(downloaded, uploaded)) _exit(1);
         const uint64_t saved = table.size();
         if (write(confirmations[1], &saved, sizeof saved) != sizeof saved) _exit(1);
+        clock.now += kSecondsPerDay;
       }
     }
     close(confirmations[1]);

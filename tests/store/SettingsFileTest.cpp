@@ -51,6 +51,10 @@ TEST(SettingsFileTest, ReaderRules) {
       {"flag above int32", "167880896 2147483648", Address("192.168.1.10"), 0},
       {"smallest flag", "167880896 -2147483648", Address("192.168.1.10"), -2147483647 - 1},
       {"flag below int32", "167880896 -2147483649", Address("192.168.1.10"), 0},
+      {"a megabyte of digits", std::string(1 << 20, '7'), 0, 0},
+      {"a megabyte of zeros before the address", std::string(1 << 20, '0') + "167880896 1",
+       Address("192.168.1.10"), 1},
+      {"a megabyte of digits in the flag", "167880896 " + std::string(1 << 20, '1'), Address("192.168.1.10"), 0},
   };
   for (const ReadCase& row : cases) {
     SCOPED_TRACE(row.name);
