@@ -248,4 +248,42 @@ TEST_F(VethCaptureTest, CountsBothDirectionsAndMulticastButNotBroadcast) {
   EXPECT_EQ(capture.state.m_pendingDownload, download);
 }
 
+// The watched interface down at start, then down and up again while the
+// worker runs: the packet socket reports ENETDOWN each time it goes, and
+// counts again once it is back.
+TEST_F(VethCaptureTest, CountsAgainOnceTheInterfaceIsBackUp) {
+  ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
+  CaptureIn capture(*a, kAddressA);
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  uint64_t upload = 0;
+  uint64_t download = 0;
+  const auto exchange = [&](size_t payload) {
+    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, payload));
+    ASSERT_NO_FATAL_FAILURE(Receive(atA, payload));
+    ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, payload + 1));
+    ASSERT_NO_FATAL_FAILURE(Receive(atB, payload + 1));
+    download += CountedSize(payload);
+    upload += CountedSize(payload + 1);
+    EXPECT_TRUE(WaitUntil([&] {
+      return capture.state.m_pendingUpload == upload && capture.state.m_pendingDownload == download;
+    })) << "after " << payload << " bytes each way: counted " << capture.state.m_pendingUpload
+        << " up, " << capture.state.m_pendingDownload << " down";
+  };
+
+  ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
+  ASSERT_NO_FATAL_FAILURE(exchange(100));
+  for (const size_t payload : {300, 500}) {
+    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
+    std::this_thread::sleep_for(50ms);  // the worker reads the error meanwhile
+    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
+    ASSERT_NO_FATAL_FAILURE(exchange(payload));
+  }
+  capture.StopWhenCounted(upload, download);
+  EXPECT_EQ(capture.setupError, 0);
+  EXPECT_EQ(capture.state.m_pendingUpload, upload);
+  EXPECT_EQ(capture.state.m_pendingDownload, download);
+}
+
 }  // namespace
