@@ -2,6 +2,7 @@
 # make test: install what is missing, build, run every test.
 BUILD ?= build
 TSAN_BUILD ?= build-tsan
+BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZERS := settings day_log month_label
@@ -11,7 +12,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DFLOWTALLY_WERROR=ON
 endif
 
-.PHONY: deps build run test test-tsan fuzz clean
+.PHONY: deps build run test test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -52,5 +53,11 @@ fuzz: deps
 	  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/fuzz_$$name.log; \
 	done
 
+# Benchmarks, in a build of their own (optimised as the program is); not tests.
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) -DFLOWTALLY_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target large_account_bench
+	$(BENCH_BUILD)/bench/large_account_bench
+
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
