@@ -1,6 +1,7 @@
 # make run: install what is missing, build, start the meter.
 # make test: install what is missing, build, run every test.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
@@ -12,7 +13,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DFLOWTALLY_WERROR=ON
 endif
 
-.PHONY: deps build run test test-tsan fuzz bench clean
+.PHONY: deps build program run test test-asan test-tsan fuzz bench clean
 
 deps:
 	@scripts/install-deps
@@ -24,9 +25,25 @@ build: deps
 run: build
 	scripts/run-meter $(BUILD)/flowtally
 
-# The whole suite; the core (worker, tick, files) runs first under ThreadSanitizer.
-test: build test-tsan
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+# The program as it ships, then the whole suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer (the suite runs there only: a second, plain run
+# would cost a minute of CI on two cores and find nothing the sanitized run
+# does not), the core (worker, tick, restart, files) under ThreadSanitizer,
+# and a short fuzzing run of each file reader. Any sanitizer report fails.
+test: program test-tsan test-asan fuzz
+
+program: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target flowtally
+
+# Leaks are looked for in every binary, the GUI ones too; tests/lsan.supp
+# names the libraries whose own allocations live until exit.
+SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DFLOWTALLY_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DFLOWTALLY_GUI=OFF -DFLOWTALLY_SANITIZE=thread $(CMAKE_FLAGS)
@@ -60,4 +77,4 @@ bench: deps
 	$(BENCH_BUILD)/bench/large_account_bench
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
