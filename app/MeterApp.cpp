@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/MeterDlg.h"
-#include "capture/PacketSocketSource.h"
+#include "capture/FirstOpeningSource.h"
 #include "platform/HostAddress.h"
 #include "platform/ProcessSignals.h"
 #include "platform/UrlOpener.h"
@@ -19,7 +19,7 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();
   const SystemClock clock;
-  CMeterDlg meter(MeterServices{*hostLookup, MakePacketSocketSource, clock, *urlOpener});
+  CMeterDlg meter(MeterServices{*hostLookup, MakeCaptureSource, clock, *urlOpener});
 
   ProcessSignals processSignals;
   ConnectProcessSignals(processSignals, meter);

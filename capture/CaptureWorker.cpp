@@ -17,6 +17,10 @@ constexpr int kFailedReadPauseMs = 100;
 
 constexpr short kSourceFailed = POLLERR | POLLHUP | POLLNVAL;
 
+// The kernel's drop count is read after every read and at least this often,
+// so drops show even when nothing more arrives.
+constexpr int kDropCheckMs = 1000;
+
 // Adds each datagram of the watched address to its pending counter.
 class CountingSink final : public DatagramSink {
  public:
@@ -106,7 +110,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   CountingSink sink(m_state, localAddress);
   pollfd watched[2] = {{source->Descriptor(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
   while (m_state.m_captureRunning) {
-    const int ready = poll(watched, 2, -1);
+    const int ready = poll(watched, 2, kDropCheckMs);
     if (ready < 0) {
       if (errno != EINTR && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
       continue;
@@ -115,6 +119,8 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     const short events = watched[0].revents;
     // A pending socket error is read (and so cleared) like a datagram.
     if (events & (POLLIN | POLLERR | POLLHUP)) source->ReadAvailable(sink);
+    // After every read, and after every quiet second.
+    m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
     if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
   }
 }
