@@ -1,4 +1,7 @@
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 
 #include <filesystem>
 
@@ -16,6 +19,11 @@ struct UrlOpenerTest : ::testing::Test {
   ScopedEnv path{"PATH", bin.path().c_str()};
   std::unique_ptr<UrlOpener> opener = MakeDesktopUrlOpener();
 
+  static void Pump() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    usleep(10'000);
+  }
   std::filesystem::path Noted() const { return bin.path() / "arguments"; }
   void FakeXdgOpen(const std::string& behaviour) {
     const std::filesystem::path script = bin.path() / "xdg-open";
@@ -57,9 +65,10 @@ TEST_F(UrlOpenerTest, AnOpenerThatStaysIsLeftRunning) {
   FakeXdgOpen("/bin/sleep 4; : > '" + finished.string() + "'");
   EXPECT_EQ(opener->Open("https://example.org/"), 0);
   EXPECT_TRUE(std::filesystem::exists(Noted()));
-  // Still running: wait for it rather than leave it behind.
-  for (int i = 0; i < 100 && !std::filesystem::exists(finished); ++i) usleep(50'000);
+  // Still running: wait for it to end, and let the event loop see it go.
+  for (int i = 0; i < 500 && !std::filesystem::exists(finished); ++i) Pump();
   EXPECT_TRUE(std::filesystem::exists(finished));
+  for (int i = 0; i < 50; ++i) Pump();
 }
 
 }  // namespace
