@@ -3,7 +3,6 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
-BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 FUZZERS := settings day_log month_label
@@ -13,7 +12,7 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DFLOWTALLY_WERROR=ON
 endif
 
-.PHONY: deps build program run test test-asan test-tsan fuzz bench clean
+.PHONY: deps build program run test test-asan test-tsan fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -70,11 +69,13 @@ fuzz: deps
 	  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/fuzz_$$name.log; \
 	done
 
-# Benchmarks, in a build of their own (optimised as the program is); not tests.
-bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DFLOWTALLY_BENCH=ON $(CMAKE_FLAGS)
-	cmake --build $(BENCH_BUILD) -j $(JOBS) --target large_account_bench
-	$(BENCH_BUILD)/bench/large_account_bench
-
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+
+# Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
+# idle meter, then a daily log of twenty years.
+.PHONY: bench
+bench: build
+	bench/capture/run $(BUILD)
+	bench/idle/run $(BUILD)
+	$(BUILD)/bench/large_account_bench
