@@ -342,6 +342,71 @@ TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
 
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
+// Counts the reads the worker makes of the source it wraps.
+class ReadCountingSource final : public DatagramSource {
+ public:
+  ReadCountingSource(std::unique_ptr<DatagramSource> real, std::atomic<int>& reads)
+      : m_real(std::move(real)), m_reads(reads) {}
+  int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
+  int Descriptor() const override { return m_real->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override {
+    ++m_reads;
+    m_real->ReadAvailable(sink);
+  }
+  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
+
+ private:
+  std::unique_ptr<DatagramSource> m_real;
+  std::atomic<int>& m_reads;
+};
+
+// The watched interface down at start, then down and up again while the
+// worker runs: the packet socket reports ENETDOWN each time it goes; once it
+// is back the worker counts again, and waits quietly again when nothing comes.
+TEST_P(VethCaptureTest, CountsAgainOnceTheInterfaceIsBackUp) {
+  ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
+  std::atomic<int> reads{0};
+  CaptureIn capture(*a, kAddressA, [&] {
+    return std::make_unique<ReadCountingSource>(GetParam().make(), reads);
+  });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  uint64_t upload = 0;
+  uint64_t download = 0;
+  const auto exchange = [&](size_t payload) {
+    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, payload));
+    ASSERT_NO_FATAL_FAILURE(Receive(atA, payload));
+    ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, payload + 1));
+    ASSERT_NO_FATAL_FAILURE(Receive(atB, payload + 1));
+    download += CountedSize(payload);
+    upload += CountedSize(payload + 1);
+    EXPECT_TRUE(WaitUntil([&] {
+      return capture.state.m_pendingUpload == upload && capture.state.m_pendingDownload == download;
+    })) << "after " << payload << " bytes each way: counted " << capture.state.m_pendingUpload
+        << " up, " << capture.state.m_pendingDownload << " down";
+  };
+  const auto readsWhileQuiet = [&] {
+    const int before = reads;
+    std::this_thread::sleep_for(500ms);
+    return reads - before;
+  };
+
+  ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
+  ASSERT_NO_FATAL_FAILURE(exchange(100));
+  for (const size_t payload : {300, 500}) {
+    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
+    std::this_thread::sleep_for(50ms);  // the worker sees the error meanwhile
+    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
+    ASSERT_NO_FATAL_FAILURE(exchange(payload));
+  }
+  EXPECT_LE(readsWhileQuiet(), 1) << "the error of the interface's going down is still pending";
+  capture.StopWhenCounted(upload, download);
+  EXPECT_EQ(capture.setupError, 0);
+  EXPECT_EQ(capture.state.m_pendingUpload, upload);
+  EXPECT_EQ(capture.state.m_pendingDownload, download);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendName);
 INSTANTIATE_TEST_SUITE_P(Backends, LoopbackCaptureTest, ::testing::ValuesIn(kBackends),
                          BackendName);
@@ -395,44 +460,6 @@ TEST_F(StalledRingTest, DropsAreCountedAndCountedPlusDroppedIsWhatWasSent) {
   EXPECT_GT(capture.worker.Dropped(), 0u);
   EXPECT_EQ(capture.state.m_pendingDownload % each, 0u);
   EXPECT_EQ(accounted(), kSent) << capture.worker.Dropped() << " dropped";
-}
-
-// The watched interface down at start, then down and up again while the
-// worker runs: the packet socket reports ENETDOWN each time it goes, and
-// counts again once it is back.
-TEST_F(VethCaptureTest, CountsAgainOnceTheInterfaceIsBackUp) {
-  ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
-  CaptureIn capture(*a, kAddressA);
-  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
-  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
-  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
-  uint64_t upload = 0;
-  uint64_t download = 0;
-  const auto exchange = [&](size_t payload) {
-    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, payload));
-    ASSERT_NO_FATAL_FAILURE(Receive(atA, payload));
-    ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, payload + 1));
-    ASSERT_NO_FATAL_FAILURE(Receive(atB, payload + 1));
-    download += CountedSize(payload);
-    upload += CountedSize(payload + 1);
-    EXPECT_TRUE(WaitUntil([&] {
-      return capture.state.m_pendingUpload == upload && capture.state.m_pendingDownload == download;
-    })) << "after " << payload << " bytes each way: counted " << capture.state.m_pendingUpload
-        << " up, " << capture.state.m_pendingDownload << " down";
-  };
-
-  ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
-  ASSERT_NO_FATAL_FAILURE(exchange(100));
-  for (const size_t payload : {300, 500}) {
-    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
-    std::this_thread::sleep_for(50ms);  // the worker reads the error meanwhile
-    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
-    ASSERT_NO_FATAL_FAILURE(exchange(payload));
-  }
-  capture.StopWhenCounted(upload, download);
-  EXPECT_EQ(capture.setupError, 0);
-  EXPECT_EQ(capture.state.m_pendingUpload, upload);
-  EXPECT_EQ(capture.state.m_pendingDownload, download);
 }
 
 }  // namespace
