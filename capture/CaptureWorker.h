@@ -7,9 +7,11 @@
 #include "capture/DatagramSource.h"
 #include "meter/MeterState.h"
 
+// Called on the worker thread, so the source is made where it is used.
 using DatagramSourceFactory = std::function<std::unique_ptr<DatagramSource>()>;
 
 // Called on the worker thread when the source cannot be opened, with its errno.
+// It must not wait for the thread that calls Stop (hand the box over instead).
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of
@@ -24,13 +26,16 @@ class CaptureWorker {
 
   // Sets m_captureRunning and starts a worker on the current m_localAddress.
   // Any worker still running is stopped first: never two counting at once.
+  // Throws std::system_error when no thread or stop descriptor can be made.
   void Start();
   // Clears m_captureRunning, wakes the worker and joins it. Returns promptly;
   // nothing is added to the counters after it returns.
   void Stop();
 
  private:
-  void CaptureThreadProc(int stopDescriptor);
+  // The address is taken by Start, so m_localAddress may change while a
+  // worker runs without the worker ever reading it concurrently.
+  void CaptureThreadProc(int stopDescriptor, uint32_t localAddress);
 
   MeterState& m_state;
   DatagramSourceFactory m_makeSource;

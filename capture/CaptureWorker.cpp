@@ -1,0 +1,120 @@
+#include "capture/CaptureWorker.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "capture/Classify.h"
+
+namespace {
+
+// How long a broken source rests before it is read again, so that a
+// descriptor stuck in error never turns the worker into a busy loop.
+constexpr int kFailedReadPauseMs = 100;
+
+constexpr short kSourceFailed = POLLERR | POLLHUP | POLLNVAL;
+
+// Adds each datagram of the watched address to its pending counter.
+class CountingSink final : public DatagramSink {
+ public:
+  CountingSink(MeterState& state, uint32_t localAddress)
+      : m_state(state), m_localAddress(localAddress) {}
+
+  void OnDatagram(const uint8_t* data, size_t captured, size_t length) override {
+    const CountedDatagram counted = ClassifyDatagram(data, captured, length, m_localAddress);
+    // The tick takes with exchange(0); no other order is needed between them.
+    switch (counted.direction) {
+      case Direction::Upload:
+        m_state.m_pendingUpload.fetch_add(counted.size, std::memory_order_relaxed);
+        break;
+      case Direction::Download:
+        m_state.m_pendingDownload.fetch_add(counted.size, std::memory_order_relaxed);
+        break;
+      case Direction::None:
+        break;
+    }
+  }
+
+ private:
+  MeterState& m_state;
+  const uint32_t m_localAddress;
+};
+
+// Waits up to timeoutMs (-1: for ever) for the stop signal; true once it came.
+bool WaitForStop(int stopDescriptor, int timeoutMs) {
+  pollfd stop{stopDescriptor, POLLIN, 0};
+  int ready;
+  do {
+    ready = poll(&stop, 1, timeoutMs);
+  } while (ready < 0 && errno == EINTR);
+  return ready > 0;
+}
+
+}  // namespace
+
+CaptureWorker::CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
+                             SetupFailureHandler onSetupFailure)
+    : m_state(state),
+      m_makeSource(std::move(makeSource)),
+      m_onSetupFailure(std::move(onSetupFailure)) {}
+
+CaptureWorker::~CaptureWorker() { Stop(); }
+
+void CaptureWorker::Start() {
+  Stop();
+  m_stopDescriptor = eventfd(0, EFD_CLOEXEC);
+  if (m_stopDescriptor < 0) {
+    throw std::system_error(errno, std::system_category(), "capture stop descriptor");
+  }
+  m_state.m_captureRunning = true;
+  try {
+    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopDescriptor,
+                           m_state.m_localAddress);
+  } catch (const std::system_error&) {
+    Stop();
+    throw;
+  }
+}
+
+void CaptureWorker::Stop() {
+  m_state.m_captureRunning = false;
+  if (m_thread.joinable()) {
+    const uint64_t wake = 1;
+    // An eventfd write of 1 cannot fail short of overflowing its counter.
+    [[maybe_unused]] const ssize_t written = write(m_stopDescriptor, &wake, sizeof wake);
+    m_thread.join();
+  }
+  if (m_stopDescriptor >= 0) {
+    close(m_stopDescriptor);
+    m_stopDescriptor = -1;
+  }
+}
+
+void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
+  const std::unique_ptr<DatagramSource> source = m_makeSource();
+  if (const int error = source->Open(localAddress); error != 0) {
+    m_onSetupFailure(error);
+    // Nothing to count: sleep until stopped.
+    while (m_state.m_captureRunning && !WaitForStop(stopDescriptor, -1)) {
+    }
+    return;
+  }
+
+  CountingSink sink(m_state, localAddress);
+  pollfd watched[2] = {{source->Descriptor(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
+  while (m_state.m_captureRunning) {
+    const int ready = poll(watched, 2, -1);
+    if (ready < 0) {
+      if (errno != EINTR && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
+      continue;
+    }
+    if (watched[1].revents != 0) return;
+    const short events = watched[0].revents;
+    // A pending socket error is read (and so cleared) like a datagram.
+    if (events & (POLLIN | POLLERR | POLLHUP)) source->ReadAvailable(sink);
+    if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
+  }
+}

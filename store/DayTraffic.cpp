@@ -1,0 +1,3 @@
+#include "store/DayTraffic.h"
+
+DayTable g_dayTable;

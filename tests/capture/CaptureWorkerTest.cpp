@@ -1,0 +1,196 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "CraftedDatagram.h"
+#include "WaitUntil.h"
+#include "FakeDatagramSource.h"
+#include "capture/CaptureWorker.h"
+#include "capture/SetupFailure.h"
+#include "meter/Sampling.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const char* const kLocal = "192.0.2.10";
+const char* const kOther = "192.0.2.20";
+constexpr auto kPromptStop = 200ms;
+
+Clock::duration TimeToStop(CaptureWorker& worker) {
+  const auto start = Clock::now();
+  worker.Stop();
+  return Clock::now() - start;
+}
+
+std::chrono::nanoseconds ProcessCpuTime() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+struct CaptureWorkerTest : ::testing::Test {
+  MeterState state;
+  DatagramFeed feed;
+  int openError = 0;
+  std::atomic<int> failures{0};
+  std::atomic<int> failureError{0};
+  std::atomic<bool> failureOnWorkerThread{false};
+  const std::thread::id testThread = std::this_thread::get_id();
+  CaptureWorker worker{state,
+                       [this] { return std::make_unique<FakeDatagramSource>(feed, openError); },
+                       [this](int error) {
+                         failureError = error;
+                         failureOnWorkerThread = std::this_thread::get_id() != testThread;
+                         ++failures;
+                       }};
+
+  void SetUp() override { state.m_localAddress = Ipv4(kLocal); }
+  uint64_t Upload() const { return state.m_pendingUpload.load(); }
+  uint64_t Download() const { return state.m_pendingDownload.load(); }
+};
+
+TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
+  worker.Start();
+  EXPECT_TRUE(state.m_captureRunning);
+  // The uncounted ones go first: once the last is counted, they were seen.
+  feed.Push(Ipv4Header(kOther, "255.255.255.255", 328));
+  feed.Push(Ipv4Header(kOther, "192.0.2.30", 1500));
+  feed.Push(Ipv4Header(kLocal, kOther, 100));
+  feed.Push(Ipv4Header(kOther, kLocal, 200));
+  feed.Push(Ipv4Header(kOther, "239.255.255.250", 300));
+  ASSERT_TRUE(WaitUntil([&] { return Download() == 214 + 314; }));
+  worker.Stop();
+  EXPECT_FALSE(state.m_captureRunning);
+  EXPECT_EQ(Upload(), 114u);
+  EXPECT_EQ(Download(), 528u);
+
+  feed.Push(Ipv4Header(kOther, kLocal, 1000));
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(Download(), 528u) << "counted after Stop";
+}
+
+TEST_F(CaptureWorkerTest, StopIsPromptWhileNothingArrives) {
+  worker.Start();
+  std::this_thread::sleep_for(50ms);  // the worker is waiting in poll by now
+  EXPECT_LT(TimeToStop(worker), kPromptStop);
+}
+
+TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    while (flooding) feed.Push(Ipv4Header(kOther, kLocal, 1000));
+  });
+  worker.Start();
+  ASSERT_TRUE(WaitUntil([&] { return Download() > 0; }));
+  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  const uint64_t atStop = Download();
+  std::this_thread::sleep_for(50ms);
+  flooding = false;
+  flood.join();
+  EXPECT_EQ(Download(), atStop);
+  EXPECT_EQ(atStop % 1014, 0u) << "only whole datagrams are counted";
+}
+
+TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
+  worker.Start();
+  feed.Push(Ipv4Header(kOther, kLocal, 100));
+  ASSERT_TRUE(WaitUntil([&] { return Download() == 114; }));
+
+  // As the Options dialog does: new address, then Start (which stops the old worker).
+  const char* const newLocal = "198.51.100.7";
+  state.m_localAddress = Ipv4(newLocal);
+  worker.Start();
+  feed.Push(Ipv4Header(kOther, kLocal, 1000));
+  feed.Push(Ipv4Header(newLocal, kOther, 400));
+  feed.Push(Ipv4Header(kOther, newLocal, 200));
+  ASSERT_TRUE(WaitUntil([&] { return Download() == 114 + 214; }));
+  worker.Stop();
+  EXPECT_EQ(Download(), 114u + 214u);
+  EXPECT_EQ(Upload(), 414u);
+}
+
+TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {
+  openError = EPERM;
+  worker.Start();
+  ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
+  EXPECT_EQ(failureError, EPERM);
+  EXPECT_TRUE(failureOnWorkerThread);
+  EXPECT_EQ(CaptureSetupFailureCaption(failureError), "Error [1]");
+
+  const auto cpuBefore = ProcessCpuTime();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  EXPECT_EQ(failures, 1);
+  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(CaptureWorkerTest, NoByteIsLostWhileTheTickTakes) {
+  std::atomic<bool> ticking{true};
+  std::atomic<uint64_t> taken{0};
+  std::thread ticker([&] {
+    while (ticking) {
+      TakeSample(state);
+      taken = static_cast<uint64_t>(state.m_unsavedUpload + state.m_unsavedDownload);
+    }
+  });
+  worker.Start();
+  uint64_t expected = 0;
+  for (uint16_t i = 0; i < 20000; ++i) {
+    const uint16_t totalLength = static_cast<uint16_t>(20 + i % 1481);
+    feed.Push(i % 2 ? Ipv4Header(kLocal, kOther, totalLength)
+                    : Ipv4Header(kOther, kLocal, totalLength));
+    expected += totalLength + 14u;
+  }
+  EXPECT_TRUE(WaitUntil([&] { return taken + Upload() + Download() == expected; }));
+  ticking = false;
+  ticker.join();
+  worker.Stop();
+  const double leftPending = static_cast<double>(Upload() + Download());
+  EXPECT_EQ(state.m_unsavedUpload + state.m_unsavedDownload + leftPending,
+            static_cast<double>(expected));
+}
+
+// A source whose descriptor is hung up for good: it polls ready at once,
+// every time, and never yields a datagram.
+class HungUpSource final : public DatagramSource {
+ public:
+  explicit HungUpSource(std::atomic<int>& reads) : m_reads(reads) {}
+  int Open(uint32_t) override {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return errno;
+    m_readEnd = UniqueFd(ends[0]);
+    close(ends[1]);
+    return 0;
+  }
+  int Descriptor() const override { return m_readEnd.Get(); }
+  void ReadAvailable(DatagramSink&) override { ++m_reads; }
+
+ private:
+  std::atomic<int>& m_reads;
+  UniqueFd m_readEnd;
+};
+
+TEST(CaptureWorkerBrokenSource, IsNotReadInABusyLoop) {
+  MeterState state;
+  std::atomic<int> reads{0};
+  CaptureWorker worker(
+      state, [&] { return std::make_unique<HungUpSource>(reads); },
+      [](int error) { ADD_FAILURE() << "unexpected set-up failure " << error; });
+  worker.Start();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  EXPECT_GE(reads, 1);
+  EXPECT_LE(reads, 10) << "a broken source was read " << reads << " times in 300 ms";
+}
+
+}  // namespace

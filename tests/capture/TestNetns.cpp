@@ -1,0 +1,97 @@
+#include "TestNetns.h"
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+#include "CraftedDatagram.h"
+
+extern char** environ;
+
+bool RunProgram(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  pid_t child;
+  if (posix_spawnp(&child, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  int status;
+  while (waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TestNetns::TestNetns(std::string name) : m_name(std::move(name)) {
+  m_created = RunProgram({"ip", "netns", "add", m_name});
+  if (!m_created) return;
+  for (const char* scope : {"all", "default"}) {
+    const std::string setting = std::string("net.ipv6.conf.") + scope + ".disable_ipv6=1";
+    if (!RunProgram({"ip", "netns", "exec", m_name, "sysctl", "-qw", setting})) {
+      RunProgram({"ip", "netns", "delete", m_name});  // no destructor runs after a throw
+      throw std::runtime_error("cannot disable IPv6 in " + m_name);
+    }
+  }
+}
+
+TestNetns::~TestNetns() {
+  if (m_created) RunProgram({"ip", "netns", "delete", m_name});
+}
+
+bool TestNetns::Ip(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv{"ip", "-n", m_name};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv);
+}
+
+int TestNetns::EnterOnThisThread() const {
+  const UniqueFd handle(open(("/run/netns/" + m_name).c_str(), O_RDONLY | O_CLOEXEC));
+  if (!handle.Valid()) return errno;
+  return setns(handle.Get(), CLONE_NEWNET) == 0 ? 0 : errno;
+}
+
+void TestNetns::RunInside(const std::function<void()>& work) const {
+  int error = 0;
+  std::thread inside([&] {
+    if ((error = EnterOnThisThread()) == 0) work();
+  });
+  inside.join();
+  if (error != 0) throw std::system_error(error, std::system_category(), "entering " + m_name);
+}
+
+UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port) {
+  int error = 0;
+  UniqueFd made;
+  netns.RunInside([&] {
+    UniqueFd udp(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(port);
+    bound.sin_addr.s_addr = Ipv4(address);
+    if (!udp.Valid() || setsockopt(udp.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
+        bind(udp.Get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+      error = errno;
+      return;
+    }
+    made = std::move(udp);
+  });
+  if (error != 0) {
+    throw std::system_error(error, std::system_category(), "UDP socket in " + netns.Name());
+  }
+  return made;
+}
+
+int SourceInNetns::Open(uint32_t localAddress) {
+  if (const int error = m_netns.EnterOnThisThread(); error != 0) return error;
+  const int error = m_real->Open(localAddress);
+  m_opened = error == 0;
+  return error;
+}

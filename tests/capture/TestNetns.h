@@ -1,0 +1,61 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/DatagramSource.h"
+#include "capture/UniqueFd.h"
+
+// Runs a program with these arguments (no shell) and waits; true when it
+// exited with 0.
+bool RunProgram(const std::vector<std::string>& argv);
+
+// A network namespace made for one test and removed again when the object
+// goes, with every interface in it. IPv6 is off inside, so no neighbour or
+// router traffic appears beside the test's own datagrams.
+class TestNetns {
+ public:
+  explicit TestNetns(std::string name);
+  ~TestNetns();
+  TestNetns(const TestNetns&) = delete;
+  TestNetns& operator=(const TestNetns&) = delete;
+
+  bool Created() const { return m_created; }
+  const std::string& Name() const { return m_name; }
+  // `ip -n <name> args...`
+  bool Ip(const std::vector<std::string>& args) const;
+  // Moves the calling thread (only it) into the namespace; 0 or errno.
+  int EnterOnThisThread() const;
+  // Runs `work` on a thread of its own inside the namespace, so the caller's
+  // thread stays where it is. Throws when the namespace cannot be entered.
+  void RunInside(const std::function<void()>& work) const;
+
+ private:
+  std::string m_name;
+  bool m_created = false;
+};
+
+// A UDP socket made inside `netns`, bound to address:port (port 0: any).
+// Usable from any thread: a socket stays in the namespace it was made in.
+UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port);
+
+// The real packet socket, opened from inside `netns` on the worker's own
+// thread; `opened` turns true once it receives.
+class SourceInNetns final : public DatagramSource {
+ public:
+  SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
+                std::atomic<bool>& opened)
+      : m_netns(netns), m_real(std::move(real)), m_opened(opened) {}
+  int Open(uint32_t localAddress) override;
+  int Descriptor() const override { return m_real->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
+
+ private:
+  const TestNetns& m_netns;
+  std::unique_ptr<DatagramSource> m_real;
+  std::atomic<bool>& m_opened;
+};

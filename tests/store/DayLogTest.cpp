@@ -1,0 +1,137 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "CommaLocale.h"
+#include "store/AtomicFile.h"
+#include "store/DayLog.h"
+#include "support/TempDir.h"
+
+namespace {
+
+void ExpectTable(const DayTable& actual, const DayTable& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    SCOPED_TRACE("record " + std::to_string(i));
+    EXPECT_EQ(actual[i].date, expected[i].date);
+    EXPECT_EQ(actual[i].downloaded, expected[i].downloaded);
+    EXPECT_EQ(actual[i].uploaded, expected[i].uploaded);
+  }
+}
+
+struct NumberCase {
+  double value;
+  const char* text;
+};
+
+const NumberCase kNumbers[] = {
+    {0, "0"},
+    {987654, "987654"},
+    {999999, "999999"},
+    {999999.5, "1e+006"},
+    {1000000, "1e+006"},
+    {1000000.25, "1e+006"},
+    {1234567, "1.23457e+006"},
+    {5242880, "5.24288e+006"},
+    {52428800, "5.24288e+007"},
+    {734003200, "7.34003e+008"},
+    {123456.7, "123457"},
+    {9007199254740993.0, "9.0072e+015"},
+    {1e100, "1e+100"},
+    {0.5, "0.5"},
+    {0.0001, "0.0001"},
+    {0.00001, "1e-005"},
+    {0.000015, "1.5e-005"},
+    {1e-300, "1e-300"},
+    {-2.5e7, "-2.5e+007"},
+};
+
+TEST(DayLogTest, NumbersAreWrittenAsPercentSixGWithThreeDigitExponents) {
+  for (const NumberCase& row : kNumbers) {
+    EXPECT_EQ(FormatLogNumber(row.value), row.text) << row.value;
+  }
+}
+
+TEST(DayLogTest, TwoDaysGiveTheirExactBytes) {
+  const DayTable table = {{"2024-03-04", 734003200, 15728640}, {"2024-03-05", 987654, 5242880}};
+  EXPECT_EQ(SerializeDayTable(table),
+            "2024-03-04 7.34003e+008 1.57286e+007\r\r\n"
+            "2024-03-05 987654 5.24288e+006\r\r\n");
+  EXPECT_EQ(SerializeDayTable({}), "");
+}
+
+TEST(DayLogTest, AllLineEndsReadAlike) {
+  const DayTable expected = {{"2024-03-04", 734003000, 15728600}, {"2024-03-05", 987654, 5242880}};
+  for (const char* end : {"\n", "\r\n", "\r\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(end));
+    const std::string line1 = std::string("2024-03-04 7.34003e+008 1.57286e+007") + end;
+    const std::string line2 = std::string("2024-03-05 987654 5.24288e+06") + end;
+    ExpectTable(ParseDayLog(line1 + line2), expected);
+  }
+}
+
+TEST(DayLogTest, SavedValuesComeBackWithSixDigitsAfterARestart) {
+  TempDir dir;
+  const auto file = dir.path() / "stats.dat";
+  const DayTable saved = {{"2024-03-05", 1234567, 16777217}, {"2024-03-05", 0, 987654}};
+  ASSERT_FALSE(ReplaceFileContents(file, SerializeDayTable(saved)));
+
+  DayTable restarted;
+  LoadDayTable(file, restarted);
+  ExpectTable(restarted, {{"2024-03-05", 1234570, 16777200}, {"2024-03-05", 0, 987654}});
+}
+
+TEST(DayLogTest, LoadingAppendsAndAMissingFileAddsNothing) {
+  TempDir dir;
+  const auto file = dir.path() / "stats.dat";
+  DayTable table = {{"2024-03-01", 1, 2}};
+  LoadDayTable(file, table);
+  ExpectTable(table, {{"2024-03-01", 1, 2}});
+  WriteWholeFile(file, "2024-03-02 3 4\r\r\n");
+  LoadDayTable(file, table);
+  ExpectTable(table, {{"2024-03-01", 1, 2}, {"2024-03-02", 3, 4}});
+}
+
+struct DamagedCase {
+  const char* name;
+  std::string text;
+  DayTable records;
+};
+
+TEST(DayLogTest, DamagedLines) {
+  const std::string date60(60, 'd');
+  const std::string date1000(1000, 'd');
+  const DamagedCase cases[] = {
+      {"blank lines", "\n\r\n \t\r\r\n\v\f\n", {}},
+      {"blank lines between records", "a 1 2\r\r\n\r\r\n\r\r\nb 3 4\r\r\n", {{"a", 1, 2}, {"b", 3, 4}}},
+      {"date only", "2024-03-05\r\r\n", {{"2024-03-05", 0, 0}}},
+      {"one number", "2024-03-05 5\r\r\n", {{"2024-03-05", 5, 0}}},
+      {"bad first number stops the line", "2024-03-05 abc 5\n", {{"2024-03-05", 0, 0}}},
+      {"bad second number", "2024-03-05 5 abc\n", {{"2024-03-05", 5, 0}}},
+      {"number beyond double", "2024-03-05 1e999 5\n", {{"2024-03-05", 0, 0}}},
+      {"a missing number is not the previous line's", "a 7 8\nb\n", {{"a", 7, 8}, {"b", 0, 0}}},
+      {"60-character date is cut", date60 + " 1 2\n", {{date60.substr(0, 51), 1, 2}}},
+      {"1000-character line is one record", "2024-03-05 1 2 " + std::string(985, 'x') + "\n3 4 5\n",
+       {{"2024-03-05", 1, 2}, {"3", 4, 5}}},
+      {"1000-character date", date1000 + " 6 7\n", {{date1000.substr(0, 51), 6, 7}}},
+      {"spacing, signs and exponent forms", "  2024-03-05\t +1e+06 \r 2E+006 extra words\n",
+       {{"2024-03-05", 1000000, 2000000}}},
+      {"no line end at the end", "2024-03-05 1 2", {{"2024-03-05", 1, 2}}},
+      {"a zero byte ends the line", std::string("2024-03-05 1\0 2\n", 16), {{"2024-03-05", 1, 0}}},
+  };
+  for (const DamagedCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    ExpectTable(ParseDayLog(row.text), row.records);
+  }
+}
+
+TEST(DayLogTest, ANonCLocaleChangesNeitherWritingNorReading) {
+  CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "a comma-decimal locale could not be built with localedef";
+  for (const NumberCase& row : kNumbers) {
+    EXPECT_EQ(FormatLogNumber(row.value), row.text) << row.value;
+  }
+  ExpectTable(ParseDayLog("2024-03-05 1.23457e+006 0.5\r\r\n"), {{"2024-03-05", 1234570, 0.5}});
+}
+
+}  // namespace
