@@ -60,14 +60,17 @@ vd_start() {
     return 1
   fi
   # The tray selection is taken before the strip is mapped; the work area follows the strut.
-  vd_wait_for 5 sh -c "xprop -root _NET_WORKAREA | grep -q ', $((VD_HEIGHT - VD_TRAY_HEIGHT))'"
+  if ! vd_wait_for 5 sh -c "xprop -root _NET_WORKAREA | grep -q ', $((VD_HEIGHT - VD_TRAY_HEIGHT))'"; then
+    echo "virtual desktop: the work area does not leave out the tray strip" >&2
+    return 1
+  fi
 }
 
 vd_stop() {
   local index pid
   for ((index = ${#VD_PIDS[@]} - 1; index >= 0; index--)); do
     pid=${VD_PIDS[index]}
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   done
   VD_PIDS=()
   VD_DISPLAY=

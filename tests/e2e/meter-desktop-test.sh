@@ -292,10 +292,24 @@ expect_eq "a drag by (-300, -180) moves the window as far, keeping its size" \
 
 xdotool windowmove "$METER" 20 100
 vd_wait_for 3 geometry_is "$METER" "20 100 $DW $DH"
+# Through the window manager: a configure request, then the sizing border.
 xdotool windowsize "$METER" 1200 "$H"
 vd_wait_for 3 geometry_is "$METER" "20 100 1000 $H"
+expect_eq "a resize to 1200 px wide ends at 1000 px, left, top and height kept" "20 100 1000 $H" \
+  "$(window_geometry "$METER")"
+xdotool windowsize "$METER" 300 "$H"
+vd_wait_for 3 geometry_is "$METER" "20 100 300 $H"
+expect_eq "a resize to 300 px wide is kept" "20 100 300 $H" "$(window_geometry "$METER")"
+xdotool mousemove $((20 + 300 - 2)) $((100 + H / 2)) mousedown 1
+for _ in 1 2 3 4 5 6 7 8 9; do
+  xdotool mousemove_relative -- 100 0
+  sleep 0.05
+done
+xdotool mouseup 1
+vd_wait_for 3 geometry_is "$METER" "20 100 1000 $H"
 read -r RX RY RW RH < <(window_geometry "$METER")
-expect_eq "a resize to 1200 px wide ends at 1000 px, left, top and height kept" "20 100 1000 $H" "$RX $RY $RW $RH"
+expect_eq "dragging the right sizing border 900 px outwards ends at 1000 px wide" "20 100 1000 $H" \
+  "$RX $RY $RW $RH"
 sleep 1.2 # a tick draws at the new size
 vd_screenshot "$WORK/wide.png"
 keep_picture "$WORK/wide.png" wide.png

@@ -39,7 +39,7 @@ net_setup() {
 net_teardown() {
   local pid namespace
   for pid in "${NET_PIDS[@]}"; do
-    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
   done
   NET_PIDS=()
   for namespace in $NET_METER_NS $NET_PEER_NS; do
