@@ -110,7 +110,9 @@ TEST_F(MeterInteraction, MenuHasItsSevenPositions) {
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(actions[i]->isSeparator(), expected[i].second == 0) << i;
     EXPECT_EQ(actions[i]->text(), expected[i].first) << i;
-    if (!actions[i]->isSeparator()) EXPECT_EQ(actions[i]->data().toInt(), expected[i].second) << i;
+    if (!actions[i]->isSeparator()) {
+      EXPECT_EQ(actions[i]->data().toInt(), expected[i].second) << i;
+    }
   }
 }
 

@@ -1,0 +1,147 @@
+#include "dialogs/LinkStatic.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPalette>
+
+#include "platform/MessageBox.h"
+#include "platform/UrlOpener.h"
+
+std::string OpenErrorText(int code) {
+  switch (code) {
+    case 0: return "The operating system is out\nof memory or resources.";
+    case 2: return "The specified file was not found.";
+    case 3: return "The specified path was not found.";
+    case 5: return "The operating system denied\naccess to the specified file.";
+    case 8: return "There was not enough memory to complete the operation.";
+    case 11: return "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).";
+    case 26: return "A sharing violation occurred. ";
+    case 27: return "The filename association is\nincomplete or invalid.";
+    case 28: return "The DDE transaction could not\nbe completed because the request timed out.";
+    case 29: return "The DDE transaction failed.";
+    case 30:
+      return "The DDE transaction could not\nbe completed because other DDE transactions\n"
+             "were being processed.";
+    case 31: return "There is no application associated\nwith the given filename extension.";
+    case 32: return "The specified dynamic-link library was not found.";
+    default: return "Unknown Error (" + std::to_string(code) + ") occurred.";
+  }
+}
+
+CLinkStatic::CLinkStatic(UrlOpener& urlOpener, QWidget* parent)
+    : QLabel(parent),
+      m_hoverColor(QApplication::palette().color(QPalette::Highlight)),
+      m_urlOpener(urlOpener) {
+  setTextFormat(Qt::PlainText);
+  Redraw();
+}
+
+void CLinkStatic::SetTarget(const std::string& url) {
+  m_url = url;
+  if (!m_attached) return;
+  FitToText();
+  setToolTip(QString::fromStdString(m_url));
+}
+
+void CLinkStatic::PreSubclassWindow() {
+  // Moves reach the link without a button held, so that hovering can start.
+  setMouseTracking(true);
+  if (m_url.empty()) m_url = text().toStdString();
+  if (text().isEmpty()) setText(QString::fromStdString(m_url));
+  QFont linkFont = font();
+  linkFont.setUnderline(m_underline);
+  setFont(linkFont);
+  m_attached = true;
+  FitToText();
+  LoadHandCursor();
+  setToolTip(QString::fromStdString(m_url));
+}
+
+void CLinkStatic::FitToText() {
+  if (!m_attached || !m_fitToText) return;
+  const QFontMetrics metrics(font());
+  const int textWidth = metrics.horizontalAdvance(text());
+  const int textHeight = metrics.height();
+  QRect area = geometry();  // in the parent's coordinates
+  const Qt::Alignment align = alignment();
+  if (align & Qt::AlignVCenter) {
+    const int shrink = (area.height() - textHeight) / 2;
+    area.adjust(0, shrink, 0, -shrink);
+  } else {
+    area.setHeight(textHeight);
+  }
+  if (align & Qt::AlignHCenter) {
+    const int shrink = (area.width() - textWidth) / 2;
+    area.adjust(shrink, 0, -shrink, 0);
+  } else if (align & Qt::AlignRight) {
+    area.setLeft(area.left() + area.width() - textWidth);
+  } else {
+    area.setWidth(textWidth);
+  }
+  setGeometry(area);
+}
+
+void CLinkStatic::LoadHandCursor() { setCursor(Qt::PointingHandCursor); }
+
+QColor CLinkStatic::CtlColor() const {
+  if (m_hover) return m_hoverColor;
+  return m_visited ? m_visitedColor : m_normalColor;
+}
+
+// The text takes its colour from the palette; repaint() shows it at once.
+void CLinkStatic::Redraw() {
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, CtlColor());
+  setPalette(colours);
+  repaint();
+}
+
+void CLinkStatic::mouseMoveEvent(QMouseEvent* event) {
+  QLabel::mouseMoveEvent(event);
+  OnMouseMove(event->position().toPoint());
+}
+
+void CLinkStatic::OnMouseMove(QPoint point) {
+  if (m_hover) {
+    if (rect().contains(point)) return;
+    EndHover();
+    Redraw();
+    return;
+  }
+  m_hover = true;
+  Redraw();
+  // Holding the mouse brings the move that leaves the link.
+  grabMouse();
+}
+
+void CLinkStatic::EndHover() {
+  m_hover = false;
+  releaseMouse();
+}
+
+void CLinkStatic::mouseReleaseEvent(QMouseEvent* event) {
+  QLabel::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    OnLinkClicked();
+  }
+}
+
+void CLinkStatic::OnLinkClicked() {
+  const int result = m_urlOpener.Open(m_url);
+  m_visited = result == 0;
+  if (m_visited) {
+    Redraw();
+    return;
+  }
+  // The box needs the mouse: a link still holding it would keep it from the box.
+  EndHover();
+  Redraw();
+  QApplication::beep();
+  ShowOpenError(result);
+}
+
+void CLinkStatic::ShowOpenError(int code) {
+  ShowMessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), ApplicationName(),
+                 BoxIcon::Exclamation);
+}

@@ -1,0 +1,111 @@
+#include "dialogs/OptionsDlg.h"
+
+#include <arpa/inet.h>
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <algorithm>
+
+#include "dialogs/SystemError.h"
+#include "platform/AdapterTable.h"
+#include "platform/Autostart.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+constexpr const char* kNoInterfaceText = "Choose a network interface from the list.";
+
+}  // namespace
+
+COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart)
+    : ModalDialog("IDD_OPTIONS", "Options", {229, 108}),
+      m_adapterTable(adapterTable),
+      m_autostartStore(autostart) {
+  auto* ok = Place(new QPushButton("OK", this), "IDOK", {7, 87, 50, 14});
+  auto* cancel = Place(new QPushButton("Cancel", this), "IDCANCEL", {172, 87, 50, 14});
+  m_autostartBox = Place(new QCheckBox("Run on startup", this), "IDC_AUTOSTART", {12, 12, 64, 10});
+  m_interfaceBox = Place(new QComboBox(this), "IDC_INTERFACE", {15, 55, 200, 46});
+  Place(new QGroupBox("Network interface: ", this), "IDC_STATIC", {7, 42, 215, 34});
+  m_transparentBox =
+      Place(new QCheckBox("Transparent text", this), "IDC_TRANSPARENT_TEXT", {12, 25, 71, 10});
+
+  ok->setDefault(true);
+  // A drop-down with an edit field; typed text never becomes a list item.
+  m_interfaceBox->setEditable(true);
+  m_interfaceBox->setInsertPolicy(QComboBox::NoInsert);
+  // The template's height is the opened list's; the closed box is as high as its font needs.
+  m_interfaceBox->resize(m_interfaceBox->width(), m_interfaceBox->sizeHint().height());
+
+  connect(ok, &QPushButton::clicked, this, &COptionsDlg::OnOK);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void COptionsDlg::DoDataExchange(bool save) {
+  if (save) {
+    m_autostart = m_autostartBox->isChecked() ? 1 : 0;
+    m_transparent = m_transparentBox->isChecked() ? 1 : 0;
+  } else {
+    m_autostartBox->setChecked(m_autostart != 0);
+    m_transparentBox->setChecked(m_transparent != 0);
+  }
+}
+
+void COptionsDlg::OnInitDialog() {
+  ModalDialog::OnInitDialog();
+  for (const Adapter& adapter : m_adapterTable.Adapters()) {
+    std::string label = adapter.description + "[" + adapter.address + "]";
+    AddSorted(QString::fromStdString(label));
+    m_adapters.push_back({std::move(label), adapter.address});
+  }
+  // The first item in sorted order, not the watched interface.
+  m_interfaceBox->setCurrentIndex(0);
+  m_autostart = m_autostartStore.IsEnabled() ? 1 : 0;
+  DoDataExchange(false);
+}
+
+// The list is sorted as the user reads it: case does not count, and equal
+// labels keep the adapter table's order.
+void COptionsDlg::AddSorted(const QString& label) {
+  int position = 0;
+  while (position < m_interfaceBox->count() &&
+         QString::compare(m_interfaceBox->itemText(position), label, Qt::CaseInsensitive) <= 0) {
+    ++position;
+  }
+  m_interfaceBox->insertItem(position, label);
+}
+
+// The list item the box has selected: the current item while the edit field
+// shows its text, else the item whose text the field holds exactly, else none
+// (-1): a typed text that names no item selects nothing.
+int COptionsDlg::SelectedItem() const {
+  const QString shown = m_interfaceBox->currentText();
+  const int current = m_interfaceBox->currentIndex();
+  if (current >= 0 && m_interfaceBox->itemText(current) == shown) return current;
+  return m_interfaceBox->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+void COptionsDlg::OnOK() {
+  const int selected = SelectedItem();
+  if (selected < 0) {
+    ShowMessageBox(kNoInterfaceText, "Options", BoxIcon::Exclamation);
+    m_interfaceBox->setFocus();
+    return;
+  }
+  DoDataExchange(true);
+
+  const QString selectedText = m_interfaceBox->itemText(selected);
+  const auto entry = std::find_if(m_adapters.begin(), m_adapters.end(), [&](const AdapterEntry& e) {
+    return QString::fromStdString(e.label) == selectedText;
+  });
+  if (in_addr address{}; entry != m_adapters.end() &&
+                         inet_pton(AF_INET, entry->address.c_str(), &address) == 1) {
+    m_address = address.s_addr;
+  }
+
+  if (m_autostart != 0) {
+    if (const std::error_code error = m_autostartStore.Enable()) ShowSystemError(error.value());
+  } else {
+    m_autostartStore.Disable();
+  }
+  accept();
+}

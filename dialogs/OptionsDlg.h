@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dialogs/ModalDialog.h"
+
+class AdapterTable;
+class AutostartStore;
+
+// One selectable interface.
+struct AdapterEntry {
+  std::string label;    // the description immediately followed by "[", the address and "]"
+  std::string address;  // the first IPv4 address in dotted decimal, as the adapter table gives it
+};
+
+// The Options dialog: the watched interface, the text style and autostart.
+// Run it as:
+//   COptionsDlg dialog(adapters, autostart);
+//   dialog.m_address = <the watched address>;
+//   dialog.m_transparent = <the text style>;
+//   if (dialog.exec() == QDialog::Accepted) { apply dialog.m_address, dialog.m_transparent }
+// The dialog itself writes or removes the autostart entry inside OK; Cancel
+// and the close box change nothing.
+class COptionsDlg : public ModalDialog {
+  Q_OBJECT
+
+ public:
+  COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart);
+
+  void DoDataExchange(bool save) override;
+
+  // OK: takes the address of the selected list item, writes or removes the
+  // autostart entry and closes with Accepted. Without a selected list item it
+  // says so and the dialog stays open.
+  void OnOK();
+
+  // The chosen interface's IPv4 address in network byte order. The caller
+  // sets it to the watched address before the run; OK replaces it only with
+  // the address of the selected item's entry.
+  uint32_t m_address = 0;
+  // One entry per adapter in the adapter table's order (not the list's).
+  std::vector<AdapterEntry> m_adapters;
+  QComboBox* m_interfaceBox = nullptr;
+  int m_autostart = 0;
+  int m_transparent = 0;
+
+ protected:
+  void OnInitDialog() override;
+
+ private:
+  void AddSorted(const QString& label);
+  int SelectedItem() const;
+
+  const AdapterTable& m_adapterTable;
+  AutostartStore& m_autostartStore;
+  QCheckBox* m_autostartBox = nullptr;
+  QCheckBox* m_transparentBox = nullptr;
+};

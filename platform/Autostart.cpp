@@ -1,0 +1,86 @@
+#include "platform/Autostart.h"
+
+#include <cstdlib>
+#include <fstream>
+
+#include "store/AtomicFile.h"
+
+namespace {
+
+// Inside a quoted argument these four need a backslash; % starts a field code.
+std::string QuoteArgument(const std::string& argument) {
+  std::string quoted = "\"";
+  for (const char c : argument) {
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+    if (c == '%') quoted += '%';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+// The escapes of any string value, which readers undo before the quoting.
+std::string EscapeStringValue(const std::string& value) {
+  std::string escaped;
+  for (const char c : value) {
+    switch (c) {
+      case '\\': escaped += "\\\\"; break;
+      case '\n': escaped += "\\n"; break;
+      case '\t': escaped += "\\t"; break;
+      case '\r': escaped += "\\r"; break;
+      default: escaped += c;
+    }
+  }
+  return escaped;
+}
+
+class XdgAutostartStore : public AutostartStore {
+ public:
+  bool IsEnabled() const override {
+    const std::filesystem::path entry = AutostartEntryPath();
+    std::error_code ignored;
+    if (!std::filesystem::is_regular_file(entry, ignored)) return false;
+    return std::ifstream(entry).is_open();
+  }
+
+  std::error_code Enable() override {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return error;
+    const std::filesystem::path entry = AutostartEntryPath();
+    std::filesystem::create_directories(entry.parent_path(), error);
+    if (error) return error;
+    return ReplaceFileContents(entry, AutostartEntry(executable.string()));
+  }
+
+  void Disable() override {
+    std::error_code ignored;
+    std::filesystem::remove(AutostartEntryPath(), ignored);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<AutostartStore> MakeXdgAutostartStore() {
+  return std::make_unique<XdgAutostartStore>();
+}
+
+std::filesystem::path AutostartEntryPath() {
+  std::filesystem::path config;
+  // A relative XDG_CONFIG_HOME is invalid and ignored, like an unset one.
+  if (const char* home = std::getenv("XDG_CONFIG_HOME"); home != nullptr && *home == '/') {
+    config = home;
+  } else if (const char* user = std::getenv("HOME"); user != nullptr) {
+    config = std::filesystem::path(user) / ".config";
+  }
+  return config / "autostart" / "Flowtally.desktop";
+}
+
+std::string DesktopEntryExec(const std::string& executable) {
+  return EscapeStringValue(QuoteArgument(executable));
+}
+
+std::string AutostartEntry(const std::string& executable) {
+  return "[Desktop Entry]\nType=Application\nName=Flowtally\nExec=" + DesktopEntryExec(executable) +
+         "\n";
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+// Whether the program starts when the user logs in.
+class AutostartStore {
+ public:
+  virtual ~AutostartStore() = default;
+  // True when the entry exists and can be read, whatever it holds.
+  virtual bool IsEnabled() const = 0;
+  // Writes the entry that starts the running executable; returns the
+  // failure (an errno value), if any.
+  virtual std::error_code Enable() = 0;
+  // Removes the entry. A missing entry or a failed removal is not reported.
+  virtual void Disable() = 0;
+};
+
+// The per-user XDG autostart entry, AutostartEntryPath(), written atomically.
+std::unique_ptr<AutostartStore> MakeXdgAutostartStore();
+
+// $XDG_CONFIG_HOME/autostart/Flowtally.desktop; $HOME/.config when
+// XDG_CONFIG_HOME is unset, empty or not an absolute path.
+std::filesystem::path AutostartEntryPath();
+
+// The value of an Exec key that runs `executable` with no arguments: quoted,
+// with ", `, $ and \ escaped inside the quotes, % doubled, then the string
+// escapes of a desktop entry value applied (\\, \n, \t, \r).
+std::string DesktopEntryExec(const std::string& executable);
+
+// The whole autostart entry for `executable`.
+std::string AutostartEntry(const std::string& executable);
