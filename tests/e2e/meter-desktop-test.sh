@@ -300,16 +300,25 @@ expect_eq "a resize to 1200 px wide ends at 1000 px, left, top and height kept" 
 xdotool windowsize "$METER" 300 "$H"
 vd_wait_for 3 geometry_is "$METER" "20 100 300 $H"
 expect_eq "a resize to 300 px wide is kept" "20 100 300 $H" "$(window_geometry "$METER")"
-xdotool mousemove $((20 + 300 - 2)) $((100 + H / 2)) mousedown 1
-for _ in 1 2 3 4 5 6 7 8 9; do
-  xdotool mousemove_relative -- 100 0
-  sleep 0.05
+# A border drag races the window manager's steps against the program's own
+# cap; three drags give an over-wide end a fair chance to show.
+BORDER_WIDTHS=
+for _ in 1 2 3; do
+  xdotool windowsize "$METER" 300 "$H"
+  vd_wait_for 3 geometry_is "$METER" "20 100 300 $H"
+  xdotool mousemove $((20 + 300 - 2)) $((100 + H / 2)) mousedown 1
+  for _ in 1 2 3 4 5 6 7 8 9; do
+    xdotool mousemove_relative -- 100 0
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  vd_wait_for 2 geometry_is "$METER" "20 100 1000 $H"
+  sleep 0.3
+  BORDER_WIDTHS+="$(window_geometry "$METER" | cut -d' ' -f3) "
 done
-xdotool mouseup 1
-vd_wait_for 3 geometry_is "$METER" "20 100 1000 $H"
+expect_eq "dragging the right sizing border 900 px outwards ends at 1000 px wide (3 drags)" \
+  "1000 1000 1000 " "$BORDER_WIDTHS"
 read -r RX RY RW RH < <(window_geometry "$METER")
-expect_eq "dragging the right sizing border 900 px outwards ends at 1000 px wide" "20 100 1000 $H" \
-  "$RX $RY $RW $RH"
 sleep 1.2 # a tick draws at the new size
 vd_screenshot "$WORK/wide.png"
 keep_picture "$WORK/wide.png" wide.png
