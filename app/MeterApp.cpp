@@ -4,6 +4,8 @@
 
 #include "app/MeterDlg.h"
 #include "capture/PacketSocketSource.h"
+#include "platform/AdapterTable.h"
+#include "platform/Autostart.h"
 #include "platform/HostAddress.h"
 #include "platform/ProcessSignals.h"
 #include "platform/UrlOpener.h"
@@ -18,8 +20,11 @@ int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();
+  const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
+  const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   const SystemClock clock;
-  CMeterDlg meter(MeterServices{*hostLookup, MakePacketSocketSource, clock, *urlOpener});
+  CMeterDlg meter(MeterServices{*hostLookup, MakePacketSocketSource, clock, *urlOpener,
+                                *adapterTable, *autostart});
 
   ProcessSignals processSignals;
   ConnectProcessSignals(processSignals, meter);

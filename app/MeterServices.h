@@ -2,6 +2,8 @@
 
 #include "capture/CaptureWorker.h"
 
+class AdapterTable;
+class AutostartStore;
 class Clock;
 class HostAddressLookup;
 class UrlOpener;
@@ -13,4 +15,6 @@ struct MeterServices {
   DatagramSourceFactory captureSource;
   const Clock& clock;
   UrlOpener& urlOpener;
+  const AdapterTable& adapterTable;
+  AutostartStore& autostart;
 };

@@ -3,12 +3,14 @@
 #include <arpa/inet.h>
 
 #include <QApplication>
+#include <atomic>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "app/MeterDlg.h"
 #include "meter/Sampling.h"
+#include "platform/Autostart.h"
 #include "store/DayTraffic.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
@@ -25,12 +27,16 @@ class MeterFixture : public ::testing::Test {
  protected:
   TempDir home;
   ScopedEnv appData{"APPDATA", home.path().c_str()};
+  ScopedEnv configHome{"XDG_CONFIG_HOME", (home.path() / "config").c_str()};
   MessageBoxRecorder boxes;
   FakeHostLookup hostLookup;
   RecordingUrlOpener urlOpener;
   FixedClock clock;
+  FakeAdapterTable adapterTable;
+  std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   std::shared_ptr<FeedDatagramSource::Feed> feed = std::make_shared<FeedDatagramSource::Feed>();
   int captureOpenError = 0;
+  std::atomic<int> sourcesMade{0};  // one per capture worker started
   std::unique_ptr<CMeterDlg> meter;
 
   std::filesystem::path DataFolder() const { return home.path() / "Flowtally"; }
@@ -39,10 +45,11 @@ class MeterFixture : public ::testing::Test {
     g_saveCountdown = kTicksPerSave;
     MeterServices services{hostLookup,
                            [this]() -> std::unique_ptr<DatagramSource> {
+                             ++sourcesMade;
                              if (captureOpenError) return std::make_unique<IdleDatagramSource>(captureOpenError);
                              return std::make_unique<FeedDatagramSource>(feed);
                            },
-                           clock, urlOpener};
+                           clock, urlOpener, adapterTable, *autostart};
     meter = std::make_unique<CMeterDlg>(services);
     meter->OnInitDialog();
     meter->show();

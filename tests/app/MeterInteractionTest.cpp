@@ -10,6 +10,7 @@
 #include "app/RelayStatic.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
+#include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
 namespace {
@@ -42,8 +43,9 @@ class MeterInteraction : public MeterFixture {
       seen.geometry = menu->geometry();
       for (QAction* action : menu->actions()) {
         if (!choose.isEmpty() && action->text() == choose) {
-          action->trigger();
-          menu->close();
+          // As a user would choose it: highlight the item, press Enter.
+          menu->setActiveAction(action);
+          QTest::keyClick(menu, Qt::Key_Return);
           return;
         }
       }
@@ -69,7 +71,7 @@ TEST_F(MeterInteraction, DragMovesByTheCursorsTravelAndKeepsTheSize) {
     QApplication::sendEvent(control, &move);
   }
   SendMouse(control, QEvent::MouseButtonRelease, Qt::LeftButton, control->mapFromGlobal(screenGrab + QPoint(-37, -21)));
-  QTRY_COMPARE(meter->geometry(), before.translated(-37, -21));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return meter->geometry() == before.translated(-37, -21); }));
   // Moves after the release no longer drag.
   QMouseEvent stray(QEvent::MouseMove, QPoint(5, 5), control->mapToGlobal(QPoint(5, 5)), Qt::NoButton,
                     Qt::NoButton, Qt::NoModifier);
@@ -80,9 +82,9 @@ TEST_F(MeterInteraction, DragMovesByTheCursorsTravelAndKeepsTheSize) {
 
 TEST_F(MeterInteraction, WideningPast1000PixelsSetsTheWidthBackTo1000) {
   meter->move(20, 30);
-  QTRY_COMPARE(meter->pos(), QPoint(20, 30));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return meter->pos() == QPoint(20, 30); }));
   meter->resize(1200, 96);
-  QTRY_COMPARE(meter->width(), 1000);
+  EXPECT_TRUE(ProcessEventsUntil([&] { return meter->width() == 1000; }));
   EXPECT_EQ(meter->geometry(), QRect(20, 30, 1000, 96));
   EXPECT_EQ(meter->Meter().m_visibleSamples, 998);
   EXPECT_EQ(meter->MeterControl()->size(), QSize(1000, 96));
@@ -92,7 +94,7 @@ TEST_F(MeterInteraction, WideningPast1000PixelsSetsTheWidthBackTo1000) {
 TEST_F(MeterInteraction, NarrowWindowsKeepEveryIndexInside) {
   for (int width : {2, 1}) {
     meter->resize(width, 40);
-    QTRY_COMPARE(meter->width(), width);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return meter->width() == width; }));
     meter->OnTimer(METER_TIMER_ID);
     meter->repaint();
   }
@@ -142,14 +144,15 @@ TEST_F(MeterInteraction, OtherTrayClicksOpenNoMenuAndTheLeftButtonBringsTheMeter
   meter->hide();
   meter->OnTrayNotify(QSystemTrayIcon::Trigger);
   EXPECT_TRUE(meter->isVisible());
-  QTRY_VERIFY(meter->isActiveWindow());
+  // The window system hands the meter the focus.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return QGuiApplication::focusWindow() == meter->windowHandle(); }));
 }
 
 TEST_F(MeterInteraction, OnlineHelpOpensTheShippedPageAfterTheMenuHasClosed) {
   bool menuOpenDuringCommand = true;
   urlOpener.onOpen = [&] { menuOpenDuringCommand = QApplication::activePopupWidget() != nullptr; };
   OpenAndWatchMenu([&] { meter->ShowPopupMenu(); }, "Online help");
-  QTRY_COMPARE(urlOpener.opened.size(), size_t{1});
+  EXPECT_TRUE(ProcessEventsUntil([&] { return urlOpener.opened.size() == size_t{1}; }));
   EXPECT_FALSE(menuOpenDuringCommand);
   const QUrl page(QString::fromStdString(urlOpener.opened[0]));
   EXPECT_TRUE(page.isLocalFile());

@@ -5,6 +5,7 @@
 #include "app/MeterApp.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
+#include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ class MeterLogging : public MeterFixture {
   void CountUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
     feed->Push(Ipv4Header(static_cast<uint16_t>(bytes - 14), Address("127.0.0.1"), Address("10.9.9.9")));
-    QTRY_COMPARE(meter->Meter().m_pendingUpload.load(), before + bytes);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() == before + bytes; }));
   }
   void Ticks(int count, uint16_t bytesEach) {
     for (int i = 0; i < count; ++i) {
@@ -51,7 +52,7 @@ TEST_F(MeterLogging, SigtermSavesLikeExit) {
   Ticks(10, 1000);
   Ticks(9, 2000);
   raise(SIGTERM);
-  QTRY_COMPARE(Log(), std::string("2024-03-05 0 28000\r\r\n"));
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 28000\r\r\n"); }));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/RelayStatic.h"
 #include "capture/SetupFailure.h"
 #include "platform/HostAddress.h"
+#include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST_F(MeterStartup, WithoutSettingsTheDefaultAddressIsWatched) {
 TEST_F(MeterStartup, CaptureSetupFailureShowsTheBoxWithTheErrno) {
   captureOpenError = EPERM;
   StartMeter();
-  QTRY_COMPARE(boxes.boxes.size(), size_t{1});
+  EXPECT_TRUE(ProcessEventsUntil([&] { return boxes.boxes.size() == size_t{1}; }));
   EXPECT_EQ(boxes.boxes[0].text, kCaptureSetupFailureText);
   EXPECT_EQ(boxes.boxes[0].caption, "Error [1]");
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Error);

@@ -12,13 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/AdapterTable.h"
-
-class FakeAdapterTable : public AdapterTable {
- public:
-  std::vector<Adapter> adapters;
-  std::vector<Adapter> Adapters() const override { return adapters; }
-};
+#include "support/FakeServices.h"
 
 // The control named `id` in `dialog`; fails the test when there is none.
 template <typename Control>

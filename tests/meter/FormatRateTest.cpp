@@ -1,12 +1,9 @@
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "meter/FormatRate.h"
-#include "support/TempDir.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -39,18 +36,9 @@ TEST(FormatRate, UnitsBoundariesAndTies) {
 
 // The program runs with the user's locale; a decimal comma must not appear.
 TEST(FormatRate, PointWhateverTheLocale) {
-  TempDir locales;
-  const std::string build = "localedef -i de_DE -f UTF-8 '" + (locales.path() / "de_DE.UTF-8").string() +
-                            "' >/dev/null 2>&1";
-  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8 here";
-  ScopedEnv path("LOCPATH", locales.path().c_str());
-  ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-  char printed[16];
-  std::snprintf(printed, sizeof printed, "%.2f", 1.5);
-  const std::string text = FormatRate("Max rate: ", 144.0f);
-  std::setlocale(LC_ALL, "C");
-  ASSERT_STREQ(printed, "1,50");  // the locale did take effect
-  EXPECT_EQ(text, "Max rate: 1.13 Kb/s");
+  CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "a comma-decimal locale could not be built with localedef";
+  EXPECT_EQ(FormatRate("Max rate: ", 144.0f), "Max rate: 1.13 Kb/s");
 }
 
 }  // namespace

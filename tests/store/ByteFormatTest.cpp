@@ -1,13 +1,10 @@
-#include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "store/ByteFormat.h"
-#include "support/TempDir.h"
+#include "support/CommaLocale.h"
 
 namespace {
 
@@ -51,22 +48,9 @@ TEST(FormatBytesTest, HugestValueFitsWhole) {
 
 TEST(FormatBytesTest, DecimalPointIgnoresTheLocale) {
   // The GUI installs the user's locale; a decimal comma must not leak in.
-  // Build one such locale for this test alone.
-  TempDir locales;
-  const std::string build = "localedef -i de_DE -f UTF-8 '" +
-                            (locales.path() / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build de_DE.UTF-8";
-  ScopedEnv localePath("LOCPATH", locales.path().c_str());
-  ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
-  const std::string text = FormatBytes(1536);
-  const std::string printfText = [] {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2f", 1.5);
-    return std::string(buffer);
-  }();
-  std::setlocale(LC_NUMERIC, "C");
-  ASSERT_EQ(printfText, "1,50");  // the locale is really in force
-  EXPECT_EQ(text, "1.50 Kbytes");
+  CommaLocale locale;
+  if (!locale.active()) GTEST_SKIP() << "a comma-decimal locale could not be built with localedef";
+  EXPECT_EQ(FormatBytes(1536), "1.50 Kbytes");
 }
 
 }  // namespace

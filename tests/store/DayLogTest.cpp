@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CommaLocale.h"
+#include "support/CommaLocale.h"
 #include "store/AtomicFile.h"
 #include "store/DayLog.h"
 #include "support/TempDir.h"

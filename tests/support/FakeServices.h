@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/DatagramSource.h"
+#include "platform/AdapterTable.h"
 #include "platform/HostAddress.h"
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
@@ -43,6 +44,12 @@ class IdleDatagramSource : public DatagramSource {
  private:
   int m_openError;
   int m_descriptor = -1;
+};
+
+class FakeAdapterTable : public AdapterTable {
+ public:
+  std::vector<Adapter> adapters;
+  std::vector<Adapter> Adapters() const override { return adapters; }
 };
 
 class RecordingUrlOpener : public UrlOpener {

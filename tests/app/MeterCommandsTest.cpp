@@ -1,0 +1,94 @@
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "dialogs/OptionsDlg.h"
+#include "res/resource.h"
+#include "support/ProcessEventsUntil.h"
+#include "tests/app/MeterFixture.h"
+
+namespace {
+
+// The meter watches 127.0.0.1 (no host name, no interfaces); Options offers
+// two interfaces.
+class MeterCommands : public MeterFixture {
+ protected:
+  void SetUp() override {
+    adapterTable.adapters = {{"lo", "127.0.0.1"}, {"eth0", "192.168.1.5"}};
+    StartMeter();
+  }
+
+  // Runs the Options command; `answer` acts on the open dialog.
+  void RunOptions(const std::function<void(COptionsDlg&)>& answer) {
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<COptionsDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      answer(*dialog);
+    });
+    meter->OnMenuOptions();
+  }
+  static void Choose(COptionsDlg& dialog, const char* label, bool transparent) {
+    dialog.m_interfaceBox->setCurrentIndex(dialog.m_interfaceBox->findText(label));
+    dialog.findChild<QCheckBox*>("IDC_TRANSPARENT_TEXT")->setChecked(transparent);
+    dialog.findChild<QPushButton*>("IDOK")->click();
+  }
+
+  // The pending counters hold exactly what the worker counted from `from`.
+  uint64_t CountedFrom(const char* from) {
+    const uint64_t before = meter->Meter().m_pendingUpload.load();
+    feed->Push(Ipv4Header(986, Address(from), Address("10.9.9.9")));
+    // A datagram from the watched address arrives last, so that once it is
+    // counted the worker has seen the first one too.
+    const char* watched = meter->Meter().m_localAddress == Address("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
+    feed->Push(Ipv4Header(86, Address(watched), Address("10.9.9.9")));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() >= before + 100; }));
+    return meter->Meter().m_pendingUpload.load() - before - 100;
+  }
+  std::string Settings() const { return ReadWholeFile(DataFolder() / "conf01.dat"); }
+};
+
+TEST_F(MeterCommands, OptionsWithANewInterfaceRestartsCountingOnItAndSavesTheSettings) {
+  RunOptions([](COptionsDlg& dialog) { Choose(dialog, "eth0[192.168.1.5]", true); });
+  EXPECT_EQ(meter->Meter().m_localAddress, Address("192.168.1.5"));
+  EXPECT_EQ(meter->Meter().m_transparentText, 1);
+  EXPECT_EQ(Settings(), "83994816 1");
+  EXPECT_EQ(CountedFrom("192.168.1.5"), 1000u);
+  EXPECT_EQ(CountedFrom("127.0.0.1"), 0u);
+  EXPECT_EQ(sourcesMade, 2);
+}
+
+TEST_F(MeterCommands, OptionsWithTheWatchedInterfaceStillSavesTheSettings) {
+  RunOptions([](COptionsDlg& dialog) { Choose(dialog, "lo[127.0.0.1]", false); });
+  EXPECT_EQ(meter->Meter().m_localAddress, Address("127.0.0.1"));
+  EXPECT_EQ(Settings(), "16777343 0");
+  EXPECT_EQ(CountedFrom("127.0.0.1"), 1000u);
+  EXPECT_EQ(sourcesMade, 1);  // the worker was left alone
+}
+
+TEST_F(MeterCommands, CancelChangesNothing) {
+  RunOptions([](COptionsDlg& dialog) {
+    dialog.m_interfaceBox->setCurrentIndex(dialog.m_interfaceBox->findText("eth0[192.168.1.5]"));
+    dialog.findChild<QPushButton*>("IDCANCEL")->click();
+  });
+  EXPECT_EQ(meter->Meter().m_localAddress, Address("127.0.0.1"));
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() / "conf01.dat"));
+}
+
+TEST_F(MeterCommands, StatisticsAndAboutOpenTheirDialogs) {
+  for (const auto& [run, caption] : std::vector<std::pair<std::function<void()>, QString>>{
+           {[&] { meter->OnMenuStatistics(); }, "Statistics"}, {[&] { meter->OnMenuAbout(); }, "About"}}) {
+    QString seen;
+    QTimer::singleShot(0, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      ASSERT_NE(dialog, nullptr);
+      seen = dialog->windowTitle();
+      dialog->close();
+    });
+    run();
+    EXPECT_EQ(seen, caption);
+  }
+}
+
+}  // namespace
