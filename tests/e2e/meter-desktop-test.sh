@@ -267,6 +267,9 @@ for dialog in "Statistics:2" "Options:1" "About:4"; do
   if vd_wait_for 5 managed_window_of "$METER_PID" "^$caption\$"; then
     window=$(managed_window_of "$METER_PID" "^$caption\$")
     pass "\"$caption...\" opens the window \"$caption\""
+    sleep 0.3
+    vd_screenshot "$WORK/dialog.png"
+    keep_picture "$WORK/dialog.png" "$caption.png"
     wmctrl -i -c "$window"
     expect_true "the \"$caption\" window closes on a close request" "still open" \
       vd_wait_for 5 sh -c "! xwininfo -id $window 2>/dev/null | grep -q IsViewable"
