@@ -172,16 +172,14 @@ expect_eq "the centre line is RGB($CENTRE_LINE) on row $CENTRE from column 2 to 
   "$BACKGROUND $BACKGROUND 0" \
   "$(pixel_at "$WORK/idle.txt" 0 $CENTRE) $(pixel_at "$WORK/idle.txt" 1 $CENTRE) $(count_other_in_row "$WORK/idle.txt" "$CENTRE_LINE" $CENTRE 2 $((W - 1)))"
 # Text pixels: dark ones (the text may be smoothed), on white boxes.
+TEXT_DARK=0
 for band in "download maximum:3" "download current:17" "upload maximum:$((CONTROL_H - 30))" "upload current:$((CONTROL_H - 16))"; do
   row=${band##*:}
   dark=$(count_dark "$WORK/idle.txt" 3 130 "$row" $((row + 13)))
   white=$(count_colour "$WORK/idle.txt" 255,255,255 3 130 "$row" $((row + 13)))
+  TEXT_DARK=$((TEXT_DARK + dark))
   expect_true "the ${band%%:*} text stands dark on white in rows $row-$((row + 13))" \
     "$dark dark, $white white pixels" test "$dark" -gt 40 -a "$white" -gt 100
-done
-TEXT_DARK=0
-for row in 3 17 $((CONTROL_H - 30)) $((CONTROL_H - 16)); do
-  TEXT_DARK=$((TEXT_DARK + $(count_dark "$WORK/idle.txt" 3 130 "$row" $((row + 13)))))
 done
 expect_eq "no dark pixel lies outside the four text cells" "$TEXT_DARK" \
   "$(count_dark "$WORK/idle.txt" 0 $((W - 1)) 0 $((H - 1)))"

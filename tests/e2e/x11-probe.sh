@@ -24,8 +24,10 @@ managed_window_of() {
   return 1
 }
 
-# "x y width height" of a window on the screen.
+# "x y width height" of a window on the screen. (xwininfo without an id
+# would wait for a click, hence the guards.)
 window_geometry() {
+  [ -n "$1" ] || return 1
   xwininfo -id "$1" | awk '
     /Absolute upper-left X:/ { x = $NF }
     /Absolute upper-left Y:/ { y = $NF }
@@ -34,8 +36,8 @@ window_geometry() {
     END { print x, y, w, h }'
 }
 
-window_is_viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-window_is_override_redirect() { xwininfo -id "$1" | grep -q 'Override Redirect State: yes'; }
+window_is_viewable() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+window_is_override_redirect() { [ -n "$1" ] && xwininfo -id "$1" | grep -q 'Override Redirect State: yes'; }
 
 # The value of one property as xprop prints it after "=" (or ":"), empty when
 # unset; the window "root" is the root window.
@@ -47,6 +49,7 @@ window_property() {
 
 # The window's parent (0x... id), or nothing for the root window.
 window_parent() {
+  [ -n "$1" ] || return 1
   xwininfo -children -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' | grep -v '^0x0$'
 }
 
