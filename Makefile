@@ -31,3 +31,9 @@ test-tsan: deps
 
 clean:
 	rm -rf $(BUILD) $(TSAN_BUILD)
+
+# Benchmarks (root): capture at a ladder of rates beside tcpdump, then the idle meter.
+.PHONY: bench
+bench: build
+	bench/capture/run $(BUILD)
+	bench/idle/run $(BUILD)

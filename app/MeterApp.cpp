@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/MeterDlg.h"
-#include "capture/PacketSocketSource.h"
+#include "capture/FirstOpeningSource.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"
 #include "platform/HostAddress.h"
@@ -23,7 +23,7 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
   const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   const SystemClock clock;
-  CMeterDlg meter(MeterServices{*hostLookup, MakePacketSocketSource, clock, *urlOpener,
+  CMeterDlg meter(MeterServices{*hostLookup, MakeCaptureSource, clock, *urlOpener,
                                 *adapterTable, *autostart});
 
   ProcessSignals processSignals;

@@ -14,6 +14,7 @@
 #include "dialogs/DialogUnits.h"
 #include "meter/DrawMeter.h"
 #include "meter/Sampling.h"
+#include "meter/TrayToolTip.h"
 #include "platform/HostAddress.h"
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
@@ -60,7 +61,7 @@ CMeterDlg::CMeterDlg(MeterServices services)
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });
-  m_trayIcon.setToolTip("Flowtally");
+  m_trayIcon.setToolTip(QString::fromStdString(TrayToolTip(0)));
   connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CMeterDlg::OnTrayNotify);
   // However the event loop ends, nothing counted is lost.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &CMeterDlg::FinishRun);
@@ -103,6 +104,8 @@ void CMeterDlg::PlaceAtBottomRight() {
 void CMeterDlg::OnTimer(int /*timerId*/) {
   TakeSample(m_state);
   m_meterText->update();
+  const QString toolTip = QString::fromStdString(TrayToolTip(m_capture.Dropped()));
+  if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
   if (CountDownToSave(g_saveCountdown)) FoldAndSave();
 }
 

@@ -17,7 +17,13 @@ constexpr int kFailedReadPauseMs = 100;
 
 constexpr short kSourceFailed = POLLERR | POLLHUP | POLLNVAL;
 
-// Adds each datagram of the watched address to its pending counter.
+// The kernel's drop count is read after every read and at least this often,
+// so drops show even when nothing more arrives.
+constexpr int kDropCheckMs = 1000;
+
+// Sums the datagrams of the watched address of one read, then adds the sums
+// to the pending counters: one atomic add per counter and read, not per
+// datagram. Whole reads only, so a tick never sees part of a datagram.
 class CountingSink final : public DatagramSink {
  public:
   CountingSink(MeterState& state, uint32_t localAddress)
@@ -25,22 +31,30 @@ class CountingSink final : public DatagramSink {
 
   void OnDatagram(const uint8_t* data, size_t captured, size_t length) override {
     const CountedDatagram counted = ClassifyDatagram(data, captured, length, m_localAddress);
-    // The tick takes with exchange(0); no other order is needed between them.
     switch (counted.direction) {
       case Direction::Upload:
-        m_state.m_pendingUpload.fetch_add(counted.size, std::memory_order_relaxed);
+        m_upload += counted.size;
         break;
       case Direction::Download:
-        m_state.m_pendingDownload.fetch_add(counted.size, std::memory_order_relaxed);
+        m_download += counted.size;
         break;
       case Direction::None:
         break;
     }
   }
 
+  // The tick takes with exchange(0); no other order is needed between them.
+  void AddToPending() {
+    if (m_upload != 0) m_state.m_pendingUpload.fetch_add(m_upload, std::memory_order_relaxed);
+    if (m_download != 0) m_state.m_pendingDownload.fetch_add(m_download, std::memory_order_relaxed);
+    m_upload = m_download = 0;
+  }
+
  private:
   MeterState& m_state;
   const uint32_t m_localAddress;
+  uint64_t m_upload = 0;
+  uint64_t m_download = 0;
 };
 
 // Waits up to timeoutMs (-1: for ever) for the stop signal; true once it came.
@@ -106,7 +120,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   CountingSink sink(m_state, localAddress);
   pollfd watched[2] = {{source->Descriptor(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
   while (m_state.m_captureRunning) {
-    const int ready = poll(watched, 2, -1);
+    const int ready = poll(watched, 2, kDropCheckMs);
     if (ready < 0) {
       if (errno != EINTR && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
       continue;
@@ -114,7 +128,12 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     if (watched[1].revents != 0) return;
     const short events = watched[0].revents;
     // A pending socket error is read (and so cleared) like a datagram.
-    if (events & (POLLIN | POLLERR | POLLHUP)) source->ReadAvailable(sink);
+    if (events & (POLLIN | POLLERR | POLLHUP)) {
+      source->ReadAvailable(sink);
+      sink.AddToPending();
+    }
+    // After every read, and after every quiet second.
+    m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
     if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
   }
 }

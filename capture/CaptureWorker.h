@@ -1,14 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "capture/DatagramSource.h"
 #include "meter/MeterState.h"
-
-// Called on the worker thread, so the source is made where it is used.
-using DatagramSourceFactory = std::function<std::unique_ptr<DatagramSource>()>;
 
 // Called on the worker thread when the source cannot be opened, with its errno.
 // It must not wait for the thread that calls Stop (hand the box over instead).
@@ -32,6 +31,10 @@ class CaptureWorker {
   // nothing is added to the counters after it returns.
   void Stop();
 
+  // Datagrams of the watched address that the kernel dropped before they
+  // could be counted, over every run of this worker. Any thread may ask.
+  uint64_t Dropped() const { return m_dropped.load(std::memory_order_relaxed); }
+
  private:
   // The address is taken by Start, so m_localAddress may change while a
   // worker runs without the worker ever reading it concurrently.
@@ -42,4 +45,5 @@ class CaptureWorker {
   SetupFailureHandler m_onSetupFailure;
   std::thread m_thread;
   int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
+  std::atomic<uint64_t> m_dropped{0};
 };

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 // Receives the IPv4 datagrams a source reads.
 class DatagramSink {
@@ -24,4 +26,10 @@ class DatagramSource {
   virtual int Descriptor() const = 0;
   // Hands every datagram waiting now to `sink`, without blocking.
   virtual void ReadAvailable(DatagramSink& sink) = 0;
+  // Datagrams of the watched address that the kernel had to drop since the
+  // last call (no room left for them). A source that cannot lose any keeps 0.
+  virtual uint64_t TakeDrops() { return 0; }
 };
+
+// Makes a source; the worker calls it on its own thread.
+using DatagramSourceFactory = std::function<std::unique_ptr<DatagramSource>()>;

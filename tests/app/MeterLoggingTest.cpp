@@ -55,4 +55,20 @@ TEST_F(MeterLogging, SigtermSavesLikeExit) {
   EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 28000\r\r\n"); }));
 }
 
+TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnASecondLine) {
+  Ticks(1, 1000);
+  EXPECT_EQ(meter->TrayIcon().toolTip(), "Flowtally");
+  const auto tipAfterTick = [&] {
+    meter->OnTimer(METER_TIMER_ID);
+    return meter->TrayIcon().toolTip();
+  };
+  // The worker asks for drops after each read, so a datagram brings them in.
+  feed->drops = 12;
+  CountUpload(1000);
+  QTRY_COMPARE(tipAfterTick(), QString("Flowtally\n12 datagrams dropped"));
+  feed->drops = 5;
+  CountUpload(1000);
+  QTRY_COMPARE(tipAfterTick(), QString("Flowtally\n17 datagrams dropped"));
+}
+
 }  // namespace

@@ -118,6 +118,23 @@ TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
   EXPECT_EQ(Upload(), 414u);
 }
 
+TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRestarts) {
+  worker.Start();
+  EXPECT_EQ(worker.Dropped(), 0u);
+  feed.drops = 3;
+  feed.Push(Ipv4Header(kOther, kLocal, 100));
+  ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 3; }));
+  // Nothing arrives: the drops are still asked for within a second.
+  feed.drops = 4;
+  ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 7; }));
+  worker.Start();
+  feed.drops = 5;
+  feed.Push(Ipv4Header(kOther, kLocal, 100));
+  ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 12; }));
+  worker.Stop();
+  EXPECT_EQ(Download(), 228u);
+}
+
 TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {
   openError = EPERM;
   worker.Start();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,8 @@ class DatagramFeed {
   int Descriptor() const { return m_ready.Get(); }
   // Everything queued now; clears the readiness.
   std::vector<std::vector<uint8_t>> TakeAll();
+  // What the next TakeDrops of a source on this feed reports.
+  std::atomic<uint64_t> drops{0};
 
  private:
   UniqueFd m_ready;
@@ -32,6 +35,7 @@ class FakeDatagramSource final : public DatagramSource {
   int Open(uint32_t) override { return m_openError; }
   int Descriptor() const override { return m_feed.Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override;
+  uint64_t TakeDrops() override { return m_feed.drops.exchange(0); }
 
  private:
   DatagramFeed& m_feed;

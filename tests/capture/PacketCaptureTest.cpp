@@ -22,12 +22,15 @@
 #include "WaitUntil.h"
 #include "TestNetns.h"
 #include "capture/CaptureWorker.h"
+#include "capture/FirstOpeningSource.h"
+#include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
 #include "capture/SetupFailure.h"
 
-// The real packet socket, watched through the worker, on traffic that the
-// tests send inside network namespaces of their own: nothing else runs there,
-// so the counts are exact.
+// The real packet sockets (the ring, the plain socket, and the plain socket
+// as the fallback of a ring that cannot be set up), watched through the
+// worker, on traffic that the tests send inside network namespaces of their
+// own: nothing else runs there, so the counts are exact.
 
 namespace {
 
@@ -43,18 +46,39 @@ std::string NameFor(const std::string& role) {
   return "ft-" + role + "-" + std::to_string(getpid());
 }
 
-// The capture worker on `address`, its packet socket opened inside `netns`.
+struct Backend {
+  const char* name;
+  DatagramSourceFactory make;
+};
+
+void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
+
+// A block size that is no whole number of pages: the kernel refuses the ring.
+constexpr RingGeometry kRefusedRing{1000, 2};
+
+const Backend kBackends[] = {
+    {"Ring", [] { return MakePacketRingSource(); }},
+    {"PlainSocket", MakePacketSocketSource},
+    {"PlainSocketAfterRefusedRing",
+     [] {
+       return MakeFirstOpeningSource(
+           {[] { return MakePacketRingSource(kRefusedRing); }, MakePacketSocketSource});
+     }},
+};
+
+// The capture worker on `address`, its source opened inside `netns`.
 struct CaptureIn {
   MeterState state;
   std::atomic<bool> opened{false};
   std::atomic<int> setupError{0};
+  std::atomic<uint64_t> handedOver{0};
   CaptureWorker worker;
 
-  CaptureIn(const TestNetns& netns, const std::string& address)
+  CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
       : worker(
             state,
-            [this, &netns] {
-              return std::make_unique<SourceInNetns>(netns, MakePacketSocketSource(), opened);
+            [this, &netns, make] {
+              return std::make_unique<SourceInNetns>(netns, make(), opened, handedOver);
             },
             [this](int error) { setupError = error; }) {
     state.m_localAddress = Ipv4(address);
@@ -114,7 +138,7 @@ void SendFrame(const TestNetns& netns, const std::string& interface, uint16_t pr
   ASSERT_EQ(sent, static_cast<ssize_t>(payload.size())) << strerror(error);
 }
 
-class PacketCaptureTest : public ::testing::Test {
+class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {
     if (geteuid() != 0) {
@@ -143,7 +167,7 @@ bool DropNetRawOnThisThread() {
   return syscall(SYS_capset, &header, sets) == 0;
 }
 
-TEST_F(PacketCaptureTest, WithoutCapNetRawTheSetUpFailureCarriesEperm) {
+TEST_P(PacketCaptureTest, WithoutCapNetRawTheSetUpFailureCarriesEperm) {
   MeterState state;
   std::atomic<int> failures{0};
   std::atomic<int> error{0};
@@ -151,7 +175,7 @@ TEST_F(PacketCaptureTest, WithoutCapNetRawTheSetUpFailureCarriesEperm) {
       state,
       [] {
         EXPECT_TRUE(DropNetRawOnThisThread());
-        return MakePacketSocketSource();
+        return GetParam().make();
       },
       [&](int setupError) {
         error = setupError;
@@ -177,15 +201,16 @@ class LoopbackCaptureTest : public PacketCaptureTest {
   TestNetns* netns = nullptr;
 };
 
-TEST_F(LoopbackCaptureTest, EachDatagramCountsOnceAsUploadWithItsHeaderSize) {
-  CaptureIn capture(*netns, "127.0.0.1");
+TEST_P(LoopbackCaptureTest, EachDatagramCountsOnceAsUploadWithItsHeaderSize) {
+  CaptureIn capture(*netns, "127.0.0.1", GetParam().make);
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const UniqueFd receiver = UdpSocketIn(*netns, "127.0.0.1", 5000);
   const UniqueFd sender = UdpSocketIn(*netns, "127.0.0.1", 0);
 
   // Sizes past the 128 bytes the socket copies, up to one near loopback's MTU.
+  const size_t payloads[] = {0, 1, 100, 1472, 8000, 60000};
   uint64_t expected = 0;
-  for (const size_t payload : {0, 1, 100, 1472, 8000, 60000}) {
+  for (const size_t payload : payloads) {
     ASSERT_NO_FATAL_FAILURE(Send(sender, "127.0.0.1", 5000, payload));
     ASSERT_NO_FATAL_FAILURE(Receive(receiver, payload));
     expected += CountedSize(payload);
@@ -193,6 +218,8 @@ TEST_F(LoopbackCaptureTest, EachDatagramCountsOnceAsUploadWithItsHeaderSize) {
   capture.StopWhenCounted(expected, 0);
   EXPECT_EQ(capture.state.m_pendingUpload, expected) << "each datagram once, as upload";
   EXPECT_EQ(capture.state.m_pendingDownload, 0u);
+  EXPECT_EQ(capture.handedOver, std::size(payloads)) << "the outgoing copies reached user space";
+  EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
 // Two namespaces joined by a veth pair; the worker watches A's address.
@@ -217,8 +244,12 @@ class VethCaptureTest : public PacketCaptureTest {
   TestNetns* b = nullptr;
 };
 
-TEST_F(VethCaptureTest, CountsBothDirectionsAndMulticastButNotBroadcast) {
-  CaptureIn capture(*a, kAddressA);
+TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUserSpace) {
+  // A host that never answers; known by hand, so that datagrams go out to it.
+  const char* const thirdHost = "10.201.0.3";
+  ASSERT_TRUE(b->Ip({"neigh", "add", thirdHost, "lladdr", "02:00:00:00:00:03", "dev", "veth-b",
+                     "nud", "permanent"}));
+  CaptureIn capture(*a, kAddressA, GetParam().make);
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   // Every unicast datagram has a listener: no port-unreachable reply is sent.
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
@@ -226,10 +257,12 @@ TEST_F(VethCaptureTest, CountsBothDirectionsAndMulticastButNotBroadcast) {
 
   // Sent first, so that they have passed by the time the counted ones are in.
   ASSERT_NO_FATAL_FAILURE(Send(atB, "255.255.255.255", 6009, 300));  // nowhere
+  ASSERT_NO_FATAL_FAILURE(Send(atB, thirdHost, 6009, 400));          // nowhere
   ASSERT_NO_FATAL_FAILURE(Send(atB, "239.1.2.3", 6009, 200));        // download
   // Not IPv4, though it reads like a datagram to A: nowhere.
   ASSERT_NO_FATAL_FAILURE(SendFrame(*b, "veth-b", kLocalExperimentalProtocol,
                                     Ipv4Header(kAddressB, kAddressA, 1000, 64)));
+  uint64_t counted = 1;
   uint64_t upload = 0;
   uint64_t download = CountedSize(200);
   // The first unicast each way also resolves addresses by ARP: not IPv4, not counted.
@@ -237,15 +270,131 @@ TEST_F(VethCaptureTest, CountsBothDirectionsAndMulticastButNotBroadcast) {
     ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, payload));
     ASSERT_NO_FATAL_FAILURE(Receive(atB, payload));
     upload += CountedSize(payload);
+    ++counted;
   }
   for (const size_t payload : {10, 1000}) {
     ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, payload));
     ASSERT_NO_FATAL_FAILURE(Receive(atA, payload));
     download += CountedSize(payload);
+    ++counted;
   }
   capture.StopWhenCounted(upload, download);
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
+  EXPECT_EQ(capture.handedOver, counted) << "the kernel let other datagrams or frames through";
+  EXPECT_EQ(capture.worker.Dropped(), 0u);
+}
+
+TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
+  CaptureIn capture(*a, kAddressA, GetParam().make);
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  std::atomic<bool> flooding{true};
+  std::thread flood([&] {
+    const sockaddr_in to{AF_INET, htons(6001), {Ipv4(kAddressA)}, {}};
+    while (flooding) {
+      sendto(atB.Get(), "", 0, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+  });
+  const bool counting = WaitUntil([&] { return capture.state.m_pendingDownload > 0; });
+  const auto start = std::chrono::steady_clock::now();
+  capture.worker.Stop();
+  const auto stopping = std::chrono::steady_clock::now() - start;
+  flooding = false;
+  flood.join();
+  EXPECT_TRUE(counting);
+  EXPECT_LT(stopping, 200ms);
+}
+
+// An IPv4 datagram as it travels in VLAN 5: tag, then the inner protocol.
+std::vector<uint8_t> InVlan5(const std::vector<uint8_t>& datagram) {
+  std::vector<uint8_t> tagged(4 + datagram.size());
+  tagged[1] = 5;
+  tagged[2] = 0x08;  // IPv4
+  std::copy(datagram.begin(), datagram.end(), tagged.begin() + 4);
+  return tagged;
+}
+
+// The receiving side takes a VLAN tag off into the packet's metadata before
+// any packet socket sees it: the tag must not shift where the filter and the
+// counting read the IPv4 header. An oversized datagram (total length 0)
+// counts its real length, which the ring must keep although it cuts the
+// datagram to its header.
+TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
+  CaptureIn capture(*a, kAddressA, GetParam().make);
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const std::vector<uint8_t> tagged = InVlan5(Ipv4Header(kAddressB, kAddressA, 200, 200));
+  const std::vector<uint8_t> taggedThirdHost =
+      InVlan5(Ipv4Header(kAddressB, "10.201.0.3", 300, 300));
+  const std::vector<uint8_t> oversized = Ipv4Header(kAddressB, kAddressA, 0, 600);
+  const std::vector<uint8_t> taggedOversized = InVlan5(Ipv4Header(kAddressB, kAddressA, 0, 300));
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*b, "veth-b", ETH_P_8021Q, taggedThirdHost));
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*b, "veth-b", ETH_P_8021Q, tagged));
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*b, "veth-b", ETH_P_IP, oversized));
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*b, "veth-b", ETH_P_8021Q, taggedOversized));
+  const uint64_t download = 214 + 614 + 314;
+  capture.StopWhenCounted(0, download);
+  EXPECT_EQ(capture.state.m_pendingUpload, 0u);
+  EXPECT_EQ(capture.state.m_pendingDownload, download);
+  EXPECT_EQ(capture.handedOver, 3u) << "the third host's tagged datagram reached user space";
+}
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, LoopbackCaptureTest, ::testing::ValuesIn(kBackends),
+                         BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, VethCaptureTest, ::testing::ValuesIn(kBackends), BackendName);
+
+// A reader that does not read until it is let go (or five seconds passed,
+// so that a failed test still stops): the kernel meanwhile fills the ring.
+class StalledSource final : public DatagramSource {
+ public:
+  StalledSource(std::unique_ptr<DatagramSource> real, std::atomic<bool>& reading)
+      : m_real(std::move(real)), m_reading(reading) {}
+  int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
+  int Descriptor() const override { return m_real->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override {
+    WaitUntil([this] { return m_reading.load(); });
+    m_real->ReadAvailable(sink);
+  }
+  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
+
+ private:
+  std::unique_ptr<DatagramSource> m_real;
+  std::atomic<bool>& m_reading;
+};
+
+class StalledRingTest : public VethCaptureTest {};
+
+TEST_F(StalledRingTest, DropsAreCountedAndCountedPlusDroppedIsWhatWasSent) {
+  // Two blocks of one page hold a few dozen datagrams.
+  constexpr RingGeometry kTinyRing{4096, 2};
+  constexpr uint64_t kSent = 2000;
+  std::atomic<bool> reading{false};
+  CaptureIn capture(*a, kAddressA, [&reading] {
+    return std::make_unique<StalledSource>(MakePacketRingSource(kTinyRing), reading);
+  });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  // The first one waits for ARP, and wakes the worker into its stalled read.
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 0));
+  for (uint64_t i = 1; i < kSent; ++i) ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  reading = true;
+
+  const uint64_t each = CountedSize(0);
+  const auto accounted = [&] {
+    return capture.state.m_pendingDownload / each + capture.worker.Dropped();
+  };
+  EXPECT_TRUE(WaitUntil([&] { return accounted() >= kSent; }));
+  std::this_thread::sleep_for(100ms);
+  capture.worker.Stop();
+  EXPECT_GT(capture.worker.Dropped(), 0u);
+  EXPECT_EQ(capture.state.m_pendingDownload % each, 0u);
+  EXPECT_EQ(accounted(), kSent) << capture.worker.Dropped() << " dropped";
 }
 
 }  // namespace

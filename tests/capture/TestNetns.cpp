@@ -95,3 +95,26 @@ int SourceInNetns::Open(uint32_t localAddress) {
   m_opened = error == 0;
   return error;
 }
+
+namespace {
+
+// Passes datagrams on and counts them.
+class TallyingSink final : public DatagramSink {
+ public:
+  TallyingSink(DatagramSink& next, std::atomic<uint64_t>& tally) : m_next(next), m_tally(tally) {}
+  void OnDatagram(const uint8_t* data, size_t captured, size_t length) override {
+    ++m_tally;
+    m_next.OnDatagram(data, captured, length);
+  }
+
+ private:
+  DatagramSink& m_next;
+  std::atomic<uint64_t>& m_tally;
+};
+
+}  // namespace
+
+void SourceInNetns::ReadAvailable(DatagramSink& sink) {
+  TallyingSink tallying(sink, m_handedOver);
+  m_real->ReadAvailable(tallying);
+}

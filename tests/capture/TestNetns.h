@@ -43,19 +43,22 @@ class TestNetns {
 // Usable from any thread: a socket stays in the namespace it was made in.
 UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port);
 
-// The real packet socket, opened from inside `netns` on the worker's own
-// thread; `opened` turns true once it receives.
+// A real source, opened from inside `netns` on the worker's own thread;
+// `opened` turns true once it receives, and `handedOver` counts every
+// datagram it hands to the worker, counted or not.
 class SourceInNetns final : public DatagramSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
-                std::atomic<bool>& opened)
-      : m_netns(netns), m_real(std::move(real)), m_opened(opened) {}
+                std::atomic<bool>& opened, std::atomic<uint64_t>& handedOver)
+      : m_netns(netns), m_real(std::move(real)), m_opened(opened), m_handedOver(handedOver) {}
   int Open(uint32_t localAddress) override;
   int Descriptor() const override { return m_real->Descriptor(); }
-  void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
+  void ReadAvailable(DatagramSink& sink) override;
+  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
 
  private:
   const TestNetns& m_netns;
   std::unique_ptr<DatagramSource> m_real;
   std::atomic<bool>& m_opened;
+  std::atomic<uint64_t>& m_handedOver;
 };

@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -100,6 +101,7 @@ class FeedDatagramSource : public DatagramSource {
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> waiting;
     int descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::atomic<uint64_t> drops{0};  // what the next TakeDrops reports
     ~Feed() { close(descriptor); }
     void Push(std::vector<uint8_t> datagram) {
       std::lock_guard lock(mutex);
@@ -112,6 +114,7 @@ class FeedDatagramSource : public DatagramSource {
   explicit FeedDatagramSource(std::shared_ptr<Feed> feed) : m_feed(std::move(feed)) {}
   int Open(uint32_t) override { return 0; }
   int Descriptor() const override { return m_feed->descriptor; }
+  uint64_t TakeDrops() override { return m_feed->drops.exchange(0); }
   void ReadAvailable(DatagramSink& sink) override {
     uint64_t count = 0;
     [[maybe_unused]] ssize_t got = read(m_feed->descriptor, &count, sizeof count);

@@ -1,0 +1,105 @@
+// Runs Flowtally's capture worker inside the benchmark's namespace, exactly
+// as the meter does, on the ring or on the plain socket.
+//   capture_probe <watched address> <ring|socket> <sink port>
+// Prints "ready" once the source receives; then, for every line read on
+// standard input: counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n>,
+// the last two of the worker thread: time on a CPU, and times it was run.
+// A UDP socket on the sink port takes the datagrams (unread), so that no
+// port-unreachable replies add traffic.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "capture/CaptureWorker.h"
+#include "capture/PacketRingSource.h"
+#include "capture/PacketSocketSource.h"
+
+namespace {
+
+// A real source that notes the thread it is opened on: the worker's.
+class ThreadNotingSource final : public DatagramSource {
+ public:
+  ThreadNotingSource(std::unique_ptr<DatagramSource> real, std::atomic<pid_t>& thread)
+      : m_real(std::move(real)), m_thread(thread) {}
+  int Open(uint32_t localAddress) override {
+    const int error = m_real->Open(localAddress);
+    if (error == 0) m_thread = gettid();
+    return error;
+  }
+  int Descriptor() const override { return m_real->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
+  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
+
+ private:
+  std::unique_ptr<DatagramSource> m_real;
+  std::atomic<pid_t>& m_thread;
+};
+
+// The thread's schedstat: nanoseconds on a CPU, waiting, and times it ran.
+std::string ThreadCpu(pid_t thread) {
+  std::ifstream schedstat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  unsigned long long running = 0, waiting = 0, runs = 0;
+  schedstat >> running >> waiting >> runs;
+  return "cpu_ns " + std::to_string(running) + " runs " + std::to_string(runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s address ring|socket port\n", argv[0]);
+    return 2;
+  }
+  in_addr watched{};
+  if (inet_pton(AF_INET, argv[1], &watched) != 1) return 2;
+  const bool ring = std::strcmp(argv[2], "ring") == 0;
+
+  const int sink = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[3])));
+  bound.sin_addr = watched;
+  if (sink < 0 || bind(sink, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+    std::perror("sink socket");
+    return 1;
+  }
+
+  MeterState state;
+  state.m_localAddress = watched.s_addr;
+  std::atomic<pid_t> workerThread{0};
+  std::atomic<int> setupError{0};
+  CaptureWorker worker(
+      state,
+      [&] {
+        return std::make_unique<ThreadNotingSource>(
+            ring ? MakePacketRingSource() : MakePacketSocketSource(), workerThread);
+      },
+      [&](int error) { setupError = error; });
+  worker.Start();
+  while (workerThread == 0 && setupError == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (setupError != 0) {
+    std::fprintf(stderr, "capture set-up failed: %s\n", std::strerror(setupError));
+    return 1;
+  }
+  std::cout << "ready" << std::endl;
+  for (std::string line; std::getline(std::cin, line);) {
+    std::cout << "counted " << state.m_pendingUpload + state.m_pendingDownload << " dropped "
+              << worker.Dropped() << " " << ThreadCpu(workerThread) << std::endl;
+  }
+  worker.Stop();
+  close(sink);
+  return 0;
+}

@@ -1,0 +1,103 @@
+// The benchmark's datagram generator: UDP datagrams of one size to one
+// address, in batches through sendmmsg, paced to a rate or as fast as it goes,
+// from one or more sending threads (each with a socket of its own).
+//   udp_flood <address> <port> <payload bytes> <datagrams per second, 0: most>
+//             <seconds> <threads>
+// Prints: sent <datagrams> seconds <elapsed>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kBatch = 64;
+
+using Clock = std::chrono::steady_clock;
+
+// Sends until `end`; returns the datagrams sent, or -1 (and says why).
+long long Flood(const sockaddr_in& to, size_t payload, double rate, Clock::time_point end) {
+  const int udp = socket(AF_INET, SOCK_DGRAM, 0);
+  if (udp < 0 || connect(udp, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    std::perror("UDP socket");
+    return -1;
+  }
+  std::vector<char> bytes(payload, 'x');
+  iovec data{bytes.data(), bytes.size()};
+  std::array<mmsghdr, kBatch> batch{};
+  for (mmsghdr& message : batch) {
+    message.msg_hdr.msg_iov = &data;
+    message.msg_hdr.msg_iovlen = 1;
+  }
+  const auto start = Clock::now();
+  long long sent = 0;
+  for (auto now = start; now < end; now = Clock::now()) {
+    unsigned count = kBatch;
+    if (rate > 0) {
+      // Datagrams due by now; ahead of time, wait for the next one.
+      const double due = rate * std::chrono::duration<double>(now - start).count();
+      if (due <= static_cast<double>(sent)) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / rate));
+        continue;
+      }
+      count = static_cast<unsigned>(std::min<double>(kBatch, due - static_cast<double>(sent) + 1));
+    }
+    const int done = sendmmsg(udp, batch.data(), count, 0);
+    if (done < 0) {
+      std::perror("sendmmsg");
+      close(udp);
+      return -1;
+    }
+    sent += done;
+  }
+  close(udp);
+  return sent;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 7) {
+    std::fprintf(stderr, "usage: %s address port payload rate seconds threads\n", argv[0]);
+    return 2;
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[2])));
+  if (inet_pton(AF_INET, argv[1], &to.sin_addr) != 1) {
+    std::fprintf(stderr, "not an IPv4 address: %s\n", argv[1]);
+    return 2;
+  }
+  const size_t payload = std::strtoul(argv[3], nullptr, 10);
+  const double rate = std::strtod(argv[4], nullptr);
+  const double seconds = std::strtod(argv[5], nullptr);
+  const int threads = std::max(1, std::atoi(argv[6]));
+
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(seconds));
+  std::vector<long long> sent(static_cast<size_t>(threads));
+  std::vector<std::thread> senders;
+  for (size_t i = 0; i < sent.size(); ++i) {
+    senders.emplace_back([&, i] { sent[i] = Flood(to, payload, rate / threads, end); });
+  }
+  for (std::thread& sender : senders) sender.join();
+  const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+  long long total = 0;
+  for (const long long each : sent) {
+    if (each < 0) return 1;
+    total += each;
+  }
+  std::printf("sent %lld seconds %.3f\n", total, elapsed);
+  return 0;
+}

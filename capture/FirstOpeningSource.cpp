@@ -1,0 +1,46 @@
+#include "capture/FirstOpeningSource.h"
+
+#include <cerrno>
+
+#include "capture/PacketRingSource.h"
+#include "capture/PacketSocketSource.h"
+
+namespace {
+
+class FirstOpeningSource final : public DatagramSource {
+ public:
+  explicit FirstOpeningSource(std::vector<DatagramSourceFactory> backends)
+      : m_backends(std::move(backends)) {}
+
+  int Open(uint32_t localAddress) override {
+    int error = ENODEV;  // no backend at all
+    for (const DatagramSourceFactory& makeBackend : m_backends) {
+      std::unique_ptr<DatagramSource> backend = makeBackend();
+      error = backend->Open(localAddress);
+      if (error == 0) {
+        m_chosen = std::move(backend);
+        break;
+      }
+    }
+    m_backends.clear();
+    return error;
+  }
+
+  int Descriptor() const override { return m_chosen->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override { m_chosen->ReadAvailable(sink); }
+  uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
+
+ private:
+  std::vector<DatagramSourceFactory> m_backends;
+  std::unique_ptr<DatagramSource> m_chosen;
+};
+
+}  // namespace
+
+std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends) {
+  return std::make_unique<FirstOpeningSource>(std::move(backends));
+}
+
+std::unique_ptr<DatagramSource> MakeCaptureSource() {
+  return MakeFirstOpeningSource({[] { return MakePacketRingSource(); }, MakePacketSocketSource});
+}

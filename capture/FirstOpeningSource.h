@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "capture/DatagramSource.h"
+
+// A source that, on Open, tries the backends in the order given and keeps the
+// first that opens; the rest are never made. When none opens, Open returns
+// the last one's error.
+std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends);
+
+// The program's capture: the packet ring, else the plain packet socket.
+std::unique_ptr<DatagramSource> MakeCaptureSource();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "capture/UniqueFd.h"
+
+// A packet socket (SOCK_DGRAM: the IPv4 header comes first) for the interface
+// that holds the watched address, with the watched-datagram filter attached
+// before it receives anything.
+struct WatchedSocket {
+  int error = 0;  // errno of the failed step; the socket is then invalid
+  UniqueFd socket;
+  int interfaceIndex = 0;  // 0: no interface holds the address, all of them
+};
+
+// Opens the socket and attaches the filter keeping `keepBytes` of each
+// datagram. It receives nothing until StartReceiving, so a ring can be set
+// up first and no datagram of another interface is queued meanwhile.
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, uint32_t keepBytes);
+
+// Binds to every protocol (ETH_P_ALL, not ETH_P_IP: only it also sees the
+// outgoing datagrams) of the watched interface; 0 or errno.
+int StartReceiving(const WatchedSocket& watched);
+
+// The datagrams the kernel dropped on `socket` since the last call: reading
+// the packet statistics resets them.
+uint64_t TakePacketDrops(int socket);
