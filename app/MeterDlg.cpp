@@ -53,6 +53,9 @@ CMeterDlg::CMeterDlg(MeterServices services)
   setWindowTitle("Flowtally");
   const DialogUnits units(logicalDpiX(), logicalDpiY());
   resize(units.ToPixels(kMeterWindowUnits));
+  // The window manager's own sizing stops at the width limit too: a cap that
+  // only answers each resize can be overtaken by the next step of a border drag.
+  setMaximumWidth(kMaxMeterWidth);
   m_meterText->setGeometry(QRect(QPoint(0, 0), units.ToPixels(kMeterControlUnits)));
   m_meterText->installEventFilter(this);
   m_timer.setTimerType(Qt::PreciseTimer);

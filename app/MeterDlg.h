@@ -98,6 +98,9 @@ class CMeterDlg : public QWidget {
   bool m_finished = false;
 };
 
+// The meter window is never wider than this.
+inline constexpr int kMaxMeterWidth = 1000;
+
 // The one meter window of the process; null until its start-up.
 extern CMeterDlg* g_meterWindow;
 // Its popup menu, built at start-up.

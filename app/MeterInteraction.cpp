@@ -19,7 +19,6 @@ QPoint g_dragOffset;
 
 namespace {
 
-constexpr int kMaxMeterWidth = 1000;
 constexpr int kSizeRestored = 0;
 // The band along the window's edges that acts as its sizing border.
 constexpr int kSizingBorder = 4;

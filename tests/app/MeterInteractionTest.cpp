@@ -91,7 +91,7 @@ TEST_F(MeterInteraction, WideningPast1000PixelsSetsTheWidthBackTo1000) {
   EXPECT_EQ(meter->Meter().m_halfHeight, 48);
 }
 
-TEST_F(MeterInteraction, NarrowWindowsKeepEveryIndexInside) {
+TEST_F(MeterInteraction, SizesOutsideTheHistoryKeepEveryIndexInside) {
   for (int width : {2, 1}) {
     meter->resize(width, 40);
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->width() == width; }));
@@ -99,6 +99,13 @@ TEST_F(MeterInteraction, NarrowWindowsKeepEveryIndexInside) {
     meter->repaint();
   }
   EXPECT_EQ(meter->Meter().m_visibleSamples, -1);
+  // The size report that still sees an over-wide window, before the limit acts.
+  meter->OnSize(0, 1200, 96);
+  EXPECT_EQ(meter->Meter().m_visibleSamples, 1198);
+  meter->OnTimer(METER_TIMER_ID);
+  meter->repaint();
+  meter->OnSize(0, 1000, 96);
+  EXPECT_EQ(meter->Meter().m_visibleSamples, 998);
 }
 
 TEST_F(MeterInteraction, MenuHasItsSevenPositions) {
