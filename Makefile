@@ -35,9 +35,10 @@ program: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target flowtally
 
-# Leaks are looked for in every binary, the GUI ones too; tests/lsan.supp
-# names the libraries whose own allocations live until exit.
-SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp
+# Leaks are looked for in every binary, the GUI ones too (the program under
+# the desktop test included); app/LeakSuppressions.cpp names the libraries
+# whose own allocations live until exit.
+SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DFLOWTALLY_SANITIZE=address,undefined $(CMAKE_FLAGS)
