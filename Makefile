@@ -24,12 +24,12 @@ build: deps
 run: build
 	scripts/run-meter $(BUILD)/flowtally
 
-# The program as it ships, then the whole suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer (the suite runs there only: a second, plain run
-# would cost a minute of CI on two cores and find nothing the sanitized run
-# does not), the core (worker, tick, restart, files) under ThreadSanitizer,
-# and a short fuzzing run of each file reader. Any sanitizer report fails.
-test: program test-tsan test-asan fuzz
+# The program as it ships, a short fuzzing run of each file reader, the core
+# (worker, tick, restart, files) under ThreadSanitizer, and last the whole
+# suite under AddressSanitizer and UndefinedBehaviorSanitizer (the suite runs
+# there only: a second, plain run would cost a minute of CI on two cores and
+# find nothing the sanitized run does not). Any sanitizer report fails.
+test: program fuzz test-tsan test-asan
 
 program: deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
