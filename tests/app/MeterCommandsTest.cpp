@@ -38,11 +38,11 @@ class MeterCommands : public MeterFixture {
   // The pending counters hold exactly what the worker counted from `from`.
   uint64_t CountedFrom(const char* from) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header(986, Address(from), Address("10.9.9.9")));
+    feed->Push(Ipv4Header(from, "10.9.9.9", 986));
     // A datagram from the watched address arrives last, so that once it is
     // counted the worker has seen the first one too.
-    const char* watched = meter->Meter().m_localAddress == Address("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
-    feed->Push(Ipv4Header(86, Address(watched), Address("10.9.9.9")));
+    const char* watched = meter->Meter().m_localAddress == Ipv4("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
+    feed->Push(Ipv4Header(watched, "10.9.9.9", 86));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() >= before + 100; }));
     return meter->Meter().m_pendingUpload.load() - before - 100;
   }
@@ -51,7 +51,7 @@ class MeterCommands : public MeterFixture {
 
 TEST_F(MeterCommands, OptionsWithANewInterfaceRestartsCountingOnItAndSavesTheSettings) {
   RunOptions([](COptionsDlg& dialog) { Choose(dialog, "eth0[192.168.1.5]", true); });
-  EXPECT_EQ(meter->Meter().m_localAddress, Address("192.168.1.5"));
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("192.168.1.5"));
   EXPECT_EQ(meter->Meter().m_transparentText, 1);
   EXPECT_EQ(Settings(), "83994816 1");
   EXPECT_EQ(CountedFrom("192.168.1.5"), 1000u);
@@ -61,7 +61,7 @@ TEST_F(MeterCommands, OptionsWithANewInterfaceRestartsCountingOnItAndSavesTheSet
 
 TEST_F(MeterCommands, OptionsWithTheWatchedInterfaceStillSavesTheSettings) {
   RunOptions([](COptionsDlg& dialog) { Choose(dialog, "lo[127.0.0.1]", false); });
-  EXPECT_EQ(meter->Meter().m_localAddress, Address("127.0.0.1"));
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
   EXPECT_EQ(Settings(), "16777343 0");
   EXPECT_EQ(CountedFrom("127.0.0.1"), 1000u);
   EXPECT_EQ(sourcesMade, 1);  // the worker was left alone
@@ -72,7 +72,7 @@ TEST_F(MeterCommands, CancelChangesNothing) {
     dialog.m_interfaceBox->setCurrentIndex(dialog.m_interfaceBox->findText("eth0[192.168.1.5]"));
     dialog.findChild<QPushButton*>("IDCANCEL")->click();
   });
-  EXPECT_EQ(meter->Meter().m_localAddress, Address("127.0.0.1"));
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "conf01.dat"));
 }
 

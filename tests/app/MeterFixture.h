@@ -1,7 +1,5 @@
 #pragma once
 
-#include <arpa/inet.h>
-
 #include <QApplication>
 #include <atomic>
 #include <memory>
@@ -12,14 +10,9 @@
 #include "meter/Sampling.h"
 #include "platform/Autostart.h"
 #include "store/DayTraffic.h"
+#include "support/CraftedDatagram.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
-
-inline uint32_t Address(const char* dotted) {
-  in_addr address{};
-  inet_pton(AF_INET, dotted, &address);
-  return address.s_addr;
-}
 
 // A meter window started as the program starts it, on fake services, with its
 // data folder in a temporary folder. Boxes are recorded, not shown.

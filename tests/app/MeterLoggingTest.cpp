@@ -18,7 +18,7 @@ class MeterLogging : public MeterFixture {
 
   void CountUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header(static_cast<uint16_t>(bytes - 14), Address("127.0.0.1"), Address("10.9.9.9")));
+    feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() == before + bytes; }));
   }
   void Ticks(int count, uint16_t bytesEach) {

@@ -43,11 +43,11 @@ TEST_F(MeterStartup, EnterEscapeAndCloseLeaveTheWindowOpen) {
 }
 
 TEST_F(MeterStartup, WithoutSettingsTheDefaultAddressIsWatched) {
-  hostLookup.resolved = Address("127.0.1.1");
-  hostLookup.interfaces = {{"lo", Address("127.0.0.1"), true, true},
-                           {"eth0", Address("192.168.1.5"), true, false}};
+  hostLookup.resolved = Ipv4("127.0.1.1");
+  hostLookup.interfaces = {{"lo", Ipv4("127.0.0.1"), true, true},
+                           {"eth0", Ipv4("192.168.1.5"), true, false}};
   StartMeter();
-  EXPECT_EQ(meter->Meter().m_localAddress, Address("192.168.1.5"));
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("192.168.1.5"));
 }
 
 TEST_F(MeterStartup, CaptureSetupFailureShowsTheBoxWithTheErrno) {
@@ -68,16 +68,16 @@ struct DefaultAddressCase {
 };
 
 TEST(DefaultAddress, Rule) {
-  const InterfaceAddress loopback{"lo", Address("127.0.0.1"), true, true};
-  const InterfaceAddress eth0{"eth0", Address("192.168.1.5"), true, false};
-  const InterfaceAddress downLink{"eth1", Address("10.1.1.1"), false, false};
-  const InterfaceAddress wlan0{"wlan0", Address("10.2.2.2"), true, false};
+  const InterfaceAddress loopback{"lo", Ipv4("127.0.0.1"), true, true};
+  const InterfaceAddress eth0{"eth0", Ipv4("192.168.1.5"), true, false};
+  const InterfaceAddress downLink{"eth1", Ipv4("10.1.1.1"), false, false};
+  const InterfaceAddress wlan0{"wlan0", Ipv4("10.2.2.2"), true, false};
   const std::vector<DefaultAddressCase> cases = {
-      {"name on a real interface", Address("10.2.2.2"), {loopback, eth0, wlan0}, Address("10.2.2.2")},
-      {"name on loopback", Address("127.0.1.1"), {loopback, eth0, wlan0}, Address("192.168.1.5")},
-      {"first up interface wins", std::nullopt, {loopback, downLink, wlan0, eth0}, Address("10.2.2.2")},
-      {"no real interface keeps the name", Address("127.0.1.1"), {loopback, downLink}, Address("127.0.1.1")},
-      {"nothing at all", std::nullopt, {}, Address("127.0.0.1")},
+      {"name on a real interface", Ipv4("10.2.2.2"), {loopback, eth0, wlan0}, Ipv4("10.2.2.2")},
+      {"name on loopback", Ipv4("127.0.1.1"), {loopback, eth0, wlan0}, Ipv4("192.168.1.5")},
+      {"first up interface wins", std::nullopt, {loopback, downLink, wlan0, eth0}, Ipv4("10.2.2.2")},
+      {"no real interface keeps the name", Ipv4("127.0.1.1"), {loopback, downLink}, Ipv4("127.0.1.1")},
+      {"nothing at all", std::nullopt, {}, Ipv4("127.0.0.1")},
   };
   for (const auto& row : cases) {
     FakeHostLookup lookup;

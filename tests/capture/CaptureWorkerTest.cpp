@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CraftedDatagram.h"
+#include "support/CraftedDatagram.h"
 #include "WaitUntil.h"
 #include "FakeDatagramSource.h"
 #include "capture/CaptureWorker.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "CraftedDatagram.h"
+#include "support/CraftedDatagram.h"
 #include "capture/Classify.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CraftedDatagram.h"
+#include "support/CraftedDatagram.h"
 #include "WaitUntil.h"
 #include "TestNetns.h"
 #include "capture/CaptureWorker.h"

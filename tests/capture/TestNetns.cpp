@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "CraftedDatagram.h"
+#include "support/CraftedDatagram.h"
 
 extern char** environ;
 

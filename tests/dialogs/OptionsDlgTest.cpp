@@ -15,16 +15,11 @@
 #include "platform/Autostart.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
+#include "support/CraftedDatagram.h"
 
 namespace {
 
-uint32_t Address(const char* text) {
-  in_addr address{};
-  inet_pton(AF_INET, text, &address);
-  return address.s_addr;
-}
-
-const uint32_t kWatched = Address("192.168.7.7");
+const uint32_t kWatched = Ipv4("192.168.7.7");
 
 // The dialog as the meter window runs it, on the real autostart store in a
 // configuration folder of the test's own, with every box recorded.
@@ -100,7 +95,7 @@ TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {
   Click(*dialog, "IDOK");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(dialog->m_address, Address("10.0.0.2"));
+  EXPECT_EQ(dialog->m_address, Ipv4("10.0.0.2"));
   EXPECT_EQ(dialog->m_transparent, 0);
   EXPECT_TRUE(boxes.boxes.empty());
 }
@@ -114,7 +109,7 @@ TEST_F(OptionsDlgTest, ChosenItemGivesItsAdaptersAddressAndExecReportsAccepted) 
     Click(dialog, "IDOK");
   });
   EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-  EXPECT_EQ(dialog.m_address, Address("192.168.1.5"));
+  EXPECT_EQ(dialog.m_address, Ipv4("192.168.1.5"));
 }
 
 TEST_F(OptionsDlgTest, IdenticalLabelsAreListedTwiceAndEitherTakesTheFirstEntry) {
@@ -124,7 +119,7 @@ TEST_F(OptionsDlgTest, IdenticalLabelsAreListedTwiceAndEitherTakesTheFirstEntry)
             (std::vector<std::string>{"dummy0[0.0.0.0]", "eth0[10.0.0.2]", "eth0[10.0.0.2]"}));
   dialog->m_interfaceBox->setCurrentIndex(2);
   Click(*dialog, "IDOK");
-  EXPECT_EQ(dialog->m_address, Address("10.0.0.2"));
+  EXPECT_EQ(dialog->m_address, Ipv4("10.0.0.2"));
 }
 
 TEST_F(OptionsDlgTest, AnInterfaceWithoutAddressCanBeChosen) {
@@ -191,7 +186,7 @@ TEST_F(OptionsDlgTest, TypingAnItemsWholeTextSelectsThatItem) {
   dialog->m_interfaceBox->setEditText("wlan0[192.168.1.5]");
   Click(*dialog, "IDOK");
   EXPECT_TRUE(boxes.boxes.empty());
-  EXPECT_EQ(dialog->m_address, Address("192.168.1.5"));
+  EXPECT_EQ(dialog->m_address, Ipv4("192.168.1.5"));
 }
 
 TEST_F(OptionsDlgTest, RunOnStartupWritesTheEntryAndRemovesItAgain) {
@@ -242,7 +237,7 @@ TEST_F(OptionsDlgTest, ReadOnlyAutostartFolderShowsTheSystemErrorAndStillCloses)
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(dialog->m_address, Address("10.0.0.2"));
+  EXPECT_EQ(dialog->m_address, Ipv4("10.0.0.2"));
   EXPECT_FALSE(std::filesystem::exists(Entry()));
 }
 

@@ -14,6 +14,7 @@
 #include "store/DayLogSaver.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
+#include "support/CraftedDatagram.h"
 
 // Three days of the meter's core at one tick per simulated second: datagrams
 // classified and added as the capture worker adds them, the tick, the fold
@@ -22,12 +23,6 @@
 // the account, exactly.
 
 namespace {
-
-uint32_t Ipv4(const char* dotted) {
-  in_addr address{};
-  inet_pton(AF_INET, dotted, &address);
-  return address.s_addr;
-}
 
 const uint32_t kLocal = Ipv4("192.0.2.10");
 const uint32_t kPeer = Ipv4("198.51.100.1");

@@ -7,14 +7,9 @@
 
 #include "store/SettingsFile.h"
 #include "support/TempDir.h"
+#include "support/CraftedDatagram.h"
 
 namespace {
-
-uint32_t Address(const char* dotted) {
-  in_addr address{};
-  EXPECT_EQ(inet_pton(AF_INET, dotted, &address), 1);
-  return address.s_addr;
-}
 
 struct ReadCase {
   const char* name;
@@ -26,35 +21,35 @@ struct ReadCase {
 TEST(SettingsFileTest, ReaderRules) {
   const ReadCase cases[] = {
       {"no file", std::nullopt, 0, 0},
-      {"address and flag on", "167880896 1", Address("192.168.1.10"), 1},
-      {"address above 2^31 is unsigned", "3355551936 0", Address("192.168.1.200"), 0},
-      {"address only", "167880896", Address("192.168.1.10"), 0},
+      {"address and flag on", "167880896 1", Ipv4("192.168.1.10"), 1},
+      {"address above 2^31 is unsigned", "3355551936 0", Ipv4("192.168.1.200"), 0},
+      {"address only", "167880896", Ipv4("192.168.1.10"), 0},
       {"no digits", "abc 1", 0, 0},
       {"empty", "", 0, 0},
-      {"trailing CR LF", "167880896 1\r\n", Address("192.168.1.10"), 1},
-      {"trailing text", "167880896 1 and more text", Address("192.168.1.10"), 1},
-      {"text glued to the flag", "167880896 1xyz", Address("192.168.1.10"), 1},
-      {"largest address", "4294967295 1", Address("255.255.255.255"), 1},
+      {"trailing CR LF", "167880896 1\r\n", Ipv4("192.168.1.10"), 1},
+      {"trailing text", "167880896 1 and more text", Ipv4("192.168.1.10"), 1},
+      {"text glued to the flag", "167880896 1xyz", Ipv4("192.168.1.10"), 1},
+      {"largest address", "4294967295 1", Ipv4("255.255.255.255"), 1},
       {"address of 2^32", "4294967296 1", 0, 0},
       {"address beyond 64 bits", "99999999999999999999999 1", 0, 0},
-      {"plus signs", "+167880896 +1", Address("192.168.1.10"), 1},
+      {"plus signs", "+167880896 +1", Ipv4("192.168.1.10"), 1},
       {"negative address", "-5 1", 0, 0},
       {"negative zero address", "-0 1", 0, 1},
       {"sign without digits", "+ 1", 0, 0},
       {"hex prefix reads 0 then stops", "0x10 1", 0, 0},
-      {"leading zeros", "000167880896 01", Address("192.168.1.10"), 1},
-      {"white space and line ends first", " \t\r\n\v\f167880896\n\n\t 1", Address("192.168.1.10"), 1},
-      {"bad flag", "167880896 abc", Address("192.168.1.10"), 0},
-      {"flag with a gap after its sign", "167880896 - 1", Address("192.168.1.10"), 0},
-      {"text glued to the address", "167880896x 1", Address("192.168.1.10"), 0},
-      {"largest flag", "167880896 2147483647", Address("192.168.1.10"), 2147483647},
-      {"flag above int32", "167880896 2147483648", Address("192.168.1.10"), 0},
-      {"smallest flag", "167880896 -2147483648", Address("192.168.1.10"), -2147483647 - 1},
-      {"flag below int32", "167880896 -2147483649", Address("192.168.1.10"), 0},
+      {"leading zeros", "000167880896 01", Ipv4("192.168.1.10"), 1},
+      {"white space and line ends first", " \t\r\n\v\f167880896\n\n\t 1", Ipv4("192.168.1.10"), 1},
+      {"bad flag", "167880896 abc", Ipv4("192.168.1.10"), 0},
+      {"flag with a gap after its sign", "167880896 - 1", Ipv4("192.168.1.10"), 0},
+      {"text glued to the address", "167880896x 1", Ipv4("192.168.1.10"), 0},
+      {"largest flag", "167880896 2147483647", Ipv4("192.168.1.10"), 2147483647},
+      {"flag above int32", "167880896 2147483648", Ipv4("192.168.1.10"), 0},
+      {"smallest flag", "167880896 -2147483648", Ipv4("192.168.1.10"), -2147483647 - 1},
+      {"flag below int32", "167880896 -2147483649", Ipv4("192.168.1.10"), 0},
       {"a megabyte of digits", std::string(1 << 20, '7'), 0, 0},
       {"a megabyte of zeros before the address", std::string(1 << 20, '0') + "167880896 1",
-       Address("192.168.1.10"), 1},
-      {"a megabyte of digits in the flag", "167880896 " + std::string(1 << 20, '1'), Address("192.168.1.10"), 0},
+       Ipv4("192.168.1.10"), 1},
+      {"a megabyte of digits in the flag", "167880896 " + std::string(1 << 20, '1'), Ipv4("192.168.1.10"), 0},
   };
   for (const ReadCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -80,12 +75,12 @@ TEST(SettingsFileTest, AddressIsHeldInNetworkByteOrder) {
 TEST(SettingsFileTest, WriterBytesAndRoundTrip) {
   TempDir dir;
   const auto file = dir.path() / "conf01.dat";
-  ASSERT_FALSE(WriteSettingsFile(file, {Address("192.168.1.200"), 0}));
+  ASSERT_FALSE(WriteSettingsFile(file, {Ipv4("192.168.1.200"), 0}));
   EXPECT_EQ(ReadWholeFile(file), "3355551936 0");
-  ASSERT_FALSE(WriteSettingsFile(file, {Address("192.168.1.10"), 1}));
+  ASSERT_FALSE(WriteSettingsFile(file, {Ipv4("192.168.1.10"), 1}));
   EXPECT_EQ(ReadWholeFile(file), "167880896 1");
 
-  const StoredSettings values[] = {{0, 0}, {Address("255.255.255.255"), -1}, {Address("10.0.0.1"), 2147483647}};
+  const StoredSettings values[] = {{0, 0}, {Ipv4("255.255.255.255"), -1}, {Ipv4("10.0.0.1"), 2147483647}};
   for (const StoredSettings& written : values) {
     ASSERT_FALSE(WriteSettingsFile(file, written));
     const StoredSettings read = ReadSettingsFile(file);

@@ -129,15 +129,3 @@ class FeedDatagramSource : public DatagramSource {
  private:
   std::shared_ptr<Feed> m_feed;
 };
-
-// The first 20 bytes of an IPv4 datagram of `totalLength` bytes; addresses in
-// network byte order.
-inline std::vector<uint8_t> Ipv4Header(uint16_t totalLength, uint32_t source, uint32_t destination) {
-  std::vector<uint8_t> header(20, 0);
-  header[0] = 0x45;
-  header[2] = static_cast<uint8_t>(totalLength >> 8);
-  header[3] = static_cast<uint8_t>(totalLength & 0xFF);
-  std::memcpy(&header[12], &source, 4);
-  std::memcpy(&header[16], &destination, 4);
-  return header;
-}
