@@ -4,7 +4,9 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "capture/Classify.h"
@@ -17,9 +19,18 @@ constexpr int kFailedReadPauseMs = 100;
 
 constexpr short kSourceFailed = POLLERR | POLLHUP | POLLNVAL;
 
+using Clock = std::chrono::steady_clock;
+
 // The kernel's drop count is read after every read and at least this often,
-// so drops show even when nothing more arrives.
-constexpr int kDropCheckMs = 1000;
+// so drops show even when nothing more arrives; and this often the worker
+// asks whether the watched address has moved to another interface.
+constexpr std::chrono::milliseconds kCheckInterval{1000};
+
+// The poll timeout that ends the wait at `when`.
+int MillisecondsUntil(Clock::time_point when) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
+  return static_cast<int>(std::clamp(left, std::chrono::milliseconds{0}, kCheckInterval).count());
+}
 
 // Sums the datagrams of the watched address of one read, then adds the sums
 // to the pending counters: one atomic add per counter and read, not per
@@ -67,6 +78,19 @@ bool WaitForStop(int stopDescriptor, int timeoutMs) {
   return ready > 0;
 }
 
+// A source made anew by `makeSource` and open on the interface that now holds
+// the address, when that is another one than `source` reads (an interface
+// removed and made again comes back under a new index). Null while it is not,
+// or the new one cannot open: the old one stays and the next check asks again.
+std::unique_ptr<DatagramSource> ReopenedWhereTheAddressMoved(const DatagramSource& source,
+                                                             const DatagramSourceFactory& makeSource,
+                                                             uint32_t localAddress) {
+  if (!source.WatchedInterfaceMoved()) return nullptr;
+  std::unique_ptr<DatagramSource> reopened = makeSource();
+  if (reopened->Open(localAddress) != 0) return nullptr;
+  return reopened;
+}
+
 }  // namespace
 
 CaptureWorker::CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
@@ -108,7 +132,7 @@ void CaptureWorker::Stop() {
 }
 
 void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
-  const std::unique_ptr<DatagramSource> source = m_makeSource();
+  std::unique_ptr<DatagramSource> source = m_makeSource();
   if (const int error = source->Open(localAddress); error != 0) {
     m_onSetupFailure(error);
     // Nothing to count: sleep until stopped.
@@ -119,8 +143,9 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
 
   CountingSink sink(m_state, localAddress);
   pollfd watched[2] = {{source->Descriptor(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
+  Clock::time_point nextCheck = Clock::now() + kCheckInterval;
   while (m_state.m_captureRunning) {
-    const int ready = poll(watched, 2, kDropCheckMs);
+    const int ready = poll(watched, 2, MillisecondsUntil(nextCheck));
     if (ready < 0) {
       if (errno != EINTR && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
       continue;
@@ -134,6 +159,20 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     }
     // After every read, and after every quiet second.
     m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
+    if (Clock::now() >= nextCheck) {
+      nextCheck = Clock::now() + kCheckInterval;
+      if (std::unique_ptr<DatagramSource> reopened =
+              ReopenedWhereTheAddressMoved(*source, m_makeSource, localAddress)) {
+        // The new one receives already: what the old one still holds counts
+        // too, then it goes.
+        source->ReadAvailable(sink);
+        sink.AddToPending();
+        m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
+        source = std::move(reopened);
+        watched[0].fd = source->Descriptor();
+        continue;  // the old one's poll result is no longer of interest
+      }
+    }
     if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
   }
 }

@@ -14,7 +14,10 @@
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of
-// state.m_localAddress into the pending counters until it is stopped.
+// state.m_localAddress into the pending counters until it is stopped. When
+// the address turns up on another interface than the one read (an interface
+// removed and made again has a new index), it opens a new source there
+// within about a second.
 class CaptureWorker {
  public:
   CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,

@@ -29,6 +29,12 @@ class DatagramSource {
   // Datagrams of the watched address that the kernel had to drop since the
   // last call (no room left for them). A source that cannot lose any keeps 0.
   virtual uint64_t TakeDrops() { return 0; }
+  // True when another interface than the one this source reads now holds the
+  // watched address (its own was removed and made again under a new index,
+  // or it reads all of them because none held the address at Open): a source
+  // opened anew would read the right one. Asked about once a second. A source
+  // bound to no interface keeps false.
+  virtual bool WatchedInterfaceMoved() const { return false; }
 };
 
 // Makes a source; the worker calls it on its own thread.

@@ -29,6 +29,7 @@ class FirstOpeningSource final : public DatagramSource {
   int Descriptor() const override { return m_chosen->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override { m_chosen->ReadAvailable(sink); }
   uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
+  bool WatchedInterfaceMoved() const override { return m_chosen->WatchedInterfaceMoved(); }
 
  private:
   std::vector<DatagramSourceFactory> m_backends;

@@ -52,11 +52,11 @@ class PacketRingSource final : public DatagramSource {
     if (watched.error != 0) return watched.error;
     if (const int error = SetUpRing(watched.socket.Get()); error != 0) return error;
     if (const int error = StartReceiving(watched); error != 0) return error;
-    m_socket = std::move(watched.socket);
+    m_watched = std::move(watched);
     return 0;
   }
 
-  int Descriptor() const override { return m_socket.Get(); }
+  int Descriptor() const override { return m_watched.socket.Get(); }
 
   // Walks the blocks the kernel has handed over, oldest first, and gives
   // each back at once. At most one lap, so a flood cannot hold off a stop.
@@ -74,7 +74,8 @@ class PacketRingSource final : public DatagramSource {
     }
   }
 
-  uint64_t TakeDrops() override { return TakePacketDrops(m_socket.Get()); }
+  uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
+  bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
 
  private:
   // The ring is read without recv, which is what would take a pending socket
@@ -83,7 +84,7 @@ class PacketRingSource final : public DatagramSource {
   void TakePendingError() {
     int error = 0;
     socklen_t length = sizeof error;
-    getsockopt(m_socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
+    getsockopt(m_watched.socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
   }
 
   int SetUpRing(int socket) {
@@ -114,7 +115,7 @@ class PacketRingSource final : public DatagramSource {
   }
 
   const RingGeometry m_geometry;
-  UniqueFd m_socket;
+  WatchedSocket m_watched;
   RingMapping m_ring;  // after the socket in this list: unmapped before it closes
   uint32_t m_next = 0;  // the block the kernel hands over next
 };

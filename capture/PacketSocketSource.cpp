@@ -32,16 +32,16 @@ class PacketSocketSource final : public DatagramSource {
     WatchedSocket watched = OpenWatchedSocket(localAddress, kWholeDatagram);
     if (watched.error != 0) return watched.error;
     if (const int error = StartReceiving(watched); error != 0) return error;
-    m_socket = std::move(watched.socket);
+    m_watched = std::move(watched);
     return 0;
   }
 
-  int Descriptor() const override { return m_socket.Get(); }
+  int Descriptor() const override { return m_watched.socket.Get(); }
 
   void ReadAvailable(DatagramSink& sink) override {
     for (int i = 0; i < kMaxDatagramsPerRead; ++i) {
       // With MSG_TRUNC the result is the datagram's real length.
-      const ssize_t length = recv(m_socket.Get(), m_buffer.data(), m_buffer.size(),
+      const ssize_t length = recv(m_watched.socket.Get(), m_buffer.data(), m_buffer.size(),
                                   MSG_DONTWAIT | MSG_TRUNC);
       if (length < 0) {
         if (errno == EINTR) continue;
@@ -54,10 +54,11 @@ class PacketSocketSource final : public DatagramSource {
     }
   }
 
-  uint64_t TakeDrops() override { return TakePacketDrops(m_socket.Get()); }
+  uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
+  bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
 
  private:
-  UniqueFd m_socket;
+  WatchedSocket m_watched;
   std::array<uint8_t, kReceiveBytes> m_buffer{};
 };
 

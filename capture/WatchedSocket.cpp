@@ -55,6 +55,7 @@ WatchedSocket OpenWatchedSocket(uint32_t localAddress, uint32_t keepBytes) {
       AttachFilter(packetSocket.Get(), WatchedDatagramFilter(localAddress, keepBytes));
   if (watched.error != 0) return watched;
   watched.socket = std::move(packetSocket);
+  watched.localAddress = localAddress;
   watched.interfaceIndex = where.index;
   return watched;
 }
@@ -67,6 +68,17 @@ int StartReceiving(const WatchedSocket& watched) {
   return bind(watched.socket.Get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) == 0
              ? 0
              : errno;
+}
+
+bool WatchedInterfaceMoved(const WatchedSocket& watched) {
+  // While the bound interface exists the address is taken to stay with it:
+  // a lookup by index costs a sixth of the walk over every address.
+  char name[IF_NAMESIZE];
+  if (watched.interfaceIndex != 0 && if_indextoname(watched.interfaceIndex, name) != nullptr) {
+    return false;
+  }
+  const InterfaceLookup now = FindInterfaceHolding(watched.localAddress);
+  return now.error == 0 && now.index != 0 && now.index != watched.interfaceIndex;
 }
 
 uint64_t TakePacketDrops(int socket) {

@@ -10,6 +10,7 @@
 struct WatchedSocket {
   int error = 0;  // errno of the failed step; the socket is then invalid
   UniqueFd socket;
+  uint32_t localAddress = 0;  // the watched address, network byte order
   int interfaceIndex = 0;  // 0: no interface holds the address, all of them
 };
 
@@ -21,6 +22,11 @@ WatchedSocket OpenWatchedSocket(uint32_t localAddress, uint32_t keepBytes);
 // Binds to every protocol (ETH_P_ALL, not ETH_P_IP: only it also sees the
 // outgoing datagrams) of the watched interface; 0 or errno.
 int StartReceiving(const WatchedSocket& watched);
+
+// True when the interface `watched` is bound to is gone, or it reads every
+// interface, and another interface now holds its address. While none holds
+// it, or the lookup fails, the socket is left as it is: false.
+bool WatchedInterfaceMoved(const WatchedSocket& watched);
 
 // The datagrams the kernel dropped on `socket` since the last call: reading
 // the packet statistics resets them.

@@ -69,7 +69,7 @@ const Backend kBackends[] = {
 // The capture worker on `address`, its source opened inside `netns`.
 struct CaptureIn {
   MeterState state;
-  std::atomic<bool> opened{false};
+  std::atomic<int> opens{0};
   std::atomic<int> setupError{0};
   std::atomic<uint64_t> handedOver{0};
   CaptureWorker worker;
@@ -78,14 +78,16 @@ struct CaptureIn {
       : worker(
             state,
             [this, &netns, make] {
-              return std::make_unique<SourceInNetns>(netns, make(), opened, handedOver);
+              return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver);
             },
             [this](int error) { setupError = error; }) {
     state.m_localAddress = Ipv4(address);
     worker.Start();
   }
 
-  bool WaitOpened() { return WaitUntil([this] { return opened || setupError != 0; }) && opened; }
+  bool WaitOpened() {
+    return WaitUntil([this] { return opens > 0 || setupError != 0; }) && opens > 0;
+  }
 
   // Waits for the expected totals, gives anything extra a moment to show up,
   // then stops.
@@ -231,6 +233,10 @@ class VethCaptureTest : public PacketCaptureTest {
     a = MakeNetns("a");
     b = MakeNetns("b");
     if (a == nullptr || b == nullptr) GTEST_SKIP() << kNoNetns;
+    ASSERT_NO_FATAL_FAILURE(MakeVethPair());
+  }
+  // veth-a in A, veth-b in B, addressed and up; each time under new indexes.
+  void MakeVethPair() {
     ASSERT_TRUE(a->Ip({"link", "add", "veth-a", "type", "veth", "peer", "name", "veth-b",
                        "netns", b->Name()}));
     ASSERT_TRUE(a->Ip({"addr", "add", std::string(kAddressA) + "/24", "dev", "veth-a"}));
@@ -405,6 +411,49 @@ TEST_P(VethCaptureTest, CountsAgainOnceTheInterfaceIsBackUp) {
   EXPECT_EQ(capture.setupError, 0);
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
+}
+
+// The watched interface removed and made again (a replugged adapter, a veth
+// or tunnel made anew) comes back under a new index; a meter started before
+// it existed reads every interface. Both times the worker opens anew on the
+// interface that now holds the address and counts exactly what crosses it,
+// no longer the address's own traffic over loopback.
+TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
+  ASSERT_TRUE(a->Ip({"link", "set", "lo", "up"}));
+  ASSERT_TRUE(a->Ip({"link", "del", "veth-a"}));  // veth-b goes with it
+  CaptureIn capture(*a, kAddressA, GetParam().make);
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  uint64_t upload = 0;
+  uint64_t download = 0;
+  for (const int opens : {2, 3}) {
+    SCOPED_TRACE(opens == 2 ? "made after the start" : "made again");
+    if (opens == 3) {
+      ASSERT_TRUE(a->Ip({"link", "del", "veth-a"}));
+    }
+    ASSERT_NO_FATAL_FAILURE(MakeVethPair());
+    ASSERT_TRUE(WaitUntil([&] { return capture.opens == opens; }))
+        << "not opened on the new veth-a (" << capture.opens << " opens)";
+    const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+    const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+    ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressA, 6001, 50));  // over loopback: nowhere
+    ASSERT_NO_FATAL_FAILURE(Receive(atA, 50));
+    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 100));
+    ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
+    ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, 200));
+    ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+    download += CountedSize(100);
+    upload += CountedSize(200);
+    EXPECT_TRUE(WaitUntil([&] {
+      return capture.state.m_pendingUpload == upload && capture.state.m_pendingDownload == download;
+    })) << "counted " << capture.state.m_pendingUpload << " up, "
+        << capture.state.m_pendingDownload << " down";
+  }
+  capture.StopWhenCounted(upload, download);
+  EXPECT_EQ(capture.opens, 3);
+  EXPECT_EQ(capture.setupError, 0);
+  EXPECT_EQ(capture.state.m_pendingUpload, upload);
+  EXPECT_EQ(capture.state.m_pendingDownload, download);
+  EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendName);

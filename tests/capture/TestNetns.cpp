@@ -92,7 +92,7 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
 int SourceInNetns::Open(uint32_t localAddress) {
   if (const int error = m_netns.EnterOnThisThread(); error != 0) return error;
   const int error = m_real->Open(localAddress);
-  m_opened = error == 0;
+  if (error == 0) ++m_opens;
   return error;
 }
 

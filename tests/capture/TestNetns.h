@@ -44,21 +44,22 @@ class TestNetns {
 UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port);
 
 // A real source, opened from inside `netns` on the worker's own thread;
-// `opened` turns true once it receives, and `handedOver` counts every
-// datagram it hands to the worker, counted or not.
+// `opens` counts the sources that opened and receive (all share it), and
+// `handedOver` every datagram they hand to the worker, counted or not.
 class SourceInNetns final : public DatagramSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
-                std::atomic<bool>& opened, std::atomic<uint64_t>& handedOver)
-      : m_netns(netns), m_real(std::move(real)), m_opened(opened), m_handedOver(handedOver) {}
+                std::atomic<int>& opens, std::atomic<uint64_t>& handedOver)
+      : m_netns(netns), m_real(std::move(real)), m_opens(opens), m_handedOver(handedOver) {}
   int Open(uint32_t localAddress) override;
   int Descriptor() const override { return m_real->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override;
   uint64_t TakeDrops() override { return m_real->TakeDrops(); }
+  bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }
 
  private:
   const TestNetns& m_netns;
   std::unique_ptr<DatagramSource> m_real;
-  std::atomic<bool>& m_opened;
+  std::atomic<int>& m_opens;
   std::atomic<uint64_t>& m_handedOver;
 };
