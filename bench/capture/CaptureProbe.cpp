@@ -24,25 +24,22 @@
 #include "capture/CaptureWorker.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
+#include "support/WrappedSource.h"
 
 namespace {
 
 // A real source that notes the thread it is opened on: the worker's.
-class ThreadNotingSource final : public DatagramSource {
+class ThreadNotingSource final : public WrappedSource {
  public:
   ThreadNotingSource(std::unique_ptr<DatagramSource> real, std::atomic<pid_t>& thread)
-      : m_real(std::move(real)), m_thread(thread) {}
+      : WrappedSource(std::move(real)), m_thread(thread) {}
   int Open(uint32_t localAddress) override {
-    const int error = m_real->Open(localAddress);
+    const int error = WrappedSource::Open(localAddress);
     if (error == 0) m_thread = gettid();
     return error;
   }
-  int Descriptor() const override { return m_real->Descriptor(); }
-  void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
-  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
 
  private:
-  std::unique_ptr<DatagramSource> m_real;
   std::atomic<pid_t>& m_thread;
 };
 

@@ -349,20 +349,16 @@ TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
 std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
 // Counts the reads the worker makes of the source it wraps.
-class ReadCountingSource final : public DatagramSource {
+class ReadCountingSource final : public WrappedSource {
  public:
   ReadCountingSource(std::unique_ptr<DatagramSource> real, std::atomic<int>& reads)
-      : m_real(std::move(real)), m_reads(reads) {}
-  int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
-  int Descriptor() const override { return m_real->Descriptor(); }
+      : WrappedSource(std::move(real)), m_reads(reads) {}
   void ReadAvailable(DatagramSink& sink) override {
     ++m_reads;
-    m_real->ReadAvailable(sink);
+    WrappedSource::ReadAvailable(sink);
   }
-  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
 
  private:
-  std::unique_ptr<DatagramSource> m_real;
   std::atomic<int>& m_reads;
 };
 
@@ -463,20 +459,16 @@ INSTANTIATE_TEST_SUITE_P(Backends, VethCaptureTest, ::testing::ValuesIn(kBackend
 
 // A reader that does not read until it is let go (or five seconds passed,
 // so that a failed test still stops): the kernel meanwhile fills the ring.
-class StalledSource final : public DatagramSource {
+class StalledSource final : public WrappedSource {
  public:
   StalledSource(std::unique_ptr<DatagramSource> real, std::atomic<bool>& reading)
-      : m_real(std::move(real)), m_reading(reading) {}
-  int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
-  int Descriptor() const override { return m_real->Descriptor(); }
+      : WrappedSource(std::move(real)), m_reading(reading) {}
   void ReadAvailable(DatagramSink& sink) override {
     WaitUntil([this] { return m_reading.load(); });
-    m_real->ReadAvailable(sink);
+    WrappedSource::ReadAvailable(sink);
   }
-  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
 
  private:
-  std::unique_ptr<DatagramSource> m_real;
   std::atomic<bool>& m_reading;
 };
 

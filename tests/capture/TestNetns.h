@@ -9,6 +9,7 @@
 
 #include "capture/DatagramSource.h"
 #include "capture/UniqueFd.h"
+#include "support/WrappedSource.h"
 
 // Runs a program with these arguments (no shell) and waits; true when it
 // exited with 0.
@@ -46,20 +47,16 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
 // A real source, opened from inside `netns` on the worker's own thread;
 // `opens` counts the sources that opened and receive (all share it), and
 // `handedOver` every datagram they hand to the worker, counted or not.
-class SourceInNetns final : public DatagramSource {
+class SourceInNetns final : public WrappedSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
                 std::atomic<int>& opens, std::atomic<uint64_t>& handedOver)
-      : m_netns(netns), m_real(std::move(real)), m_opens(opens), m_handedOver(handedOver) {}
+      : WrappedSource(std::move(real)), m_netns(netns), m_opens(opens), m_handedOver(handedOver) {}
   int Open(uint32_t localAddress) override;
-  int Descriptor() const override { return m_real->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override;
-  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
-  bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }
 
  private:
   const TestNetns& m_netns;
-  std::unique_ptr<DatagramSource> m_real;
   std::atomic<int>& m_opens;
   std::atomic<uint64_t>& m_handedOver;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "capture/DatagramSource.h"
+
+// A real source with a test watching it: every call is passed on, and a test
+// overrides only the calls it watches.
+class WrappedSource : public DatagramSource {
+ public:
+  explicit WrappedSource(std::unique_ptr<DatagramSource> real) : m_real(std::move(real)) {}
+  int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
+  int Descriptor() const override { return m_real->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
+  uint64_t TakeDrops() override { return m_real->TakeDrops(); }
+  bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }
+
+ private:
+  std::unique_ptr<DatagramSource> m_real;
+};
