@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "store/AtomicFile.h"
 
@@ -45,7 +46,7 @@ class XdgAutostartStore : public AutostartStore {
 
   std::error_code Enable() override {
     std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path executable = StartedExecutable("/proc/self/exe", error);
     if (error) return error;
     const std::filesystem::path entry = AutostartEntryPath();
     std::filesystem::create_directories(entry.parent_path(), error);
@@ -63,6 +64,21 @@ class XdgAutostartStore : public AutostartStore {
 
 std::unique_ptr<AutostartStore> MakeXdgAutostartStore() {
   return std::make_unique<XdgAutostartStore>();
+}
+
+std::filesystem::path StartedExecutable(const std::filesystem::path& exeLink,
+                                        std::error_code& error) {
+  const std::filesystem::path target = std::filesystem::read_symlink(exeLink, error);
+  if (error) return {};
+  // The kernel marks an executable replaced since it started (an upgrade)
+  // with this suffix; the file now at the path is the one to start.
+  constexpr std::string_view kReplaced = " (deleted)";
+  const std::string text = target.string();
+  std::error_code ignored;
+  if (text.ends_with(kReplaced) && !std::filesystem::exists(target, ignored)) {
+    return text.substr(0, text.size() - kReplaced.size());
+  }
+  return target;
 }
 
 std::filesystem::path AutostartEntryPath() {

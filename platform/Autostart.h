@@ -21,6 +21,12 @@ class AutostartStore {
 // The per-user XDG autostart entry, AutostartEntryPath(), written atomically.
 std::unique_ptr<AutostartStore> MakeXdgAutostartStore();
 
+// The path a process was started from, read from its /proc exe link: also
+// when the file was replaced since (the link then reads "<path> (deleted)").
+// On failure, empty with `error` set.
+std::filesystem::path StartedExecutable(const std::filesystem::path& exeLink,
+                                        std::error_code& error);
+
 // $XDG_CONFIG_HOME/autostart/Flowtally.desktop; $HOME/.config when
 // XDG_CONFIG_HOME is unset, empty or not an absolute path.
 std::filesystem::path AutostartEntryPath();

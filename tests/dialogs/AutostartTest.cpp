@@ -1,3 +1,10 @@
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/Autostart.h"
@@ -51,6 +58,53 @@ TEST(XdgAutostartStoreTest, EnableMakesTheFolderAndDisableIsSilentWithoutEntry) 
   store->Disable();
   EXPECT_FALSE(store->IsEnabled());
   EXPECT_FALSE(std::filesystem::exists(AutostartEntryPath()));
+}
+
+// A copy of sleep, running from `file` until the object goes.
+class RunningCopy {
+ public:
+  explicit RunningCopy(const std::filesystem::path& file) {
+    std::filesystem::copy_file("/bin/sleep", file);
+    const std::string program = file.string();
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
+    if (posix_spawn(&m_pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) m_pid = 0;
+  }
+  ~RunningCopy() {
+    if (m_pid == 0) return;
+    kill(m_pid, SIGKILL);
+    waitpid(m_pid, nullptr, 0);
+  }
+  RunningCopy(const RunningCopy&) = delete;
+  RunningCopy& operator=(const RunningCopy&) = delete;
+  std::filesystem::path ExeLink() const { return "/proc/" + std::to_string(m_pid) + "/exe"; }
+  bool Started() const { return m_pid != 0; }
+
+ private:
+  pid_t m_pid = 0;
+};
+
+// Run on startup names the file the meter was started from, also after an
+// upgrade replaced it while it runs; a name that merely ends alike is kept.
+TEST(StartedExecutableTest, NamesThePathAlsoWhenTheFileWasReplaced) {
+  TempDir folder;
+  const std::filesystem::path upgraded = folder.path() / "flow tally";
+  const std::filesystem::path oddlyNamed = folder.path() / "odd (deleted)";
+  RunningCopy replaced(upgraded);
+  RunningCopy kept(oddlyNamed);
+  ASSERT_TRUE(replaced.Started() && kept.Started());
+  // What an install does: a new file renamed over the running one.
+  WriteWholeFile(folder.path() / "new", "#!/bin/sh\n");
+  std::filesystem::rename(folder.path() / "new", upgraded);
+  ASSERT_EQ(std::filesystem::read_symlink(replaced.ExeLink()).string(),
+            upgraded.string() + " (deleted)");
+
+  std::error_code error;
+  EXPECT_EQ(StartedExecutable(replaced.ExeLink(), error), upgraded);
+  EXPECT_FALSE(error);
+  EXPECT_EQ(StartedExecutable(kept.ExeLink(), error), oddlyNamed);
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(StartedExecutable(folder.path() / "no such link", error).empty());
+  EXPECT_TRUE(error);
 }
 
 TEST(XdgAutostartStoreTest, AFolderInPlaceOfTheEntryIsNotAnEntry) {
