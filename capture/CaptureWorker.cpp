@@ -1,15 +1,15 @@
 #include "capture/CaptureWorker.h"
 
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <system_error>
 
 #include "capture/Classify.h"
+#include "capture/WorkerWakeups.h"
 
 namespace {
 
@@ -17,20 +17,7 @@ namespace {
 // descriptor stuck in error never turns the worker into a busy loop.
 constexpr int kFailedReadPauseMs = 100;
 
-constexpr short kSourceFailed = POLLERR | POLLHUP | POLLNVAL;
-
-using Clock = std::chrono::steady_clock;
-
-// The kernel's drop count is read after every read and at least this often,
-// so drops show even when nothing more arrives; and this often the worker
-// asks whether the watched address has moved to another interface.
-constexpr std::chrono::milliseconds kCheckInterval{1000};
-
-// The poll timeout that ends the wait at `when`.
-int MillisecondsUntil(Clock::time_point when) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(when - Clock::now());
-  return static_cast<int>(std::clamp(left, std::chrono::milliseconds{0}, kCheckInterval).count());
-}
+constexpr uint32_t kSourceFailed = EPOLLERR | EPOLLHUP;
 
 // Sums the datagrams of the watched address of one read, then adds the sums
 // to the pending counters: one atomic add per counter and read, not per
@@ -133,7 +120,10 @@ void CaptureWorker::Stop() {
 
 void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
   std::unique_ptr<DatagramSource> source = m_makeSource();
-  if (const int error = source->Open(localAddress); error != 0) {
+  WorkerWakeups wakeups;
+  int error = source->Open(localAddress);
+  if (error == 0) error = wakeups.Open(stopDescriptor, source->Descriptor());
+  if (error != 0) {
     m_onSetupFailure(error);
     // Nothing to count: sleep until stopped.
     while (m_state.m_captureRunning && !WaitForStop(stopDescriptor, -1)) {
@@ -142,35 +132,31 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   }
 
   CountingSink sink(m_state, localAddress);
-  pollfd watched[2] = {{source->Descriptor(), POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
-  Clock::time_point nextCheck = Clock::now() + kCheckInterval;
   while (m_state.m_captureRunning) {
-    const int ready = poll(watched, 2, MillisecondsUntil(nextCheck));
-    if (ready < 0) {
-      if (errno != EINTR && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
+    const WorkerWakeups::Woken woken = wakeups.Wait();
+    if (woken.error != 0) {
+      if (WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
       continue;
     }
-    if (watched[1].revents != 0) return;
-    const short events = watched[0].revents;
-    // A pending socket error is read (and so cleared) like a datagram.
-    if (events & (POLLIN | POLLERR | POLLHUP)) {
+    if (woken.stop) return;
+    const uint32_t events = woken.sourceEvents;
+    if (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) {
       source->ReadAvailable(sink);
       sink.AddToPending();
     }
-    // After every read, and after every quiet second.
-    m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
-    if (Clock::now() >= nextCheck) {
-      nextCheck = Clock::now() + kCheckInterval;
-      if (std::unique_ptr<DatagramSource> reopened =
-              ReopenedWhereTheAddressMoved(*source, m_makeSource, localAddress)) {
+    if (events & EPOLLERR) source->TakePendingError();
+    if (woken.checkDue) {
+      m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
+      std::unique_ptr<DatagramSource> reopened =
+          ReopenedWhereTheAddressMoved(*source, m_makeSource, localAddress);
+      if (reopened != nullptr && wakeups.ReplaceSource(reopened->Descriptor()) == 0) {
         // The new one receives already: what the old one still holds counts
         // too, then it goes.
         source->ReadAvailable(sink);
         sink.AddToPending();
         m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
         source = std::move(reopened);
-        watched[0].fd = source->Descriptor();
-        continue;  // the old one's poll result is no longer of interest
+        continue;  // the old one's events are no longer of interest
       }
     }
     if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;

@@ -26,6 +26,10 @@ class DatagramSource {
   virtual int Descriptor() const = 0;
   // Hands every datagram waiting now to `sink`, without blocking.
   virtual void ReadAvailable(DatagramSink& sink) = 0;
+  // Called after the descriptor polled failed: takes the pending error (the
+  // interface went down), which reading datagrams does not take for every
+  // source, so that it polls readable again once the interface is back.
+  virtual void TakePendingError() {}
   // Datagrams of the watched address that the kernel had to drop since the
   // last call (no room left for them). A source that cannot lose any keeps 0.
   virtual uint64_t TakeDrops() { return 0; }

@@ -61,7 +61,6 @@ class PacketRingSource final : public DatagramSource {
   // Walks the blocks the kernel has handed over, oldest first, and gives
   // each back at once. At most one lap, so a flood cannot hold off a stop.
   void ReadAvailable(DatagramSink& sink) override {
-    TakePendingError();
     for (uint32_t lap = 0; lap < m_geometry.blockCount; ++lap) {
       uint8_t* const block = m_ring.Base() + size_t{m_next} * m_geometry.blockBytes;
       auto* const descriptor = reinterpret_cast<tpacket_block_desc*>(block);
@@ -74,18 +73,19 @@ class PacketRingSource final : public DatagramSource {
     }
   }
 
-  uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
-  bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
-
- private:
   // The ring is read without recv, which is what would take a pending socket
   // error (ENETDOWN when the interface goes down) and so clear it; left
   // pending, it keeps the socket polling failed after the interface is back.
-  void TakePendingError() {
+  void TakePendingError() override {
     int error = 0;
     socklen_t length = sizeof error;
     getsockopt(m_watched.socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
   }
+
+  uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
+  bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
+
+ private:
 
   int SetUpRing(int socket) {
     const int version = TPACKET_V3;

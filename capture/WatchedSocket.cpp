@@ -36,6 +36,15 @@ InterfaceLookup FindInterfaceHolding(uint32_t address) {
   return found;
 }
 
+// The interface index the packet socket is bound to now; -1 once that
+// interface was removed, or when the socket cannot say.
+int BoundInterface(int socket) {
+  sockaddr_ll bound{};
+  socklen_t length = sizeof bound;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&bound), &length) != 0) return -1;
+  return bound.sll_ifindex;
+}
+
 }  // namespace
 
 WatchedSocket OpenWatchedSocket(uint32_t localAddress, uint32_t keepBytes) {
@@ -71,10 +80,10 @@ int StartReceiving(const WatchedSocket& watched) {
 }
 
 bool WatchedInterfaceMoved(const WatchedSocket& watched) {
-  // While the bound interface exists the address is taken to stay with it:
-  // a lookup by index costs a sixth of the walk over every address.
-  char name[IF_NAMESIZE];
-  if (watched.interfaceIndex != 0 && if_indextoname(watched.interfaceIndex, name) != nullptr) {
+  // While the bound interface exists the address is taken to stay with it.
+  // The kernel unbinds the socket (index -1) when the interface is removed:
+  // asking the socket costs no new socket and no walk over every address.
+  if (watched.interfaceIndex != 0 && BoundInterface(watched.socket.Get()) == watched.interfaceIndex) {
     return false;
   }
   const InterfaceLookup now = FindInterfaceHolding(watched.localAddress);
