@@ -86,7 +86,6 @@ class PacketRingSource final : public DatagramSource {
   bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
 
  private:
-
   int SetUpRing(int socket) {
     const int version = TPACKET_V3;
     if (setsockopt(socket, SOL_PACKET, PACKET_VERSION, &version, sizeof version) != 0) {
