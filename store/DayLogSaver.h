@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <system_error>
 
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
@@ -19,10 +20,16 @@ class DayLogSaver {
   // Zeroes both totals; true when the file was written.
   bool FoldAndSave(double& unsavedDownload, double& unsavedUpload);
 
+  // The last save of an orderly end: folds and writes like FoldAndSave but
+  // never reports to the user; the caller tells what failed and ends.
+  std::error_code FinishSaving(double& unsavedDownload, double& unsavedUpload);
+
  private:
   DayTable& m_table;
   const Clock& m_clock;
   std::filesystem::path m_file;
   std::function<void()> m_reportFailure;
   bool m_reporting = false;
+
+  std::error_code FoldAndWrite(double& unsavedDownload, double& unsavedUpload);
 };
