@@ -58,11 +58,11 @@ constexpr RingGeometry kRefusedRing{1000, 2};
 
 const Backend kBackends[] = {
     {"Ring", [] { return MakePacketRingSource(); }},
-    {"PlainSocket", MakePacketSocketSource},
+    {"PlainSocket", [] { return MakePacketSocketSource(); }},
     {"PlainSocketAfterRefusedRing",
      [] {
        return MakeFirstOpeningSource(
-           {[] { return MakePacketRingSource(kRefusedRing); }, MakePacketSocketSource});
+           {[] { return MakePacketRingSource(kRefusedRing); }, [] { return MakePacketSocketSource(); }});
      }},
 };
 
