@@ -17,7 +17,10 @@ namespace {
 // still returns to its poll and sees a stop promptly.
 constexpr int kMaxDatagramsPerRead = 1024;
 
-// Room for the packet's auxiliary data, which carries its real length.
+// Datagrams taken per receive call.
+constexpr unsigned kBatch = 32;
+
+// Room for a packet's auxiliary data, which carries its real length.
 union AuxiliaryControl {
   char bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
   cmsghdr alignment;
@@ -32,16 +35,16 @@ size_t RealLength(msghdr& message, size_t received) {
         entry->cmsg_len >= CMSG_LEN(sizeof(tpacket_auxdata))) {
       tpacket_auxdata auxiliary;
       std::memcpy(&auxiliary, CMSG_DATA(entry), sizeof auxiliary);
-      return auxiliary.tp_len;
+      return std::max<size_t>(auxiliary.tp_len, received);
     }
   }
   return received;
 }
 
-// The watched datagrams of one interface (or all), both directions, one
-// receive call each. The kernel cuts each to its header (the locked filter);
-// an oversized datagram's size then comes from its real length, which the
-// auxiliary data keeps.
+// The watched datagrams of one interface (or all), both directions, up to a
+// batch of them per receive call. The kernel cuts each to its header (the
+// locked filter); an oversized datagram's size then comes from its real
+// length, which the auxiliary data keeps.
 class PacketSocketSource final : public DatagramSource {
  public:
   explicit PacketSocketSource(std::filesystem::path helper) : m_helper(std::move(helper)) {}
@@ -61,23 +64,30 @@ class PacketSocketSource final : public DatagramSource {
   int Descriptor() const override { return m_watched.socket.Get(); }
 
   void ReadAvailable(DatagramSink& sink) override {
-    for (int i = 0; i < kMaxDatagramsPerRead; ++i) {
-      iovec data{m_buffer.data(), m_buffer.size()};
-      AuxiliaryControl control;
-      msghdr message{};
-      message.msg_iov = &data;
-      message.msg_iovlen = 1;
-      message.msg_control = control.bytes;
-      message.msg_controllen = sizeof control.bytes;
-      const ssize_t received = recvmsg(m_watched.socket.Get(), &message, MSG_DONTWAIT);
+    for (int handed = 0; handed < kMaxDatagramsPerRead;) {
+      std::array<mmsghdr, kBatch> messages{};
+      for (unsigned i = 0; i < kBatch; ++i) {
+        m_data[i] = iovec{m_buffers[i].data(), m_buffers[i].size()};
+        msghdr& message = messages[i].msg_hdr;
+        message.msg_iov = &m_data[i];
+        message.msg_iovlen = 1;
+        message.msg_control = m_controls[i].bytes;
+        message.msg_controllen = sizeof m_controls[i].bytes;
+      }
+      const int received = recvmmsg(m_watched.socket.Get(), messages.data(), kBatch,
+                                    MSG_DONTWAIT, nullptr);
       if (received < 0) {
         if (errno == EINTR) continue;
         // EAGAIN: drained. Anything else (the interface went down) was a
         // pending error that this read reported and cleared.
         return;
       }
-      const size_t captured = static_cast<size_t>(received);
-      sink.OnDatagram(m_buffer.data(), captured, std::max(RealLength(message, captured), captured));
+      for (int i = 0; i < received; ++i) {
+        const size_t captured = messages[i].msg_len;
+        sink.OnDatagram(m_buffers[i].data(), captured, RealLength(messages[i].msg_hdr, captured));
+      }
+      handed += received;
+      if (received < static_cast<int>(kBatch)) return;  // drained
     }
   }
 
@@ -87,7 +97,9 @@ class PacketSocketSource final : public DatagramSource {
  private:
   const std::filesystem::path m_helper;
   WatchedSocket m_watched;
-  std::array<uint8_t, kCountedHeaderBytes> m_buffer{};
+  std::array<std::array<uint8_t, kCountedHeaderBytes>, kBatch> m_buffers{};
+  std::array<iovec, kBatch> m_data{};
+  std::array<AuxiliaryControl, kBatch> m_controls{};
 };
 
 }  // namespace
