@@ -23,7 +23,7 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
   const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   const SystemClock clock;
-  CMeterDlg meter(MeterServices{*hostLookup, MakeCaptureSource, clock, *urlOpener,
+  CMeterDlg meter(MeterServices{*hostLookup, [] { return MakeCaptureSource(); }, clock, *urlOpener,
                                 *adapterTable, *autostart});
 
   ProcessSignals processSignals;

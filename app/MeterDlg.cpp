@@ -61,7 +61,7 @@ CMeterDlg::CMeterDlg(MeterServices services)
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });
-  m_trayIcon.setToolTip(QString::fromStdString(TrayToolTip(0)));
+  m_trayIcon.setToolTip(QString::fromStdString(TrayToolTip(0, 0)));
   connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CMeterDlg::OnTrayNotify);
   // However the event loop ends, nothing counted is lost.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &CMeterDlg::FinishRun);
@@ -104,7 +104,8 @@ void CMeterDlg::PlaceAtBottomRight() {
 void CMeterDlg::OnTimer(int /*timerId*/) {
   TakeSample(m_state);
   m_meterText->update();
-  const QString toolTip = QString::fromStdString(TrayToolTip(m_capture.Dropped()));
+  const QString toolTip =
+      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError()));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
   if (CountDownToSave(g_saveCountdown)) FoldAndSave();
 }

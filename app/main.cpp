@@ -1,10 +1,12 @@
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "app/CommandLine.h"
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
+#include "capture/Capabilities.h"
 
 namespace {
 
@@ -25,6 +27,9 @@ void ChoosePlatformForThisSession() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt reads the environment and loads plugins: a capability on the
+  // meter would hand it to whatever code that lets in.
+  DropCapabilitiesOfTheMeter(stderr);
   if (const std::optional<int> status = HandleCommandLine(argc, argv, std::cout, std::cerr)) {
     return *status;
   }

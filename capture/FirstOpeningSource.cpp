@@ -43,6 +43,7 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
   return std::make_unique<FirstOpeningSource>(std::move(backends));
 }
 
-std::unique_ptr<DatagramSource> MakeCaptureSource() {
-  return MakeFirstOpeningSource({[] { return MakePacketRingSource(); }, MakePacketSocketSource});
+std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper) {
+  return MakeFirstOpeningSource({[helper] { return MakePacketRingSource({}, helper); },
+                                 [helper] { return MakePacketSocketSource(helper); }});
 }
