@@ -111,6 +111,36 @@ man_warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 
   /usr/share/man/man1/flowtally.1.gz 2>&1 >/dev/null)
 [ -z "$man_warnings" ] && ok "manual page renders cleanly" || fail "manual page: $man_warnings"
 
+# The installed meter as an ordinary user counts through the installed helper:
+# offscreen (no display needed), watching loopback, datagrams sent to itself.
+user_id=65534 datagrams=20 payload=1000
+user_home="$work/user"
+mkdir -p "$user_home/Flowtally" "$user_home/runtime"
+printf '16777343 0' >"$user_home/Flowtally/conf01.dat"
+chown -R "$user_id:$user_id" "$user_home"
+chmod 700 "$user_home/runtime"
+chmod 755 "$work"
+setpriv --reuid="$user_id" --regid="$user_id" --clear-groups \
+  env -i PATH=/usr/bin:/bin HOME="$user_home" APPDATA="$user_home" XDG_CONFIG_HOME="$user_home" \
+  XDG_RUNTIME_DIR="$user_home/runtime" QT_QPA_PLATFORM=offscreen \
+  flowtally >"$work/meter.log" 2>&1 &
+meter_pid=$!
+sleep 2  # start-up and the helper's hand-over
+for ((i = 0; i < datagrams; i++)); do
+  head -c "$payload" /dev/zero | socat -u - UDP4-SENDTO:127.0.0.1:9,bind=127.0.0.1
+done
+sleep 1.5  # the kernel hands the capture ring's blocks over within a second
+kill -TERM "$meter_pid"
+wait "$meter_pid"; meter_status=$?
+uploaded=$(awk '{ total += $3 } END { printf "%d", total }' "$user_home/Flowtally/stats.dat" 2>/dev/null)
+least=$((datagrams * (payload + 8 + 20 + 14)))
+if [ "$meter_status" -eq 0 ] && [ "${uploaded:-0}" -ge "$least" ]; then
+  ok "installed meter as an ordinary user counted $uploaded bytes (at least $least sent)"
+else
+  fail "installed meter as an ordinary user: status $meter_status, counted '${uploaded:-}' of at least $least:"
+  cat "$work/meter.log"
+fi
+
 # --- Purged -----------------------------------------------------------------
 installed_files=$(dpkg -L flowtally)
 DEBIAN_FRONTEND=noninteractive apt-get purge "${apt_options[@]}" flowtally >"$work/apt.log" 2>&1 ||
