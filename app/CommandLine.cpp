@@ -27,9 +27,11 @@ constexpr int kStatusWrongOption = 2;
 // off the command line itself; a session manager restarts the meter with
 // -session. The first group is followed by a value.
 constexpr std::array<std::string_view, 11> kQtOptionsWithValue = {
-    "-platform", "-platformpluginpath", "-platformtheme", "-plugin",    "-qwindowgeometry", "-qwindowicon",
-    "-qwindowtitle", "-session",        "-display",       "-style",     "-stylesheet"};
-constexpr std::array<std::string_view, 5> kQtFlags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+    "-platform",      "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon",      "-qwindowtitle",  "-session",
+    "-display",       "-style",              "-stylesheet"};
+constexpr std::array<std::string_view, 5> kQtFlags = {"-reverse", "-widgetcount", "-nograb",
+                                                      "-dograb", "-sync"};
 
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {

@@ -17,7 +17,8 @@ bool IsSourceTree(const fs::path& folder) {
 fs::path FindHelpPage(const fs::path& programFolder) {
   const fs::path installed = (programFolder / "../share/flowtally/help.html").lexically_normal();
   if (fs::exists(installed)) return installed;
-  for (fs::path folder = programFolder.lexically_normal(); !folder.empty(); folder = folder.parent_path()) {
+  for (fs::path folder = programFolder.lexically_normal(); !folder.empty();
+       folder = folder.parent_path()) {
     if (IsSourceTree(folder)) return folder / "docs/help.html";
     if (folder == folder.parent_path()) break;
   }

@@ -8,7 +8,8 @@ namespace {
 QIcon LoadSizes(const char* name, std::initializer_list<int> sizes) {
   QIcon icon;
   for (const int size : sizes) {
-    const QPixmap picture(QStringLiteral(":/res/icons/%1-%2.png").arg(QLatin1String(name)).arg(size));
+    const QPixmap picture(
+        QStringLiteral(":/res/icons/%1-%2.png").arg(QLatin1String(name)).arg(size));
     if (!picture.isNull()) icon.addPixmap(picture);
   }
   return icon;

@@ -37,7 +37,8 @@ TEST(TrayIcon, CrispAndCentredAtEveryTraySizeAndScale) {
   ASSERT_FALSE(icon.isNull());
   for (const int logical : {16, 22, 24}) {
     for (const qreal scale : {1.0, 1.5, 2.0}) {
-      const QImage shown = PaintAsATrayDoes(icon, logical, scale).convertToFormat(QImage::Format_ARGB32);
+      const QImage shown =
+          PaintAsATrayDoes(icon, logical, scale).convertToFormat(QImage::Format_ARGB32);
       const int device = shown.width();
       const QString where = QStringLiteral("%1 px at scale %2").arg(logical).arg(scale);
       // Crisp: exactly the picture drawn for that many pixels, not a scaled one.

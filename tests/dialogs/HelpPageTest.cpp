@@ -28,14 +28,16 @@ TEST_F(HelpPageTest, ABuildFolderFindsTheSourceTreeItSitsIn) {
   Put("source/docs/flowtally.1");
   fs::create_directories(root.path() / "source/build-asan/tests/app");
   EXPECT_EQ(FindHelpPage(root.path() / "source/build"), root.path() / "source/docs/help.html");
-  EXPECT_EQ(FindHelpPage(root.path() / "source/build-asan/tests/app"), root.path() / "source/docs/help.html");
+  EXPECT_EQ(FindHelpPage(root.path() / "source/build-asan/tests/app"),
+            root.path() / "source/docs/help.html");
 }
 
 TEST_F(HelpPageTest, TheInstalledCopyComesBeforeTheSourceTree) {
   Put("source/docs/help.html");
   Put("source/docs/flowtally.1");
   Put("source/stage/share/flowtally/help.html");
-  EXPECT_EQ(FindHelpPage(root.path() / "source/stage/bin"), root.path() / "source/stage/share/flowtally/help.html");
+  EXPECT_EQ(FindHelpPage(root.path() / "source/stage/bin"),
+            root.path() / "source/stage/share/flowtally/help.html");
 }
 
 TEST_F(HelpPageTest, AFolderWithSomeOtherHelpPageIsNoSourceTree) {
