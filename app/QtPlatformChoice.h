@@ -22,7 +22,7 @@ struct QtPlatformChoice {
 // platform the user chose is kept.
 QtPlatformChoice ChooseQtPlatform(const SessionDisplays& session);
 
-// Whether an X server listens for DISPLAY: a local display (":N", ":N.S",
-// "unix:N") by its socket under /tmp/.X11-unix; a display on another host is
-// taken as reachable.
+// Whether an X server answers on DISPLAY: a local display (":N", ":N.S",
+// "unix:N") when its socket under /tmp/.X11-unix takes a connection (a stale
+// socket file does not); a display on another host is taken as reachable.
 bool XDisplayReachable(std::string_view display, std::string_view socketFolder = "/tmp/.X11-unix");

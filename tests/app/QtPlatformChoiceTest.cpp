@@ -1,3 +1,8 @@
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -39,14 +44,29 @@ TEST(QtPlatformChoice, NativeWaylandSaysOnceWhatCannotWork) {
   EXPECT_EQ(notice.find('\n'), std::string::npos);
 }
 
-TEST(QtPlatformChoice, XDisplayIsReachableWhenItsSocketExists) {
+// A listening socket where an X server would have its own.
+struct ListeningSocket {
+  explicit ListeningSocket(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd, 4), 0);
+  }
+  ~ListeningSocket() { close(fd); }
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+};
+
+TEST(QtPlatformChoice, XDisplayIsReachableWhenItsSocketTakesAConnection) {
   TempDir sockets;
-  WriteWholeFile(sockets.path() / "X7", "");
+  const ListeningSocket server(sockets.path() / "X7");
+  WriteWholeFile(sockets.path() / "X9", "");  // left behind by a server long gone
   const std::string folder = sockets.path().string();
   EXPECT_TRUE(XDisplayReachable(":7", folder));
   EXPECT_TRUE(XDisplayReachable(":7.0", folder));
   EXPECT_TRUE(XDisplayReachable("unix:7", folder));
   EXPECT_FALSE(XDisplayReachable(":8", folder));
+  EXPECT_FALSE(XDisplayReachable(":9", folder));
   EXPECT_FALSE(XDisplayReachable("", folder));
   EXPECT_FALSE(XDisplayReachable(":", folder));
   EXPECT_FALSE(XDisplayReachable("garbage", folder));
