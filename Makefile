@@ -39,7 +39,7 @@ test: program fuzz test-tsan test-asan
 
 program: deps
 	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target flowtally
+	cmake --build $(BUILD) -j $(JOBS) --target flowtally flowtally-capture
 
 # Leaks are looked for in every binary, the GUI ones too (the program under
 # the desktop test included); app/LeakSuppressions.cpp names the libraries

@@ -13,17 +13,24 @@ union DescriptorControl {
   cmsghdr alignment;
 };
 
-}  // namespace
-
-int SendDescriptor(int channel, int descriptor) {
-  char byte = 0;  // a message must carry data for its control part to travel
-  iovec data{&byte, 1};
-  DescriptorControl control{};
+// A message of one byte, `data` (a message must carry data for its control
+// part to travel), with `control` as its control part.
+msghdr DescriptorMessage(iovec& data, DescriptorControl& control) {
   msghdr message{};
   message.msg_iov = &data;
   message.msg_iovlen = 1;
   message.msg_control = control.bytes;
   message.msg_controllen = sizeof control.bytes;
+  return message;
+}
+
+}  // namespace
+
+int SendDescriptor(int channel, int descriptor) {
+  char byte = 0;
+  iovec data{&byte, 1};
+  DescriptorControl control{};
+  msghdr message = DescriptorMessage(data, control);
   cmsghdr* rights = CMSG_FIRSTHDR(&message);
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
@@ -40,11 +47,7 @@ ReceivedDescriptor ReceiveDescriptor(int channel) {
   char byte = 0;
   iovec data{&byte, 1};
   DescriptorControl control{};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control.bytes;
-  message.msg_controllen = sizeof control.bytes;
+  msghdr message = DescriptorMessage(data, control);
   ssize_t received;
   do {
     received = recvmsg(channel, &message, MSG_CMSG_CLOEXEC);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "capture/AddressAwaitingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
 
@@ -44,6 +45,7 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
 }
 
 std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper) {
-  return MakeFirstOpeningSource({[helper] { return MakePacketRingSource({}, helper); },
-                                 [helper] { return MakePacketSocketSource(helper); }});
+  return MakeAddressAwaitingSource(
+      MakeFirstOpeningSource({[helper] { return MakePacketRingSource({}, helper); },
+                              [helper] { return MakePacketSocketSource(helper); }}));
 }

@@ -13,5 +13,6 @@
 std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends);
 
 // The program's capture: the packet ring, else the plain packet socket; both
-// on a socket from `helper` when the program has no right to open one.
+// on a socket from `helper` when the program has no right to open one, and
+// waiting for an address that no interface holds yet.
 std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper = FindCaptureHelper());

@@ -1,9 +1,11 @@
+#include <linux/capability.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -520,6 +522,46 @@ TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
   EXPECT_EQ(capture.worker.Dropped(), 0u);
+}
+
+// Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
+// thread's effective set only, so that it opens its socket as an ordinary
+// user's meter does, through the helper.
+bool DropNetRawOnThisThread() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, sets) != 0) return false;
+  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+  return syscall(SYS_capset, &header, sets) == 0;
+}
+
+// The program's own capture source.
+class ProgramCaptureTest : public VethCaptureTest {};
+
+// The helper opens only on an interface that holds the address: until one
+// does, the meter waits without a set-up failure, then follows the address
+// there as a meter with the right does.
+TEST_F(ProgramCaptureTest, ThroughTheHelperItWaitsForTheAddressAndFollowsIt) {
+  ASSERT_TRUE(a->Ip({"link", "del", "veth-a"}));
+  CaptureIn capture(*a, kAddressA, [] {
+    EXPECT_TRUE(DropNetRawOnThisThread());
+    return MakeCaptureSource(kBuiltHelper);
+  });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(capture.opens, 1) << "opened anew while no interface held the address";
+  ASSERT_NO_FATAL_FAILURE(MakeVethPair());
+  ASSERT_TRUE(WaitUntil([&] { return capture.opens == 2; })) << "not opened on the new veth-a";
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 100));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
+  ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, 200));
+  ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+  capture.StopWhenCounted(CountedSize(200), CountedSize(100));
+  EXPECT_EQ(capture.setupError, 0);
+  EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(200));
+  EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendName);
