@@ -15,4 +15,5 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
 // The program's capture: the packet ring, else the plain packet socket; both
 // on a socket from `helper` when the program has no right to open one, and
 // waiting for an address that no interface holds yet.
-std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper = FindCaptureHelper());
+std::unique_ptr<DatagramSource> MakeCaptureSource(
+    std::filesystem::path helper = FindCaptureHelper());

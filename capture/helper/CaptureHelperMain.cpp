@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     return error;
   }
   if (!IsUnixSocket(kHandOverDescriptor)) {
-    return Fail(EBADF, "descriptor 3 is not the meter's socket pair (the meter starts this program)");
+    return Fail(EBADF,
+                "descriptor 3 is not the meter's socket pair (the meter starts this program)");
   }
   const LockedPacketSocket opened = OpenLockedPacketSocket(address, interfaceIndex);
   if (opened.error == EPERM) {

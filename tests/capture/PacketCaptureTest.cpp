@@ -72,8 +72,9 @@ const Backend kBackends[] = {
     {"PlainSocket", [](std::filesystem::path helper) { return MakePacketSocketSource(helper); }},
     {"PlainSocketAfterRefusedRing",
      [](std::filesystem::path helper) {
-       return MakeFirstOpeningSource({[helper] { return MakePacketRingSource(kRefusedRing, helper); },
-                                      [helper] { return MakePacketSocketSource(helper); }});
+       return MakeFirstOpeningSource(
+           {[helper] { return MakePacketRingSource(kRefusedRing, helper); },
+            [helper] { return MakePacketSocketSource(helper); }});
      }},
 };
 
@@ -351,7 +352,9 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
       Receive(atA, payload + 7);
       download += CountedSize(payload + 7);
     }
-    WaitUntil([&] { return state.m_pendingUpload >= upload && state.m_pendingDownload >= download; });
+    WaitUntil([&] {
+      return state.m_pendingUpload >= upload && state.m_pendingDownload >= download;
+    });
     std::this_thread::sleep_for(100ms);
     worker.Stop();
     EXPECT_EQ(state.m_pendingUpload, upload);
