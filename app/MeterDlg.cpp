@@ -42,7 +42,7 @@ void MakeLayered(QWidget* window, int alpha) { window->setWindowOpacity(alpha / 
 CMeterDlg::CMeterDlg(MeterServices services)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_services(std::move(services)),
-      m_hIcon(kMainIconPath),
+      m_hIcon(LoadMainIcon()),
       m_meterText(new CRelayStatic(this)),
       m_capture(m_state, m_services.captureSource,
                 [this](int error) { ReportCaptureSetupFailure(error); }),
@@ -150,7 +150,7 @@ void CMeterDlg::ReportCaptureSetupFailure(int error) {
 }
 
 void CMeterDlg::UpdateTrayIcon(bool remove) {
-  const QPixmap icon(kTrayIconPath);
+  const QIcon icon = LoadTrayIcon();
   if (icon.isNull()) {
     ShowMessageBox("Can't load icon", ApplicationName(), BoxIcon::None);
     return;
@@ -159,7 +159,7 @@ void CMeterDlg::UpdateTrayIcon(bool remove) {
     m_trayIcon.hide();
     return;
   }
-  m_trayIcon.setIcon(QIcon(icon));
+  m_trayIcon.setIcon(icon);
   m_trayIcon.show();
 }
 

@@ -46,11 +46,11 @@ struct SpawnActions {
 std::filesystem::path FindCaptureHelper() {
   std::error_code error;
   const std::filesystem::path meter = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (!error) {
-    const std::filesystem::path beside = meter.parent_path() / kHelperName;
-    if (access(beside.c_str(), X_OK) == 0) return beside;
-  }
-  return std::filesystem::path(FLOWTALLY_INSTALLED_HELPER);
+  if (error) return {};
+  const std::filesystem::path beside = meter.parent_path() / kHelperName;
+  if (access(beside.c_str(), X_OK) == 0) return beside;
+  // Relative to the meter, so that an installed tree works wherever it is.
+  return (meter.parent_path() / "../libexec/flowtally" / kHelperName).lexically_normal();
 }
 
 HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,

@@ -8,7 +8,9 @@
 #include "capture/UniqueFd.h"
 
 // flowtally-capture as the meter finds it: beside the meter's own executable
-// (a build folder), else in the installed libexec folder.
+// (a build folder), else in the installed libexec folder beside the meter's
+// bin folder (`<prefix>/libexec/flowtally`); empty when the meter's own path
+// cannot be read.
 std::filesystem::path FindCaptureHelper();
 
 struct HandedOverSocket {
