@@ -67,6 +67,19 @@ TEST_F(MeterCommands, OptionsWithTheWatchedInterfaceStillSavesTheSettings) {
   EXPECT_EQ(sourcesMade, 1);  // the worker was left alone
 }
 
+// "eth0[...]" sorts before the watched "lo[...]": OK at once, as a user who
+// only came for another setting presses it, keeps the watched interface.
+TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
+  QString selected;
+  RunOptions([&](COptionsDlg& dialog) {
+    selected = dialog.m_interfaceBox->currentText();
+    dialog.findChild<QPushButton*>("IDOK")->click();
+  });
+  EXPECT_EQ(selected, "lo[127.0.0.1]");
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
+  EXPECT_EQ(sourcesMade, 1);
+}
+
 TEST_F(MeterCommands, CancelChangesNothing) {
   RunOptions([](COptionsDlg& dialog) {
     dialog.m_interfaceBox->setCurrentIndex(dialog.m_interfaceBox->findText("eth0[192.168.1.5]"));
