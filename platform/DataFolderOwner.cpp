@@ -28,11 +28,10 @@ bool DataFolderOwner::Claim() {
   if (!lock.Valid()) return false;
   if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return false;
   m_lock = std::move(lock);
-  Listen();
   return true;
 }
 
-void DataFolderOwner::Listen() {
+void DataFolderOwner::TakeRequests() {
   const QString path = QString::fromStdString((m_folder / kSocketFileName).string());
   m_server = new QLocalServer(this);
   m_server->setSocketOptions(QLocalServer::UserAccessOption);

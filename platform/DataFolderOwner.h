@@ -19,6 +19,9 @@ class DataFolderOwner : public QObject {
   // Takes the folder (which must exist) when no other process holds it;
   // true when this one owns it now.
   bool Claim();
+  // The owner, once its meter is up: from now on a second start's request
+  // comes as comeForwardRequested.
+  void TakeRequests();
   // From a start that could not claim the folder: asks its owner to bring the
   // meter forward, waiting a moment for an owner that is still starting.
   // True when the owner took the request.
@@ -29,8 +32,6 @@ class DataFolderOwner : public QObject {
   void comeForwardRequested();
 
  private:
-  void Listen();
-
   std::filesystem::path m_folder;
   UniqueFd m_lock;
   QLocalServer* m_server = nullptr;

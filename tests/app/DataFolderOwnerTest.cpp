@@ -15,6 +15,7 @@ struct DataFolderOwnerTest : ::testing::Test {
 TEST_F(DataFolderOwnerTest, OneOwnerPerFolderAndASecondStartBringsTheFirstForward) {
   DataFolderOwner first(folder.path());
   ASSERT_TRUE(first.Claim());
+  first.TakeRequests();
   int requests = 0;
   QObject::connect(&first, &DataFolderOwner::comeForwardRequested, [&] { ++requests; });
 
@@ -39,6 +40,7 @@ TEST_F(DataFolderOwnerTest, ASocketLeftByAnOwnerThatDiedIsTakenOver) {
   WriteWholeFile(folder.path() / "flowtally.socket", "");
   DataFolderOwner owner(folder.path());
   ASSERT_TRUE(owner.Claim());
+  owner.TakeRequests();
   int requests = 0;
   QObject::connect(&owner, &DataFolderOwner::comeForwardRequested, [&] { ++requests; });
   EXPECT_TRUE(DataFolderOwner(folder.path()).AskOwnerToComeForward());

@@ -38,15 +38,15 @@ class ProgramTest : public ::testing::Test {
     return std::make_unique<SpawnedProcess>(std::vector<std::string>{FLOWTALLY_PROGRAM}, env,
                                             ErrorFile(name));
   }
-  // The copy owns its data folder and takes requests from a second start.
-  bool Up(const std::string& appData) const {
-    return WaitFor([&] { return fs::exists(DataFolder(appData) / "flowtally.socket"); }, kLongAfter);
+  // The copy has started up: its meter runs and answers the end signals.
+  static bool Up(SpawnedProcess& meter) {
+    return WaitFor([&] { return meter.Catches(SIGTERM); }, kLongAfter);
   }
 };
 
 TEST_F(ProgramTest, ASecondStartOnTheSameDataFolderEndsAtOnceAndTheFirstRunsOn) {
   const auto first = Start("a", "first");
-  ASSERT_TRUE(Up("a"));
+  ASSERT_TRUE(Up(*first));
   const auto second = Start("a", "second");
   EXPECT_EQ(second->WaitForExit(kLongAfter), 0) << "the second copy runs on beside the first";
   EXPECT_TRUE(first->Running());
@@ -57,9 +57,9 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataFolderEndsAtOnceAndTheFirstRunsOn) 
 
 TEST_F(ProgramTest, CopiesOnDifferentDataFoldersRunSideBySide) {
   const auto first = Start("a", "first");
-  ASSERT_TRUE(Up("a"));
+  ASSERT_TRUE(Up(*first));
   const auto second = Start("b", "second");
-  EXPECT_TRUE(Up("b"));
+  EXPECT_TRUE(Up(*second));
   EXPECT_TRUE(first->Running());
   EXPECT_TRUE(second->Running());
 }
@@ -70,7 +70,7 @@ TEST_F(ProgramTest, AnEndWhoseSaveFailsEndsAtOnceAndSaysWhyOnStandardError) {
   for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal));
     const auto meter = Start("a", "meter");
-    ASSERT_TRUE(Up("a"));
+    ASSERT_TRUE(Up(*meter));
     fs::remove(DataFolder("a") / "stats.dat");
     fs::create_directory(DataFolder("a") / "stats.dat");
     meter->Signal(signal);
@@ -114,7 +114,7 @@ TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   OwnXServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   const auto meter = Start("a", "meter", {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(Up("a"));
+  ASSERT_TRUE(Up(*meter));
   // Long before the first periodic save, ten seconds after the start.
   ASSERT_FALSE(fs::exists(DataFolder("a") / "stats.dat"));
   server.End();

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <string>
 #include <thread>
 
 extern char** environ;
@@ -68,6 +70,17 @@ bool SpawnedProcess::Running() {
 
 void SpawnedProcess::Signal(int number) const {
   if (m_pid > 0 && !m_status) kill(m_pid, number);
+}
+
+bool SpawnedProcess::Catches(int number) const {
+  std::ifstream status("/proc/" + std::to_string(m_pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigCgt:")) {
+      const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+      return (caught >> (number - 1)) & 1;
+    }
+  }
+  return false;
 }
 
 std::optional<int> SpawnedProcess::WaitForExit(std::chrono::milliseconds limit) {

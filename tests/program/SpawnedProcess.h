@@ -25,6 +25,8 @@ class SpawnedProcess {
   bool Started() const { return m_pid > 0; }
   bool Running();
   void Signal(int number) const;
+  // True once the program has a handler of its own for `number`.
+  bool Catches(int number) const;
   // The exit status once it ended within `limit` (-1: ended by a signal);
   // nothing while it still runs.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
