@@ -57,6 +57,7 @@ int CMeterApp::InitInstance() {
 
   meter.OnInitDialog();
   meter.show();
+  owner.TakeRequests();
   const int status = QApplication::exec();
   return status != 0 ? status : meter.ExitStatus();
 }
