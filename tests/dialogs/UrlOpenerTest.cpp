@@ -22,6 +22,9 @@ struct UrlOpenerTest : ::testing::Test {
   ScopedEnv path{"PATH", bin.path().c_str()};
   std::unique_ptr<UrlOpener> opener = MakeDesktopUrlOpener();
 
+  // A run goes once its process has ended; let it go before the next test.
+  void TearDown() override { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
   static void Pump() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
