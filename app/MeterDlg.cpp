@@ -59,6 +59,9 @@ CMeterDlg::CMeterDlg(MeterServices services)
   setMaximumWidth(kMaxMeterWidth);
   m_meterText->setGeometry(QRect(QPoint(0, 0), units.ToPixels(kMeterControlUnits)));
   m_meterText->installEventFilter(this);
+  // A child named by its identifier, so that tests driving the ticks by hand find it.
+  m_timer.setParent(this);
+  m_timer.setObjectName("METER_TIMER_ID");
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });

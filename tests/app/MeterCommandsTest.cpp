@@ -18,6 +18,7 @@ class MeterCommands : public MeterFixture {
   void SetUp() override {
     adapterTable.adapters = {{"lo", "127.0.0.1"}, {"eth0", "192.168.1.5"}};
     StartMeter();
+    StopTheMetersTimer();
   }
 
   // Runs the Options command; `answer` acts on the open dialog.

@@ -12,10 +12,15 @@
 namespace {
 
 // The meter watches 127.0.0.1 (no host name, no interfaces); each tick the
-// worker counts one upload datagram of `bytes` (total length + 14).
+// worker counts one upload datagram of `bytes` (total length + 14); the test
+// gives the ticks.
 class MeterLogging : public MeterFixture {
  protected:
-  void SetUp() override { StartMeter(); }
+  void SetUp() override { StartMeterWithoutItsTimer(); }
+  void StartMeterWithoutItsTimer() {
+    StartMeter();
+    StopTheMetersTimer();
+  }
 
   void CountUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
@@ -68,7 +73,7 @@ TEST_F(MeterLogging, AnEndWhoseSaveFailsShowsNothingAndEndsWithAFailure) {
   };
   for (const auto& [name, end] : ends) {
     SCOPED_TRACE(name);
-    StartMeter();
+    StartMeterWithoutItsTimer();
     ConnectProcessSignals(processSignals, *meter);
     Ticks(3, 1000);
     std::filesystem::create_directory(DataFolder() / "stats.dat");
