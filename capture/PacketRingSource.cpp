@@ -89,9 +89,10 @@ class PacketRingSource final : public DatagramSource {
   void ReadRemaining(DatagramSink& sink) override {
     ReadAvailable(sink);
     if (OpenBlockIsEmpty()) return;
-    const auto deadline = std::chrono::steady_clock::now() + kHandOverAtTheLatest;
+    using std::chrono::steady_clock;
+    const steady_clock::time_point deadline = steady_clock::now() + kHandOverAtTheLatest;
     while (!NextBlockHandedOver()) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
       if (left.count() <= 0) break;
       // The kernel wakes the socket's readers when it hands a block over.
       pollfd readable{m_watched.socket.Get(), POLLIN, 0};

@@ -162,7 +162,8 @@ TEST_F(AboutDlgTest, TheFailureBoxComesWhenTheOpenerReports) {
   opener.ReportHeld();
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text,
-            "Unable to open hyperlink:\n\nThere is no application associated\nwith the given filename extension.");
+            "Unable to open hyperlink:\n\n"
+            "There is no application associated\nwith the given filename extension.");
   EXPECT_EQ(link.CtlColor(), kNormal);
 }
 
