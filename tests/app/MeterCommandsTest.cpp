@@ -21,6 +21,7 @@ class MeterCommands : public MeterFixture {
   void SetUp() override {
     adapterTable.adapters = {{"lo", "127.0.0.1"}, {"eth0", "192.168.1.5"}};
     StartMeter();
+    StopTheMetersTimer();
   }
 
   // Runs the Options command; `answer` acts on the open dialog.
@@ -68,6 +69,19 @@ TEST_F(MeterCommands, OptionsWithTheWatchedInterfaceStillSavesTheSettings) {
   EXPECT_EQ(Settings(), "16777343 0");
   EXPECT_EQ(CountedFrom("127.0.0.1"), 1000u);
   EXPECT_EQ(sourcesMade, 1);  // the worker was left alone
+}
+
+// "eth0[...]" sorts before the watched "lo[...]": OK at once, as a user who
+// only came for another setting presses it, keeps the watched interface.
+TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
+  QString selected;
+  RunOptions([&](COptionsDlg& dialog) {
+    selected = dialog.m_interfaceBox->currentText();
+    dialog.findChild<QPushButton*>("IDOK")->click();
+  });
+  EXPECT_EQ(selected, "lo[127.0.0.1]");
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
+  EXPECT_EQ(sourcesMade, 1);
 }
 
 TEST_F(MeterCommands, CancelChangesNothing) {
