@@ -19,8 +19,8 @@
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
+#include "store/AtomicFile.h"
 #include "store/DataFolder.h"
-#include "store/DayLog.h"
 #include "store/SettingsFile.h"
 
 CMeterDlg* g_meterWindow = nullptr;
@@ -114,6 +114,7 @@ void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()
 void CMeterDlg::LoadSettings() {
   const std::filesystem::path folder = GetDataFolder();
   CreateDataFolder(folder);
+  RemoveStaleTemporaries(folder / kSettingsFileName);
   const StoredSettings settings = ReadSettingsFile(folder / kSettingsFileName);
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;
@@ -127,10 +128,8 @@ void CMeterDlg::SaveSettings() {
 }
 
 void CMeterDlg::LoadDayTable() {
-  const std::filesystem::path folder = GetDataFolder();
-  CreateDataFolder(folder);
-  g_dayTable.clear();
-  ::LoadDayTable(folder / kDayLogFileName, g_dayTable);
+  CreateDataFolder(GetDataFolder());
+  m_daySaver.Load();
 }
 
 void CMeterDlg::FoldAndSave() {
@@ -172,7 +171,10 @@ void CMeterDlg::FinishRun() {
   m_finished = true;
   m_timer.stop();
   m_capture.Stop();
-  SaveCountedTraffic();
+  TakePendingIntoUnsaved(m_state);
+  if (m_daySaver.FinishSaving(m_state.m_unsavedDownload, m_state.m_unsavedUpload)) {
+    ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error);
+  }
   UpdateTrayIcon(true);
 }
 

@@ -15,9 +15,9 @@ std::string FormatLogNumber(double value) {
   return number;
 }
 
-std::string SerializeDayTable(const DayTable& table) {
-  std::string text;
-  for (const DayTraffic& day : table) {
+void AppendDayLines(const DayTable& table, std::size_t first, std::string& text) {
+  for (std::size_t index = first; index < table.size(); ++index) {
+    const DayTraffic& day = table[index];
     text += day.date;
     text += ' ';
     text += FormatLogNumber(day.downloaded);
@@ -25,5 +25,10 @@ std::string SerializeDayTable(const DayTable& table) {
     text += FormatLogNumber(day.uploaded);
     text += "\r\r\n";
   }
+}
+
+std::string SerializeDayTable(const DayTable& table) {
+  std::string text;
+  AppendDayLines(table, 0, text);
   return text;
 }
