@@ -74,9 +74,11 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 # Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
-# idle meter, then a daily log of twenty years.
+# idle meter, then daily logs from empty to five million records, in process
+# and in the running meter.
 .PHONY: bench
 bench: build
 	bench/capture/run $(BUILD)
 	bench/idle/run $(BUILD)
 	$(BUILD)/bench/large_account_bench
+	bench/large-account/run $(BUILD)

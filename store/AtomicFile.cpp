@@ -6,14 +6,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <string>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Taken as the program starts: temporaries older than this are no save of ours.
-const fs::file_time_type kProgramStart = fs::file_time_type::clock::now();
+// Taken as the program starts: temporaries older than this are no save of
+// ours. Read from the clock that stamps files, which runs a little behind the
+// precise one: a file made just after the start is never older than it.
+timespec CoarseNow() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+const timespec kProgramStart = CoarseNow();
+
+bool Before(const timespec& a, const timespec& b) { return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec; }
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 constexpr const char* kTemporarySuffix = "XXXXXX";
@@ -158,10 +168,8 @@ void RemoveStaleTemporaries(const fs::path& file) {
   for (auto entry = fs::directory_iterator(FolderOf(target), error); !error && entry != fs::directory_iterator();
        entry.increment(error)) {
     if (!IsTemporaryOf(entry->path().filename().string(), prefix)) continue;
-    std::error_code unreadable;
-    if (entry->symlink_status(unreadable).type() != fs::file_type::regular) continue;
-    const fs::file_time_type written = entry->last_write_time(unreadable);
-    if (unreadable || written >= kProgramStart) continue;
-    fs::remove(entry->path(), unreadable);
+    struct stat status {};
+    if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (Before(status.st_mtim, kProgramStart)) ::unlink(entry->path().c_str());
   }
 }
