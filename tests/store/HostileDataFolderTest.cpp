@@ -126,6 +126,22 @@ void MakeHugeFile(const fs::path& file, const fs::path&) {
   fs::resize_file(file, kMaxDataFileSize + 1);  // sparse: costs no disk
 }
 
+// Runs `body` in a child that an alarm ends: a read that waits fails the
+// case (status -1) instead of hanging the test.
+int PromptlyInChild(const std::function<int()>& body) {
+  return RunInChild([&] {
+    alarm(kPromptSeconds);
+    return body();
+  });
+}
+
+void ExpectSameFile(const struct stat& before, const fs::path& path) {
+  const struct stat after = Status(path);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_size, before.st_size);
+}
+
 const RefusedCase kRefused[] = {
     {"FIFO", MakeFifo, false},
     {"link to /dev/zero", LinkToDevZero, false},
@@ -134,16 +150,20 @@ const RefusedCase kRefused[] = {
     {"above 1 GiB", MakeHugeFile, true},
 };
 
-TEST(HostileDataFolderTest, ALogThatIsNoRegularFileIsRefusedAtOnceAndLeftAsItIs) {
+TEST(HostileDataFolderTest, DataFilesThatAreNoRegularFilesAreRefusedAtOnceAndLeftAsTheyAre) {
   for (const RefusedCase& row : kRefused) {
     SCOPED_TRACE(row.name);
     DataFolder data;
-    fs::remove(data.log);
-    row.make(data.log, data.dir.path());
-    const struct stat before = Status(data.log);
-    // In a child that an alarm ends: a read that waits fails the case instead of hanging the test.
-    const int status = RunInChild([&] {
-      alarm(kPromptSeconds);
+    for (const fs::path& file : {data.log, data.settings}) {
+      fs::remove(file);
+      row.make(file, data.dir.path());
+    }
+    const struct stat logBefore = Status(data.log);
+    const struct stat settingsBefore = Status(data.settings);
+    const int status = PromptlyInChild([&] {
+      const StoredSettings settings = ReadSettingsFile(data.settings);
+      EXPECT_EQ(settings.address, 0u);
+      EXPECT_EQ(settings.transparentText, 0);
       data.saver.Load();
       EXPECT_TRUE(data.table.empty());
       for (int fold = 0; fold < 3; ++fold) EXPECT_FALSE(data.Fold(100, 10));
@@ -155,33 +175,14 @@ TEST(HostileDataFolderTest, ALogThatIsNoRegularFileIsRefusedAtOnceAndLeftAsItIs)
       return ::testing::Test::HasFailure() ? 1 : 0;
     });
     EXPECT_EQ(status, 0) << "-1: killed by the alarm, the read waited";
-    const struct stat after = Status(data.log);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(after.st_size, before.st_size);
-    EXPECT_EQ(Listing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
-  }
-}
-
-TEST(HostileDataFolderTest, SettingsThatAreNoRegularFileReadAsNoneAtOnce) {
-  for (const RefusedCase& row : kRefused) {
-    SCOPED_TRACE(row.name);
-    DataFolder data;
-    fs::remove(data.settings);
-    row.make(data.settings, data.dir.path());
-    const int status = RunInChild([&] {
-      alarm(kPromptSeconds);
-      const StoredSettings settings = ReadSettingsFile(data.settings);
-      return settings.address == 0 && settings.transparentText == 0 ? 0 : 1;
-    });
-    EXPECT_EQ(status, 0) << "-1: killed by the alarm, the read waited";
-    if (row.regularFile) continue;
-    const struct stat before = Status(data.settings);
-    EXPECT_TRUE(WriteSettingsFile(data.settings, {1, 1})) << "nothing is written over it";
-    const struct stat after = Status(data.settings);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mode, before.st_mode);
+    ExpectSameFile(logBefore, data.log);
+    // The settings are written whole at each OK, over a regular file too.
+    if (!row.regularFile) {
+      EXPECT_TRUE(WriteSettingsFile(data.settings, {1, 1})) << "nothing is written over it";
+      ExpectSameFile(settingsBefore, data.settings);
+    }
     EXPECT_EQ(Status("/dev/zero").st_mode & S_IFMT, static_cast<mode_t>(S_IFCHR));
+    EXPECT_EQ(Listing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
   }
 }
 
