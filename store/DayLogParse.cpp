@@ -1,5 +1,6 @@
-#include <cmath>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -11,7 +12,7 @@ namespace {
 // What an editor may put before the first date.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// White space as the C locale classifies it; CR is white space anywhere.
+// White space as the C locale classifies it.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void SkipSpace(std::string_view& text) {
