@@ -9,6 +9,8 @@
 #include <ctime>
 #include <string>
 
+#include "store/FollowLinks.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,28 +27,10 @@ const timespec kProgramStart = CoarseNow();
 
 bool Before(const timespec& a, const timespec& b) { return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec; }
 
-constexpr int kMaxLinkHops = 40;  // as the kernel's own limit
 constexpr const char* kTemporarySuffix = "XXXXXX";
 
 std::error_code Error(int code) { return {code, std::system_category()}; }
 std::error_code LastError() { return Error(errno); }
-
-// Follows `file` through symbolic links to the path that holds the contents,
-// or would hold them once made.
-std::error_code ResolveLinks(fs::path& file) {
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat status {};
-    if (::lstat(file.c_str(), &status) != 0) return errno == ENOENT ? std::error_code() : LastError();
-    if (!S_ISLNK(status.st_mode)) return {};
-    std::error_code error;
-    const fs::path target = fs::read_symlink(file, error);
-    if (error) return error;
-    file = target.is_absolute() ? target : file.parent_path() / target;
-  }
-  return Error(ELOOP);
-}
-
-fs::path FolderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 std::string TemporaryPrefix(const fs::path& file) { return "." + file.filename().string() + "."; }
 
@@ -108,7 +92,7 @@ std::error_code SyncFolder(const fs::path& folder) {
 // before the length is cut leaves at worst the old tail (the log mostly grows
 // at its end), never an empty file.
 std::error_code WriteInPlace(const fs::path& file, std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return LastError();
   struct stat status {};
   std::error_code error;
@@ -128,7 +112,7 @@ std::error_code WriteInPlace(const fs::path& file, std::string_view bytes) {
 
 std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes) {
   fs::path target = file;
-  if (std::error_code error = ResolveLinks(target)) return error;
+  if (std::error_code error = FollowLinks(target)) return error;
   const fs::path folder = FolderOf(target);
 
   struct stat old {};
@@ -162,7 +146,7 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
 
 void RemoveStaleTemporaries(const fs::path& file) {
   fs::path target = file;
-  if (ResolveLinks(target)) return;
+  if (FollowLinks(target)) return;
   const std::string prefix = TemporaryPrefix(target);
   std::error_code error;
   for (auto entry = fs::directory_iterator(FolderOf(target), error); !error && entry != fs::directory_iterator();

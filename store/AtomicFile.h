@@ -9,7 +9,8 @@
 // interrupted save leaves the old file whole. Returns the failure, if any.
 //
 // The file stays what it was: a symbolic link stays a link (its target is
-// replaced, in the target's own folder); the permission bits are kept (0600
+// replaced, in the target's own folder; see FollowLinks for the links a run
+// as root does not follow); the permission bits are kept (0600
 // for a new file); running as root, the owner and group are kept (a new file
 // takes its folder's). A write-protected file is refused (EACCES), and so is
 // anything but a regular file in its place (EISDIR for a folder, EINVAL for a

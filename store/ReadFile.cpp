@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "store/FollowLinks.h"
+
 namespace {
 
 FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::system_category()}}; }
@@ -45,8 +47,11 @@ FileRead ReadOpened(int fd) {
 }  // namespace
 
 FileRead ReadDataFile(const std::filesystem::path& file) {
-  // O_NONBLOCK: opening a FIFO waits for a writer without it.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  std::filesystem::path target = file;
+  if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
+  // O_NONBLOCK: opening a FIFO waits for a writer without it. O_NOFOLLOW: the
+  // links were followed above, by their rules.
+  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {};
     return Unreadable(errno);

@@ -19,5 +19,6 @@ struct FileRead {
 
 // Reads a regular file whole, in one pass. Anything else in its place (a
 // folder, a FIFO, a device, also behind a symbolic link) is unreadable and is
-// never waited on: the open does not block.
+// never waited on: the open does not block. Links are followed as
+// FollowLinks allows.
 FileRead ReadDataFile(const std::filesystem::path& file);

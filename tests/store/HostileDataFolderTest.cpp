@@ -269,6 +269,33 @@ TEST(HostileDataFolderTest, ALinkStaysALinkAndItsTargetIsReplacedInItsOwnFolder)
   EXPECT_EQ(Listing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
 }
 
+TEST(HostileDataFolderTest, AsRootAUsersLinkToSomeoneElsesFileIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the case is a run as root over a user's folder";
+  DataFolder data;
+  ASSERT_EQ(chown(data.folder.c_str(), kNobodyUser, kNobodyGroup), 0);
+  // Root's own file, and the user's links to it.
+  const fs::path precious = data.dir.path() / "precious";
+  WriteWholeFile(precious, "2024-03-05 1 1\r\r\n");
+  for (const fs::path& file : {data.log, data.settings}) {
+    fs::remove(file);
+    fs::create_symlink(precious, file);
+    ASSERT_EQ(lchown(file.c_str(), kNobodyUser, kNobodyGroup), 0);
+  }
+  const struct stat before = Status(precious);
+
+  data.saver.Load();
+  EXPECT_TRUE(data.table.empty()) << "not read through the link";
+  EXPECT_FALSE(data.Fold(5, 5));
+  EXPECT_EQ(data.reports, 1);
+  EXPECT_EQ(WriteSettingsFile(data.settings, {1, 0}), std::errc::operation_not_permitted);
+  EXPECT_EQ(ReadSettingsFile(data.settings).address, 0u);
+
+  ExpectSameFile(before, precious);
+  EXPECT_EQ(ReadWholeFile(precious), "2024-03-05 1 1\r\r\n");
+  EXPECT_EQ(fs::read_symlink(data.log), precious);
+  EXPECT_EQ(fs::read_symlink(data.settings), precious);
+}
+
 // ---- Temporaries of killed saves go at the next start; those of a save
 // running now stay.
 
