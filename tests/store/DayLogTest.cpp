@@ -1,4 +1,9 @@
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -50,6 +55,38 @@ const NumberCase kNumbers[] = {
 TEST(DayLogTest, NumbersAreWrittenAsPercentSixGWithThreeDigitExponents) {
   for (const NumberCase& row : kNumbers) {
     EXPECT_EQ(FormatLogNumber(row.value), row.text) << row.value;
+  }
+}
+
+// printf's own %.6g, its exponent widened to three digits.
+std::string PrintfSixG(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  std::string number = text;
+  const std::size_t e = number.find('e');
+  if (e != std::string::npos && number.size() - (e + 2) < 3) number.insert(e + 2, 3 - (number.size() - (e + 2)), '0');
+  return number;
+}
+
+TEST(DayLogTest, NumbersAreWrittenAsPrintfWritesThemAtEveryMagnitudeAndTie) {
+  std::mt19937_64 random(20240305);
+  std::vector<double> values;
+  for (uint64_t scale = 1; scale < (uint64_t{1} << 53); scale *= 10) {
+    for (const uint64_t digits : {uint64_t{1}, uint64_t{999999}, uint64_t{1234565}, uint64_t{1234575},
+                                  uint64_t{9999995}, uint64_t{9999994}, uint64_t{1000005}}) {
+      values.push_back(static_cast<double>(digits * scale));
+      values.push_back(static_cast<double>(digits * scale + 1));
+      values.push_back(static_cast<double>(digits * scale - 1));
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(static_cast<double>(random() >> (11 + random() % 53)));
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150));
+  }
+  values.push_back(9007199254740992.0);
+  values.push_back(-0.0);
+  for (const double value : values) {
+    ASSERT_EQ(FormatLogNumber(value), PrintfSixG(value)) << std::hexfloat << value;
   }
 }
 
