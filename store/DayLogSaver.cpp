@@ -23,6 +23,20 @@ void TellUnreadable(const std::filesystem::path& file, std::error_code error) {
                file.c_str(), error.message().c_str());
 }
 
+// Runs `task` on a thread of its own, or here when no thread can be had: the
+// work gets done either way, and its result comes back through the future.
+template <typename Task>
+auto RunBeside(Task task) -> std::future<decltype(task())> {
+  try {
+    return std::async(std::launch::async, task);
+  } catch (const std::system_error&) {
+    std::packaged_task<decltype(task())()> here(std::move(task));
+    auto result = here.get_future();
+    here();
+    return result;
+  }
+}
+
 }  // namespace
 
 DayLogSaver::DayLogSaver(DayTable& table, const Clock& clock, std::filesystem::path file,
@@ -45,7 +59,7 @@ void DayLogSaver::Load() {
   // The lines of a long history take a while to render; they are ready long
   // before the first fold, which is the first to change the table.
   m_renderedRecords = m_firstStale = m_table.size();
-  m_loadRender = std::async(std::launch::async, [this] { m_text = SerializeDayTable(m_table); });
+  m_loadRender = RunBeside([this] { m_text = SerializeDayTable(m_table); });
 }
 
 void DayLogSaver::WaitForWrite() const {
@@ -152,5 +166,5 @@ void DayLogSaver::StartWrite() {
   if (!HasUnsavedChanges() || m_write.valid()) return;
   Render();
   m_writingChanges = m_changes;
-  m_write = std::async(std::launch::async, [this] { return Write(); });
+  m_write = RunBeside([this] { return Write(); });
 }

@@ -165,6 +165,10 @@ void Fold(benchmark::State& state, bool traffic) {
   DayTable table;
   DayLogSaver saver(table, clock, file.file, [] { std::fprintf(stderr, "save failed\n"); });
   saver.Load();
+  // The first fold comes ten seconds after the start, when the lines rendered
+  // at the start are long ready.
+  double none = 0;
+  saver.FoldAndSave(none, none);
   for (auto _ : state) {
     // Ten seconds apart, the write of each fold has ended before the next:
     // the fold takes its result and hands the next write over, which then
@@ -245,7 +249,8 @@ void EachLogInMicroseconds(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(Load)->Apply(EachLog);
 BENCHMARK(IdleFold)->Apply(EachLogInMicroseconds);
-BENCHMARK(TrafficFold)->Apply(EachLogInMicroseconds);
+// Each fold waits, untimed, for a write of the whole log: a few are enough.
+BENCHMARK(TrafficFold)->Apply(EachLogInMicroseconds)->Iterations(20);
 BENCHMARK(MonthTotalsOf)->Apply(EachLog);
 BENCHMARK(OpenStatistics)->Apply(EachLog);
 BENCHMARK(SwitchToMonths)->Apply(EachLog);
