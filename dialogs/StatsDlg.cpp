@@ -2,26 +2,16 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <iterator>
 
-#include "store/ByteFormat.h"
 #include "store/MonthTotals.h"
-
-namespace {
-
-struct Column {
-  const char* heading;
-  int width;  // px
-};
-constexpr Column kColumns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};
-
-}  // namespace
 
 CStatsDlg::CStatsDlg(const DayTable& dayTable)
     : ModalDialog("IDD_STATS", "Statistics", {412, 374}), m_dayTable(dayTable) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {180, 353, 50, 14});
   m_daysButton = Place(new QRadioButton("Days", this), "IDC_DAYS", {25, 15, 32, 10});
   m_monthsButton = Place(new QRadioButton("Months", this), "IDC_MONTHS", {93, 15, 39, 10});
-  m_list = Place(new QTreeWidget(this), "IDC_STATS_LIST", {7, 32, 398, 311});
+  m_list = Place(new QTableView(this), "IDC_STATS_LIST", {7, 32, 398, 311});
 
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -30,50 +20,40 @@ CStatsDlg::CStatsDlg(const DayTable& dayTable)
   connect(m_daysButton, &QRadioButton::clicked, this, &CStatsDlg::OnDays);
   connect(m_monthsButton, &QRadioButton::clicked, this, &CStatsDlg::OnMonths);
 
-  // A report list: flat rows selected whole, in the order given, never sorted.
-  m_list->setRootIsDecorated(false);
-  m_list->setItemsExpandable(false);
-  m_list->setUniformRowHeights(true);
+  // A report list: plain rows of one height without a grid or row numbers,
+  // selected whole, in the order given, never sorted.
+  m_list->setModel(&m_rows);
+  m_list->setShowGrid(false);
+  m_list->setWordWrap(false);
+  m_list->verticalHeader()->hide();
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
   m_list->setSortingEnabled(false);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_list->header()->setSectionsMovable(false);
-  m_list->header()->setStretchLastSection(false);
-  m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_list->horizontalHeader()->setSectionsMovable(false);
+  m_list->horizontalHeader()->setStretchLastSection(false);
+  m_list->horizontalHeader()->setHighlightSections(false);
+  m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void CStatsDlg::OnInitDialog() {
   ModalDialog::OnInitDialog();
   m_daysButton->setChecked(true);
-  QStringList headings;
-  for (const Column& column : kColumns) headings << column.heading;
-  m_list->setHeaderLabels(headings);
-  for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
-    m_list->setColumnWidth(index, kColumns[index].width);
+  for (int index = 0; index < static_cast<int>(std::size(kStatsDlgColumns)); ++index) {
+    m_list->setColumnWidth(index, kStatsDlgColumns[index].width);
   }
   FillDayRows();
 }
 
-void CStatsDlg::FillDayRows() { AppendRows(m_dayTable); }
+void CStatsDlg::FillDayRows() { m_rows.SetRows(m_dayTable); }
 
 void CStatsDlg::OnDays() {
   m_daysButton->setChecked(true);
-  m_list->clear();
   FillDayRows();
 }
 
 void CStatsDlg::OnMonths() {
   m_monthsButton->setChecked(true);
-  m_list->clear();
-  AppendRows(MonthTotals(m_dayTable));
-}
-
-void CStatsDlg::AppendRows(const DayTable& rows) {
-  QList<QTreeWidgetItem*> items;
-  for (const DayTraffic& row : rows) {
-    items.append(new QTreeWidgetItem({QString::fromStdString(row.date),
-                                      QString::fromStdString(FormatBytes(row.downloaded)),
-                                      QString::fromStdString(FormatBytes(row.uploaded))}));
-  }
-  m_list->addTopLevelItems(items);
+  m_rows.SetRows(MonthTotals(m_dayTable));
 }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include "dialogs/ModalDialog.h"
+#include "dialogs/StatsDlgRows.h"
 #include "store/DayTraffic.h"
 
 // The Statistics dialog: the daily account as a list of days or of months.
@@ -15,21 +16,20 @@ class CStatsDlg : public ModalDialog {
  public:
   explicit CStatsDlg(const DayTable& dayTable);
 
-  // Appends one row per day of the table, in table order.
+  // One row per day of the table, in table order.
   void FillDayRows();
   // The "Days" and "Months" clicks: check that button and rebuild the rows.
   void OnDays();
   void OnMonths();
 
-  // Three columns: "Date", "Downloaded", "Uploaded".
-  QTreeWidget* m_list = nullptr;
+  // Three columns: "Date", "Downloaded", "Uploaded"; the rows are m_rows.
+  QTableView* m_list = nullptr;
+  StatsDlgRows m_rows;
 
  protected:
   void OnInitDialog() override;
 
  private:
-  void AppendRows(const DayTable& rows);
-
   const DayTable& m_dayTable;
   QRadioButton* m_daysButton = nullptr;
   QRadioButton* m_monthsButton = nullptr;
