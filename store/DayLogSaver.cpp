@@ -73,15 +73,20 @@ std::error_code DayLogSaver::TakeEndedWrite() {
   return error;
 }
 
+bool DayLogSaver::ReportEndedWrite() {
+  if (!TakeEndedWrite()) return true;
+  m_reportFailure();
+  return false;
+}
+
 bool DayLogSaver::FoldAndSave(double& unsavedDownload, double& unsavedUpload) {
-  const std::error_code failed = TakeEndedWrite();
+  const bool lastWriteReported = !ReportEndedWrite();
   if (!Fold(unsavedDownload, unsavedUpload)) {
     if (!std::exchange(m_unreadableReported, true)) m_reportFailure();
     return false;
   }
   StartWrite();
-  if (failed) m_reportFailure();
-  return !failed;
+  return !lastWriteReported;
 }
 
 std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsavedUpload) {

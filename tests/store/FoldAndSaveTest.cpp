@@ -143,6 +143,16 @@ TEST_F(FoldAndSaveTest, AFailedWriteIsReportedAtTheNextFoldAndEachFoldRetriesUnt
   EXPECT_EQ(reports, 3);
 }
 
+TEST_F(FoldAndSaveTest, TheTicksBetweenFoldsTellAFailedWriteOnceAndTheFoldDoesNotAgain) {
+  std::filesystem::create_directory(file);
+  EXPECT_TRUE(Fold(1000, 100));
+  EXPECT_FALSE(saver.ReportEndedWrite());
+  EXPECT_TRUE(saver.ReportEndedWrite()) << "told once per failed write";
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(Fold(0, 0)) << "the tick has told it already";
+  EXPECT_EQ(reports, 1);
+}
+
 TEST_F(FoldAndSaveTest, TheFinalSaveWaitsWritesAtOnceAndTellsOnlyTheCaller) {
   EXPECT_TRUE(Fold(5, 5));
   unsavedDownload = 7;
