@@ -74,19 +74,25 @@ std::error_code DayLogSaver::TakeEndedWrite() {
 }
 
 bool DayLogSaver::ReportEndedWrite() {
-  if (!TakeEndedWrite()) return true;
-  m_reportFailure();
-  return false;
+  const bool wasWriting = m_write.valid();
+  if (TakeEndedWrite()) {
+    m_reportFailure();
+    return false;
+  }
+  // What a fold changed while that write ran goes out now, not a fold later.
+  if (wasWriting && !m_write.valid()) StartWrite();
+  return true;
 }
 
 bool DayLogSaver::FoldAndSave(double& unsavedDownload, double& unsavedUpload) {
-  const bool lastWriteReported = !ReportEndedWrite();
+  const std::error_code failed = TakeEndedWrite();
+  if (failed) m_reportFailure();
   if (!Fold(unsavedDownload, unsavedUpload)) {
     if (!std::exchange(m_unreadableReported, true)) m_reportFailure();
     return false;
   }
   StartWrite();
-  return !lastWriteReported;
+  return !failed;
 }
 
 std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsavedUpload) {

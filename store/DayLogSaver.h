@@ -39,9 +39,9 @@ class DayLogSaver {
   // failure: the write before it failed, or the log still cannot be read.
   bool FoldAndSave(double& unsavedDownload, double& unsavedUpload);
 
-  // The tick's look at the write between folds, so that a failure is told
-  // within a tick: reports a write that has ended in failure since the last
-  // look. False when it reported.
+  // The tick's look at the write between folds: a write that has ended in
+  // failure since the last look is told within a tick (false then), and what
+  // a fold changed while a write was running is written once it has ended.
   bool ReportEndedWrite();
 
   // The last save of an orderly end: waits for a write in flight, folds and

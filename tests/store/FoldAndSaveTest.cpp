@@ -153,6 +153,18 @@ TEST_F(FoldAndSaveTest, TheTicksBetweenFoldsTellAFailedWriteOnceAndTheFoldDoesNo
   EXPECT_EQ(reports, 1);
 }
 
+TEST_F(FoldAndSaveTest, AFoldThatFindsAWriteRunningIsWrittenAtTheLookAfterIt) {
+  unsavedDownload = 100;
+  EXPECT_TRUE(saver.FoldAndSave(unsavedDownload, unsavedUpload));
+  // Most often the first write is still running here.
+  unsavedDownload = 20;
+  EXPECT_TRUE(saver.FoldAndSave(unsavedDownload, unsavedUpload));
+  saver.WaitForWrite();
+  EXPECT_TRUE(saver.ReportEndedWrite());
+  saver.WaitForWrite();
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 120 0\r\r\n");
+}
+
 TEST_F(FoldAndSaveTest, TheFinalSaveWaitsWritesAtOnceAndTellsOnlyTheCaller) {
   EXPECT_TRUE(Fold(5, 5));
   unsavedDownload = 7;
