@@ -26,6 +26,10 @@ BillingGroup::BillingGroup(QWidget* parent) : QGroupBox("Billing month and data 
   m_warnPercent->setRange(1, 100);
   m_warnPercent->setSuffix(" %");
 
+  m_startDay->setObjectName("IDC_MONTH_START_DAY");
+  m_limit->setObjectName("IDC_MONTHLY_LIMIT");
+  m_warnPercent->setObjectName("IDC_WARN_PERCENT");
+
   auto* layout = new QFormLayout(this);
   layout->addRow("Month starts on &day:", m_startDay);
   layout->addRow("Monthly &limit:", m_limit);
