@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/ChartView.h"
+#include "support/PixelRows.h"
 #include "support/ProcessEventsUntil.h"
 
 namespace {
@@ -18,20 +19,6 @@ const QRgb kHovered = qRgb(225, 225, 225);
 const QRgb kCentreLine = qRgb(105, 105, 105);
 const QRgb kDownloadBar = qRgb(60, 145, 80);
 const QRgb kUploadBar = qRgb(220, 44, 55);
-
-std::set<int> RowsIn(const QImage& image, int x, QRgb colour) {
-  std::set<int> rows;
-  for (int y = 0; y < image.height(); ++y) {
-    if (image.pixel(x, y) == colour) rows.insert(y);
-  }
-  return rows;
-}
-
-std::set<int> Rows(int first, int last) {
-  std::set<int> rows;
-  for (int y = first; y <= last; ++y) rows.insert(y);
-  return rows;
-}
 
 std::set<int> ColumnsIn(const QImage& image, int y, QRgb colour) {
   std::set<int> columns;

@@ -63,14 +63,18 @@ struct DesktopNotifierTest : ::testing::Test {
     connections.push_back(name);
     return QDBusConnection::connectToBus(bus.Address(), name);
   }
+  // Owns the notification service's name on the bus with `service` behind it.
+  void Serve(QObject& service) {
+    QDBusConnection serverSide = Connect("server");
+    ASSERT_TRUE(serverSide.isConnected());
+    ASSERT_TRUE(serverSide.registerObject(kNotificationsPath, &service, QDBusConnection::ExportAllSlots));
+    ASSERT_TRUE(serverSide.registerService(kNotificationsService));
+  }
 };
 
 TEST_F(DesktopNotifierTest, TheServiceOnTheBusGetsTheNotification) {
-  QDBusConnection serverSide = Connect("server");
-  ASSERT_TRUE(serverSide.isConnected());
   RecordingNotificationService service;
-  ASSERT_TRUE(serverSide.registerObject(kNotificationsPath, &service, QDBusConnection::ExportAllSlots));
-  ASSERT_TRUE(serverSide.registerService(kNotificationsService));
+  ASSERT_NO_FATAL_FAILURE(Serve(service));
 
   FallbackRecord fallback;
   DesktopNotifier notifier(Connect("client"), fallback.Handler());
@@ -101,10 +105,8 @@ TEST_F(DesktopNotifierTest, WithoutAServiceTheTrayShowsIt) {
 
 // Something owns the name but cannot show notifications: an error reply.
 TEST_F(DesktopNotifierTest, AnErrorReplyFallsBackToTheTray) {
-  QDBusConnection serverSide = Connect("server");
   QObject nothing;
-  ASSERT_TRUE(serverSide.registerObject(kNotificationsPath, &nothing, QDBusConnection::ExportAllSlots));
-  ASSERT_TRUE(serverSide.registerService(kNotificationsService));
+  ASSERT_NO_FATAL_FAILURE(Serve(nothing));
   FallbackRecord fallback;
   DesktopNotifier notifier(Connect("client"), fallback.Handler());
   notifier.Notify("Data limit reached", "body");
