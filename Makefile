@@ -1,5 +1,6 @@
 # make run: install what is missing, build, start the meter.
 # make test: install what is missing, build, run every test.
+# make package: the Debian package build/flowtally_<version>_<arch>.deb.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -12,13 +13,18 @@ ifeq ($(CI),true)
 CMAKE_FLAGS += -DFLOWTALLY_WERROR=ON
 endif
 
-.PHONY: deps build program run test test-asan test-tsan fuzz clean
+# Tests and benchmarks are switched on only by the targets that run them, so
+# `make run` builds the program and the capture helper alone.
+TESTS_ON := -DBUILD_TESTING=ON
+TESTS_OFF := -DBUILD_TESTING=OFF -DFLOWTALLY_BENCH=OFF
+
+.PHONY: deps build program run test test-asan test-tsan fuzz clean package package-test
 
 deps:
 	@scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -32,8 +38,8 @@ run: build
 test: program fuzz test-tsan test-asan
 
 program: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
-	cmake --build $(BUILD) -j $(JOBS) --target flowtally
+	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS) --target flowtally flowtally-capture
 
 # Leaks are looked for in every binary, the GUI ones too (the program under
 # the desktop test included); app/LeakSuppressions.cpp names the libraries
@@ -41,12 +47,12 @@ program: deps
 SANITIZER_ENV := UBSAN_OPTIONS=print_stacktrace=1
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DFLOWTALLY_SANITIZE=address,undefined $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) $(TESTS_ON) -DFLOWTALLY_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	$(SANITIZER_ENV) ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 test-tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DFLOWTALLY_GUI=OFF -DFLOWTALLY_SANITIZE=thread $(CMAKE_FLAGS)
+	cmake -S . -B $(TSAN_BUILD) $(TESTS_ON) -DFLOWTALLY_GUI=OFF -DFLOWTALLY_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
 
@@ -55,7 +61,7 @@ test-tsan: deps
 # ($(FUZZ_BUILD)/corpus/<name>). A crash, a sanitizer report or a broken
 # property fails the run and leaves the input in $(FUZZ_BUILD)/findings.
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DFLOWTALLY_GUI=OFF -DFLOWTALLY_FUZZ=ON \
+	cmake -S . -B $(FUZZ_BUILD) $(TESTS_ON) -DCMAKE_CXX_COMPILER=clang++ -DFLOWTALLY_GUI=OFF -DFLOWTALLY_FUZZ=ON \
 	  -DFLOWTALLY_SANITIZE=address,undefined $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	@mkdir -p $(FUZZ_BUILD)/findings
@@ -70,13 +76,26 @@ fuzz: deps
 	  grep -E '^(#[0-9]+.*DONE|stat::number_of_executed_units|stat::peak_rss_mb)' $(FUZZ_BUILD)/fuzz_$$name.log; \
 	done
 
+# The Debian package, made by CPack with dpkg-shlibdeps for its dependencies;
+# package-test builds it, installs it on this machine, checks it, purges it
+# (root).
+package: deps
+	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && cpack -G DEB
+
+package-test: package
+	tests/package/package-test.sh $(BUILD)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 # Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
 # idle meter, then a daily log of twenty years.
 .PHONY: bench
-bench: build
+bench: deps
+	cmake -S . -B $(BUILD) -DFLOWTALLY_BENCH=ON $(CMAKE_FLAGS)
+	cmake --build $(BUILD) -j $(JOBS)
 	bench/capture/run $(BUILD)
 	bench/idle/run $(BUILD)
 	$(BUILD)/bench/large_account_bench

@@ -6,6 +6,9 @@
 // Only libraries that never run Flowtally's code from within are named, so
 // that a leak of our own is still reported whatever its stack.
 extern "C" const char* __lsan_default_suppressions() {
-  // The session bus connection behind the tray icon.
-  return "leak:libdbus-1.so\n";
+  // The session bus connection behind the tray icon; on Wayland without
+  // Xwayland, the compositor connection and the graphics driver Qt loads.
+  return "leak:libdbus-1.so\n"
+         "leak:libwayland-client.so\n"
+         "leak:libEGL_mesa.so\n";
 }

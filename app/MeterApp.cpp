@@ -23,8 +23,8 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
   const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   const SystemClock clock;
-  CMeterDlg meter(MeterServices{*hostLookup, MakeCaptureSource, clock, *urlOpener,
-                                *adapterTable, *autostart});
+  CMeterDlg meter(MeterServices{*hostLookup, [] { return MakeCaptureSource(); }, clock,
+                                *urlOpener, *adapterTable, *autostart});
 
   ProcessSignals processSignals;
   ConnectProcessSignals(processSignals, meter);

@@ -42,7 +42,7 @@ void MakeLayered(QWidget* window, int alpha) { window->setWindowOpacity(alpha / 
 CMeterDlg::CMeterDlg(MeterServices services)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_services(std::move(services)),
-      m_hIcon(kMainIconPath),
+      m_hIcon(LoadMainIcon()),
       m_meterText(new CRelayStatic(this)),
       m_capture(m_state, m_services.captureSource,
                 [this](int error) { ReportCaptureSetupFailure(error); }),
@@ -61,7 +61,7 @@ CMeterDlg::CMeterDlg(MeterServices services)
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });
-  m_trayIcon.setToolTip(QString::fromStdString(TrayToolTip(0)));
+  m_trayIcon.setToolTip(QString::fromStdString(TrayToolTip(0, 0)));
   connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CMeterDlg::OnTrayNotify);
   // However the event loop ends, nothing counted is lost.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &CMeterDlg::FinishRun);
@@ -104,7 +104,8 @@ void CMeterDlg::PlaceAtBottomRight() {
 void CMeterDlg::OnTimer(int /*timerId*/) {
   TakeSample(m_state);
   m_meterText->update();
-  const QString toolTip = QString::fromStdString(TrayToolTip(m_capture.Dropped()));
+  const QString toolTip =
+      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError()));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
   if (CountDownToSave(g_saveCountdown)) FoldAndSave();
 }
@@ -149,7 +150,7 @@ void CMeterDlg::ReportCaptureSetupFailure(int error) {
 }
 
 void CMeterDlg::UpdateTrayIcon(bool remove) {
-  const QPixmap icon(kTrayIconPath);
+  const QIcon icon = LoadTrayIcon();
   if (icon.isNull()) {
     ShowMessageBox("Can't load icon", ApplicationName(), BoxIcon::None);
     return;
@@ -158,7 +159,7 @@ void CMeterDlg::UpdateTrayIcon(bool remove) {
     m_trayIcon.hide();
     return;
   }
-  m_trayIcon.setIcon(QIcon(icon));
+  m_trayIcon.setIcon(icon);
   m_trayIcon.show();
 }
 

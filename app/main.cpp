@@ -1,8 +1,39 @@
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
+#include "app/CommandLine.h"
 #include "app/MeterApp.h"
+#include "app/QtPlatformChoice.h"
+#include "capture/Capabilities.h"
+
+namespace {
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// Before QApplication exists: the platform it loads is read from the environment.
+void ChoosePlatformForThisSession() {
+  const QtPlatformChoice choice = ChooseQtPlatform(
+      {Environment("WAYLAND_DISPLAY"), Environment("QT_QPA_PLATFORM"),
+       XDisplayReachable(Environment("DISPLAY"))});
+  if (!choice.notice.empty()) std::cerr << choice.notice << '\n';
+  if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt reads the environment and loads plugins: a capability on the
+  // meter would hand it to whatever code that lets in.
+  DropCapabilitiesOfTheMeter(stderr);
+  if (const std::optional<int> status = HandleCommandLine(argc, argv, std::cout, std::cerr)) {
+    return *status;
+  }
+  ChoosePlatformForThisSession();
   QApplication application(argc, argv);
   CMeterApp meterApp;
   return meterApp.InitInstance();

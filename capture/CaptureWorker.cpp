@@ -123,6 +123,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   WorkerWakeups wakeups;
   int error = source->Open(localAddress);
   if (error == 0) error = wakeups.Open(stopDescriptor, source->Descriptor());
+  m_setupError.store(error, std::memory_order_relaxed);
   if (error != 0) {
     m_onSetupFailure(error);
     // Nothing to count: sleep until stopped.

@@ -38,6 +38,10 @@ class CaptureWorker {
   // could be counted, over every run of this worker. Any thread may ask.
   uint64_t Dropped() const { return m_dropped.load(std::memory_order_relaxed); }
 
+  // The errno of the last worker's failed set-up while it counts nothing; 0
+  // once a worker counts (and before the first has tried). Any thread may ask.
+  int SetupError() const { return m_setupError.load(std::memory_order_relaxed); }
+
  private:
   // The address is taken by Start, so m_localAddress may change while a
   // worker runs without the worker ever reading it concurrently.
@@ -49,4 +53,5 @@ class CaptureWorker {
   std::thread m_thread;
   int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
   std::atomic<uint64_t> m_dropped{0};
+  std::atomic<int> m_setupError{0};
 };

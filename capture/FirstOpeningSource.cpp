@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "capture/AddressAwaitingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
 
@@ -43,6 +44,8 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
   return std::make_unique<FirstOpeningSource>(std::move(backends));
 }
 
-std::unique_ptr<DatagramSource> MakeCaptureSource() {
-  return MakeFirstOpeningSource({[] { return MakePacketRingSource(); }, MakePacketSocketSource});
+std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper) {
+  return MakeAddressAwaitingSource(
+      MakeFirstOpeningSource({[helper] { return MakePacketRingSource({}, helper); },
+                              [helper] { return MakePacketSocketSource(helper); }}));
 }

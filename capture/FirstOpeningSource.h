@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
+#include "capture/CaptureHelper.h"
 #include "capture/DatagramSource.h"
 
 // A source that, on Open, tries the backends in the order given and keeps the
@@ -10,5 +12,8 @@
 // the last one's error.
 std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends);
 
-// The program's capture: the packet ring, else the plain packet socket.
-std::unique_ptr<DatagramSource> MakeCaptureSource();
+// The program's capture: the packet ring, else the plain packet socket; both
+// on a socket from `helper` when the program has no right to open one, and
+// waiting for an address that no interface holds yet.
+std::unique_ptr<DatagramSource> MakeCaptureSource(
+    std::filesystem::path helper = FindCaptureHelper());

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 
-#include "capture/WatchedFilter.h"
 #include "capture/WatchedSocket.h"
 
 namespace {
@@ -45,10 +44,11 @@ class RingMapping {
 
 class PacketRingSource final : public DatagramSource {
  public:
-  explicit PacketRingSource(RingGeometry geometry) : m_geometry(geometry) {}
+  PacketRingSource(RingGeometry geometry, std::filesystem::path helper)
+      : m_geometry(geometry), m_helper(std::move(helper)) {}
 
   int Open(uint32_t localAddress) override {
-    WatchedSocket watched = OpenWatchedSocket(localAddress, kCountedHeaderBytes);
+    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper);
     if (watched.error != 0) return watched.error;
     if (const int error = SetUpRing(watched.socket.Get()); error != 0) return error;
     if (const int error = StartReceiving(watched); error != 0) return error;
@@ -114,6 +114,7 @@ class PacketRingSource final : public DatagramSource {
   }
 
   const RingGeometry m_geometry;
+  const std::filesystem::path m_helper;
   WatchedSocket m_watched;
   RingMapping m_ring;  // after the socket in this list: unmapped before it closes
   uint32_t m_next = 0;  // the block the kernel hands over next
@@ -121,6 +122,7 @@ class PacketRingSource final : public DatagramSource {
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry) {
-  return std::make_unique<PacketRingSource>(geometry);
+std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry,
+                                                     std::filesystem::path helper) {
+  return std::make_unique<PacketRingSource>(geometry, std::move(helper));
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
+#include "capture/CaptureHelper.h"
 #include "capture/DatagramSource.h"
 
 // The shape of the memory the kernel shares with the reader.
@@ -16,5 +18,7 @@ struct RingGeometry {
 // shared blocks, so that reading costs no copy and no call per datagram
 // (needs CAP_NET_RAW). A block is handed over when full or, at the latest,
 // 100 ms after its first datagram, so bytes are counted in the second they
-// arrived. The default holds about 40000 datagrams.
-std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry = {});
+// arrived. The default holds about 40000 datagrams. Without the right, the
+// socket comes from `helper`.
+std::unique_ptr<DatagramSource> MakePacketRingSource(
+    RingGeometry geometry = {}, std::filesystem::path helper = FindCaptureHelper());

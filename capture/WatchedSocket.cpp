@@ -1,40 +1,16 @@
 #include "capture/WatchedSocket.h"
 
-#include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
-#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstring>
 
-#include "capture/WatchedFilter.h"
+#include "capture/CaptureHelper.h"
+#include "capture/LockedPacketSocket.h"
 
 namespace {
-
-struct InterfaceLookup {
-  int error = 0;
-  int index = 0;
-};
-
-InterfaceLookup FindInterfaceHolding(uint32_t address) {
-  ifaddrs* interfaces = nullptr;
-  if (getifaddrs(&interfaces) != 0) return {errno, 0};
-  InterfaceLookup found;
-  for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    sockaddr_in held;
-    std::memcpy(&held, entry->ifa_addr, sizeof held);
-    if (held.sin_addr.s_addr == address) {
-      found.index = static_cast<int>(if_nametoindex(entry->ifa_name));
-      break;
-    }
-  }
-  freeifaddrs(interfaces);
-  return found;
-}
 
 // The interface index the packet socket is bound to now; -1 once that
 // interface was removed, or when the socket cannot say.
@@ -47,25 +23,33 @@ int BoundInterface(int socket) {
 
 }  // namespace
 
-WatchedSocket OpenWatchedSocket(uint32_t localAddress, uint32_t keepBytes) {
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper) {
   WatchedSocket watched;
   const InterfaceLookup where = FindInterfaceHolding(localAddress);
   if (where.error != 0) {
     watched.error = where.error;
     return watched;
   }
-  // Protocol 0 receives nothing until bind names the protocol and the interface.
-  UniqueFd packetSocket(socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!packetSocket.Valid()) {
-    watched.error = errno;
+  LockedPacketSocket opened = OpenLockedPacketSocket(localAddress, where.index);
+  if (opened.error == EPERM) {
+    // An ordinary user's meter: the one program with the right opens it.
+    HandedOverSocket handed = SocketFromCaptureHelper(helper, {Ipv4Text(localAddress)});
+    opened.error = handed.error;
+    opened.socket = std::move(handed.socket);
+  }
+  if (opened.error != 0) {
+    watched.error = opened.error;
     return watched;
   }
-  watched.error =
-      AttachFilter(packetSocket.Get(), WatchedDatagramFilter(localAddress, keepBytes));
-  if (watched.error != 0) return watched;
-  watched.socket = std::move(packetSocket);
+  // Where the socket is bound, which the helper chose for itself; -1: that
+  // interface is gone already.
+  watched.interfaceIndex = BoundInterface(opened.socket.Get());
+  if (watched.interfaceIndex < 0) {
+    watched.error = ENODEV;
+    return watched;
+  }
   watched.localAddress = localAddress;
-  watched.interfaceIndex = where.index;
+  watched.socket = std::move(opened.socket);
   return watched;
 }
 

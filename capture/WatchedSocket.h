@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 
 #include "capture/UniqueFd.h"
 
-// A packet socket (SOCK_DGRAM: the IPv4 header comes first) for the interface
-// that holds the watched address, with the watched-datagram filter attached
-// before it receives anything.
+// The locked packet socket (capture/LockedPacketSocket.h) for the interface
+// that holds the watched address, opened by this process or, without the
+// right to, by flowtally-capture.
 struct WatchedSocket {
   int error = 0;  // errno of the failed step; the socket is then invalid
   UniqueFd socket;
@@ -14,10 +15,10 @@ struct WatchedSocket {
   int interfaceIndex = 0;  // 0: no interface holds the address, all of them
 };
 
-// Opens the socket and attaches the filter keeping `keepBytes` of each
-// datagram. It receives nothing until StartReceiving, so a ring can be set
-// up first and no datagram of another interface is queued meanwhile.
-WatchedSocket OpenWatchedSocket(uint32_t localAddress, uint32_t keepBytes);
+// Opens the socket, without the right to through `helper` (flowtally-capture).
+// It receives nothing until StartReceiving, so a ring can be set up first
+// and no datagram of another interface is queued meanwhile.
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper);
 
 // Binds to every protocol (ETH_P_ALL, not ETH_P_IP: only it also sees the
 // outgoing datagrams) of the watched interface; 0 or errno.

@@ -1,7 +1,32 @@
 #include "meter/TrayToolTip.h"
 
-std::string TrayToolTip(uint64_t dropped) {
+#include <cerrno>
+#include <system_error>
+
+namespace {
+
+// Why nothing is counted, in the words of the capture's set-up: the socket
+// comes from flowtally-capture when the meter has no right to open it.
+std::string NotCountingLine(int setupError) {
+  switch (setupError) {
+    case EPERM:
+      return "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)";
+    case ENOENT:
+      return "Not counting: flowtally-capture is not installed";
+    case EACCES:
+      return "Not counting: flowtally-capture cannot be run";
+    case EADDRNOTAVAIL:
+      return "Not counting: no interface holds the watched address";
+    default:
+      return "Not counting: " + std::system_category().message(setupError);
+  }
+}
+
+}  // namespace
+
+std::string TrayToolTip(uint64_t dropped, int setupError) {
   std::string tip = "Flowtally";
+  if (setupError != 0) tip += "\n" + NotCountingLine(setupError);
   if (dropped == 0) return tip;
   tip += "\n" + std::to_string(dropped) + (dropped == 1 ? " datagram dropped" : " datagrams dropped");
   return tip;

@@ -1,11 +1,31 @@
 #include "platform/HelpPage.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QUrl>
 
+namespace fs = std::filesystem;
+
+namespace {
+
+// A source tree: its help page beside the manual page.
+bool IsSourceTree(const fs::path& folder) {
+  return fs::exists(folder / "docs/help.html") && fs::exists(folder / "docs/flowtally.1");
+}
+
+}  // namespace
+
+fs::path FindHelpPage(const fs::path& programFolder) {
+  const fs::path installed = (programFolder / "../share/flowtally/help.html").lexically_normal();
+  if (fs::exists(installed)) return installed;
+  for (fs::path folder = programFolder.lexically_normal(); !folder.empty();
+       folder = folder.parent_path()) {
+    if (IsSourceTree(folder)) return folder / "docs/help.html";
+    if (folder == folder.parent_path()) break;
+  }
+  return installed;
+}
+
 std::string HelpPageUrl() {
-  const QString installed = QStringLiteral(FLOWTALLY_DATA_DIR "/help.html");
-  const QString source = QStringLiteral(FLOWTALLY_SOURCE_DIR "/docs/help.html");
-  const QString page = QFileInfo::exists(installed) ? installed : source;
-  return QUrl::fromLocalFile(page).toString().toStdString();
+  const fs::path page = FindHelpPage(QCoreApplication::applicationDirPath().toStdString());
+  return QUrl::fromLocalFile(QString::fromStdString(page.string())).toString().toStdString();
 }

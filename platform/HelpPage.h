@@ -1,7 +1,14 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
-// The file:// address of the shipped help page: the installed copy when there
-// is one, else the copy in the source tree.
+// The shipped help page for a program in `programFolder`: the installed copy
+// (`<prefix>/bin/flowtally` reads `<prefix>/share/flowtally/help.html`), else
+// the copy in the source tree that a build folder sits in, else the installed
+// path (which then does not exist). Nothing of the build machine is compiled
+// in, so an installed tree can be moved anywhere.
+std::filesystem::path FindHelpPage(const std::filesystem::path& programFolder);
+
+// The file:// address of the help page for the running program.
 std::string HelpPageUrl();

@@ -1,9 +1,12 @@
+#include <cerrno>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include "capture/SetupFailure.h"
 #include "dialogs/OptionsDlg.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
@@ -74,6 +77,37 @@ TEST_F(MeterCommands, CancelChangesNothing) {
   });
   EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "conf01.dat"));
+}
+
+// The capture's set-up failed for want of the right (flowtally-capture
+// without CAP_NET_RAW): the box, and the tooltip's second line until a worker
+// counts again.
+class MeterCommandsWithoutTheRight : public MeterCommands {
+ protected:
+  void SetUp() override {
+    captureOpenError = EPERM;
+    MeterCommands::SetUp();
+  }
+  QString TipAfterTick() {
+    meter->OnTimer(METER_TIMER_ID);
+    return meter->TrayIcon().toolTip();
+  }
+};
+
+TEST_F(MeterCommandsWithoutTheRight, TheBoxAndTheTooltipSayNothingIsCountedUntilCountingStarts) {
+  ASSERT_TRUE(ProcessEventsUntil([&] { return boxes.boxes.size() == size_t{1}; }));
+  EXPECT_EQ(boxes.boxes[0].text, kCaptureSetupFailureText);
+  EXPECT_EQ(boxes.boxes[0].caption, "Error [1]");
+  const QString notCounting =
+      "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)";
+  EXPECT_EQ(TipAfterTick(), notCounting);
+  EXPECT_EQ(TipAfterTick(), notCounting) << "the line stays while nothing is counted";
+
+  captureOpenError = 0;
+  RunOptions([](COptionsDlg& dialog) { Choose(dialog, "eth0[192.168.1.5]", false); });
+  EXPECT_EQ(CountedFrom("192.168.1.5"), 1000u);
+  EXPECT_EQ(TipAfterTick(), "Flowtally");
+  EXPECT_EQ(boxes.boxes.size(), size_t{1});
 }
 
 TEST_F(MeterCommands, StatisticsAndAboutOpenTheirDialogs) {

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -18,9 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
-#include "WaitUntil.h"
+#include "HelperCopy.h"
 #include "TestNetns.h"
+#include "WaitUntil.h"
+#include "capture/Capabilities.h"
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
 #include "capture/PacketRingSource.h"
@@ -46,9 +52,14 @@ std::string NameFor(const std::string& role) {
   return "ft-" + role + "-" + std::to_string(getpid());
 }
 
+// A backend made where the test runs with the right to open packet sockets
+// (`make`), or where it has none and takes the socket from `helper`.
 struct Backend {
   const char* name;
-  DatagramSourceFactory make;
+  std::function<std::unique_ptr<DatagramSource>(std::filesystem::path helper)> makeThrough;
+  DatagramSourceFactory Make() const {
+    return [through = makeThrough] { return through(FindCaptureHelper()); };
+  }
 };
 
 void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
@@ -57,12 +68,13 @@ void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; 
 constexpr RingGeometry kRefusedRing{1000, 2};
 
 const Backend kBackends[] = {
-    {"Ring", [] { return MakePacketRingSource(); }},
-    {"PlainSocket", MakePacketSocketSource},
+    {"Ring", [](std::filesystem::path helper) { return MakePacketRingSource({}, helper); }},
+    {"PlainSocket", [](std::filesystem::path helper) { return MakePacketSocketSource(helper); }},
     {"PlainSocketAfterRefusedRing",
-     [] {
+     [](std::filesystem::path helper) {
        return MakeFirstOpeningSource(
-           {[] { return MakePacketRingSource(kRefusedRing); }, MakePacketSocketSource});
+           {[helper] { return MakePacketRingSource(kRefusedRing, helper); },
+            [helper] { return MakePacketSocketSource(helper); }});
      }},
 };
 
@@ -159,36 +171,29 @@ class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
   std::vector<std::unique_ptr<TestNetns>> m_namespaces;
 };
 
-// Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
-// thread's effective set only.
-bool DropNetRawOnThisThread() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, sets) != 0) return false;
-  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
-  return syscall(SYS_capset, &header, sets) == 0;
-}
-
-TEST_P(PacketCaptureTest, WithoutCapNetRawTheSetUpFailureCarriesEperm) {
-  MeterState state;
-  std::atomic<int> failures{0};
-  std::atomic<int> error{0};
-  CaptureWorker worker(
-      state,
-      [] {
-        EXPECT_TRUE(DropNetRawOnThisThread());
-        return GetParam().make();
-      },
-      [&](int setupError) {
-        error = setupError;
-        ++failures;
-      });
-  state.m_localAddress = Ipv4("127.0.0.1");
-  worker.Start();
-  ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
-  worker.Stop();
-  EXPECT_EQ(failures, 1);
-  EXPECT_EQ(CaptureSetupFailureCaption(error), "Error [1]");
+TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) {
+  const HelperCopy helper(false);
+  ASSERT_TRUE(helper.Ready());
+  const int status = RunAsOrdinaryUser([&] {
+    MeterState state;
+    std::atomic<int> failures{0};
+    std::atomic<int> error{0};
+    CaptureWorker worker(
+        state, [&] { return GetParam().makeThrough(helper.Path()); },
+        [&](int setupError) {
+          error = setupError;
+          ++failures;
+        });
+    state.m_localAddress = Ipv4("127.0.0.1");
+    worker.Start();
+    EXPECT_TRUE(WaitUntil([&] { return failures > 0; }));
+    worker.Stop();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(worker.SetupError(), EPERM);
+    EXPECT_EQ(CaptureSetupFailureCaption(error), "Error [1]");
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 class LoopbackCaptureTest : public PacketCaptureTest {
@@ -204,7 +209,7 @@ class LoopbackCaptureTest : public PacketCaptureTest {
 };
 
 TEST_P(LoopbackCaptureTest, EachDatagramCountsOnceAsUploadWithItsHeaderSize) {
-  CaptureIn capture(*netns, "127.0.0.1", GetParam().make);
+  CaptureIn capture(*netns, "127.0.0.1", GetParam().Make());
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const UniqueFd receiver = UdpSocketIn(*netns, "127.0.0.1", 5000);
   const UniqueFd sender = UdpSocketIn(*netns, "127.0.0.1", 0);
@@ -255,7 +260,7 @@ TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUse
   const char* const thirdHost = "10.201.0.3";
   ASSERT_TRUE(b->Ip({"neigh", "add", thirdHost, "lladdr", "02:00:00:00:00:03", "dev", "veth-b",
                      "nud", "permanent"}));
-  CaptureIn capture(*a, kAddressA, GetParam().make);
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   // Every unicast datagram has a listener: no port-unreachable reply is sent.
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
@@ -291,8 +296,78 @@ TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUse
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
+// Counts the sources that opened.
+class OpenCountingSource final : public WrappedSource {
+ public:
+  OpenCountingSource(std::unique_ptr<DatagramSource> real, std::atomic<int>& opens)
+      : WrappedSource(std::move(real)), m_opens(opens) {}
+  int Open(uint32_t localAddress) override {
+    const int error = WrappedSource::Open(localAddress);
+    if (error == 0) ++m_opens;
+    return error;
+  }
+
+ private:
+  std::atomic<int>& m_opens;
+};
+
+// An ordinary user's meter: no capability of its own, the socket opened and
+// handed over by a helper that holds CAP_NET_RAW, as an installed one does.
+TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver) {
+  const HelperCopy helper(true);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  // Made as root; an unprivileged process may still send and receive on them.
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  const int status = RunInChild([&] {
+    // Into A first (that needs root); the worker's thread is made there.
+    if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+    const std::vector<std::string> capabilities = CapabilityStatusLines();
+    EXPECT_EQ(capabilities.size(), 4u);
+    for (const std::string& line : capabilities) {
+      EXPECT_EQ(line.substr(line.find('\t') + 1), "0000000000000000") << line;
+    }
+    MeterState state;
+    state.m_localAddress = Ipv4(kAddressA);
+    std::atomic<int> opens{0};
+    std::atomic<int> setupError{0};
+    CaptureWorker worker(
+        state,
+        [&] {
+          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path()), opens);
+        },
+        [&](int error) { setupError = error; });
+    worker.Start();
+    EXPECT_TRUE(WaitUntil([&] { return opens > 0 || setupError != 0; }));
+    EXPECT_EQ(setupError, 0) << "set-up failed";
+    if (opens == 0) return 1;
+    uint64_t upload = 0;
+    uint64_t download = 0;
+    // Each one whole datagram on the link: 1465 + 7 fills the MTU.
+    for (const size_t payload : {0, 100, 1465}) {
+      Send(atA, kAddressB, 6002, payload);
+      Receive(atB, payload);
+      upload += CountedSize(payload);
+      Send(atB, kAddressA, 6001, payload + 7);
+      Receive(atA, payload + 7);
+      download += CountedSize(payload + 7);
+    }
+    WaitUntil([&] {
+      return state.m_pendingUpload >= upload && state.m_pendingDownload >= download;
+    });
+    std::this_thread::sleep_for(100ms);
+    worker.Stop();
+    EXPECT_EQ(state.m_pendingUpload, upload);
+    EXPECT_EQ(state.m_pendingDownload, download);
+    EXPECT_EQ(worker.Dropped(), 0u);
+    EXPECT_EQ(opens, 1);
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
 TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
-  CaptureIn capture(*a, kAddressA, GetParam().make);
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
   const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
@@ -328,7 +403,7 @@ std::vector<uint8_t> InVlan5(const std::vector<uint8_t>& datagram) {
 // counts its real length, which the ring must keep although it cuts the
 // datagram to its header.
 TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
-  CaptureIn capture(*a, kAddressA, GetParam().make);
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const std::vector<uint8_t> tagged = InVlan5(Ipv4Header(kAddressB, kAddressA, 200, 200));
   const std::vector<uint8_t> taggedThirdHost =
@@ -369,7 +444,7 @@ TEST_P(VethCaptureTest, CountsAgainOnceTheInterfaceIsBackUp) {
   ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "down"}));
   std::atomic<int> reads{0};
   CaptureIn capture(*a, kAddressA, [&] {
-    return std::make_unique<ReadCountingSource>(GetParam().make(), reads);
+    return std::make_unique<ReadCountingSource>(GetParam().Make()(), reads);
   });
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
@@ -417,7 +492,7 @@ TEST_P(VethCaptureTest, CountsAgainOnceTheInterfaceIsBackUp) {
 TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
   ASSERT_TRUE(a->Ip({"link", "set", "lo", "up"}));
   ASSERT_TRUE(a->Ip({"link", "del", "veth-a"}));  // veth-b goes with it
-  CaptureIn capture(*a, kAddressA, GetParam().make);
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   uint64_t upload = 0;
   uint64_t download = 0;
@@ -450,6 +525,46 @@ TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
   EXPECT_EQ(capture.worker.Dropped(), 0u);
+}
+
+// Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
+// thread's effective set only, so that it opens its socket as an ordinary
+// user's meter does, through the helper.
+bool DropNetRawOnThisThread() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, sets) != 0) return false;
+  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+  return syscall(SYS_capset, &header, sets) == 0;
+}
+
+// The program's own capture source.
+class ProgramCaptureTest : public VethCaptureTest {};
+
+// The helper opens only on an interface that holds the address: until one
+// does, the meter waits without a set-up failure, then follows the address
+// there as a meter with the right does.
+TEST_F(ProgramCaptureTest, ThroughTheHelperItWaitsForTheAddressAndFollowsIt) {
+  ASSERT_TRUE(a->Ip({"link", "del", "veth-a"}));
+  CaptureIn capture(*a, kAddressA, [] {
+    EXPECT_TRUE(DropNetRawOnThisThread());
+    return MakeCaptureSource(kBuiltHelper);
+  });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(capture.opens, 1) << "opened anew while no interface held the address";
+  ASSERT_NO_FATAL_FAILURE(MakeVethPair());
+  ASSERT_TRUE(WaitUntil([&] { return capture.opens == 2; })) << "not opened on the new veth-a";
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 100));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
+  ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, 200));
+  ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+  capture.StopWhenCounted(CountedSize(200), CountedSize(100));
+  EXPECT_EQ(capture.setupError, 0);
+  EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(200));
+  EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendName);

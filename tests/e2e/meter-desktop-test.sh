@@ -2,10 +2,13 @@
 # The built meter on a real X11 desktop (Xvfb, openbox, trayer), watching a veth
 # link between two network namespaces of its own, driven and read only from
 # outside: window properties, synthetic mouse and keys, screenshots, its files.
+# It runs as an ordinary user (nobody), as installed: a copy of the program
+# beside a copy of flowtally-capture that holds CAP_NET_RAW.
 #
 # Usage: meter-desktop-test.sh PROGRAM [PICTURE_DIR]
-# PICTURE_DIR keeps the screenshots it judged. Needs root (namespaces, capture):
-# without it the test is skipped with status 77.
+# PROGRAM's folder holds flowtally-capture too. PICTURE_DIR keeps the
+# screenshots it judged. Needs root (namespaces, setcap): without it the test
+# is skipped with status 77.
 set -uo pipefail
 
 PROGRAM=$(realpath "${1:?usage: meter-desktop-test.sh PROGRAM [PICTURE_DIR]}")
@@ -17,10 +20,12 @@ if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: the end-to-end test needs root to make network namespaces and to count traffic"
   exit $SKIP_STATUS
 fi
-for tool in Xvfb openbox trayer xdotool xprop xwininfo wmctrl import convert tesseract socat ip ss; do
+for tool in Xvfb openbox trayer xdotool xprop xwininfo wmctrl import convert tesseract socat ip ss setcap setpriv; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing; run scripts/install-deps"; exit 1; }
 done
 [ -x "$PROGRAM" ] || { echo "FAIL: no program at $PROGRAM"; exit 1; }
+HELPER=$(dirname "$PROGRAM")/flowtally-capture
+[ -x "$HELPER" ] || { echo "FAIL: no flowtally-capture beside the program ($HELPER)"; exit 1; }
 
 source "$HERE/../../scripts/virtual-desktop.sh"
 source "$HERE/x11-probe.sh"
@@ -104,9 +109,18 @@ new_window_after() { # SECONDS COMMAND...
 HOME_DIR="$WORK/home"
 APPDATA_DIR="$WORK/appdata"
 DATA="$APPDATA_DIR/Flowtally"
-mkdir -p "$HOME_DIR" "$DATA" "$WORK/config" "$WORK/runtime" "$WORK/desktop"
+mkdir -p "$HOME_DIR" "$DATA" "$WORK/config" "$WORK/runtime" "$WORK/desktop" "$WORK/data"
 chmod 700 "$WORK/runtime"
 printf '%s 0' "$(address_number "$NET_METER_ADDRESS")" >"$DATA/conf01.dat"
+
+# The ordinary user's own folders; the programs as installed: root's, and the
+# right on the helper alone.
+USER_ID=65534
+chown -R "$USER_ID:$USER_ID" "$HOME_DIR" "$APPDATA_DIR" "$WORK/config" "$WORK/runtime" "$WORK/data"
+chmod 755 "$WORK"
+mkdir -m 755 "$WORK/bin"
+cp "$PROGRAM" "$HELPER" "$WORK/bin/"
+setcap cap_net_raw+ep "$WORK/bin/flowtally-capture" || abort "setcap on the copy of flowtally-capture failed"
 
 net_setup "fte2e$$" || abort "network namespaces could not be made"
 udp_listen "$NET_METER_NS" "$NET_METER_ADDRESS" 9000 "$WORK/received-by-meter" || abort "no receiver in $NET_METER_NS"
@@ -116,14 +130,22 @@ TRAY_HOST=$(xdotool search --class '^trayer$')
 
 # The program sees the desktop through the X server's socket in /tmp/.X11-unix,
 # which the namespaces share with the host; its own network is the veth link.
-ip netns exec "$NET_METER_NS" env -i PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+ip netns exec "$NET_METER_NS" setpriv --reuid="$USER_ID" --regid="$USER_ID" --clear-groups \
+  env -i PATH=/usr/bin:/bin LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
   DISPLAY="$VD_DISPLAY" HOME="$HOME_DIR" APPDATA="$APPDATA_DIR" XDG_CONFIG_HOME="$WORK/config" \
   XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/runtime" \
-  "$PROGRAM" >"$WORK/flowtally.log" 2>&1 &
+  "$WORK/bin/flowtally" >"$WORK/flowtally.log" 2>&1 &
 METER_PID=$!
 
 vd_wait_for 15 managed_window_of "$METER_PID" '^Flowtally$' || abort "no meter window appeared"
 METER=$(managed_window_of "$METER_PID" '^Flowtally$')
+
+# ---- the ordinary user's meter --------------------------------------------
+
+expect_eq "the meter runs as the ordinary user" "$USER_ID" "$(stat -c %u "/proc/$METER_PID")"
+expect_eq "the meter holds no capability (/proc/PID/status: CapInh, CapPrm, CapEff, CapAmb)" \
+  "0000000000000000 0000000000000000 0000000000000000 0000000000000000" \
+  "$(awk '/^Cap(Inh|Prm|Eff|Amb):/ { printf "%s%s", sep, $2; sep = " " }' "/proc/$METER_PID/status")"
 
 # ---- the window on the desktop -------------------------------------------
 

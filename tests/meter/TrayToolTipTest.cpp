@@ -1,3 +1,7 @@
+#include <cerrno>
+#include <string>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "meter/TrayToolTip.h"
@@ -5,10 +9,26 @@
 namespace {
 
 TEST(TrayToolTip, NamesTheDroppedDatagramsOnASecondLineOnceThereAreAny) {
-  EXPECT_EQ(TrayToolTip(0), "Flowtally");
-  EXPECT_EQ(TrayToolTip(1), "Flowtally\n1 datagram dropped");
-  EXPECT_EQ(TrayToolTip(12), "Flowtally\n12 datagrams dropped");
-  EXPECT_EQ(TrayToolTip(18446744073709551615u), "Flowtally\n18446744073709551615 datagrams dropped");
+  EXPECT_EQ(TrayToolTip(0, 0), "Flowtally");
+  EXPECT_EQ(TrayToolTip(1, 0), "Flowtally\n1 datagram dropped");
+  EXPECT_EQ(TrayToolTip(12, 0), "Flowtally\n12 datagrams dropped");
+  EXPECT_EQ(TrayToolTip(18446744073709551615u, 0),
+            "Flowtally\n18446744073709551615 datagrams dropped");
+}
+
+// Rows: the set-up's errno, the second line.
+TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
+  const std::pair<int, const char*> cases[] = {
+      {EPERM, "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)"},
+      {ENOENT, "Not counting: flowtally-capture is not installed"},
+      {EACCES, "Not counting: flowtally-capture cannot be run"},
+      {EADDRNOTAVAIL, "Not counting: no interface holds the watched address"},
+      {ENETDOWN, "Not counting: Network is down"},
+  };
+  for (const auto& [error, line] : cases) {
+    EXPECT_EQ(TrayToolTip(0, error), std::string("Flowtally\n") + line) << "errno " << error;
+  }
+  EXPECT_EQ(TrayToolTip(3, ENODEV), "Flowtally\nNot counting: No such device\n3 datagrams dropped");
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <exception>
+#include <fstream>
+
+#include "capture/Capabilities.h"
 
 int RunInChild(const std::function<int()>& body) {
   // Output still buffered would otherwise be written twice, once by each.
@@ -31,4 +34,20 @@ int RunInChild(const std::function<int()>& body) {
 bool DropRoot() {
   if (geteuid() != 0) return true;
   return setgroups(0, nullptr) == 0 && setgid(kNobodyGroup) == 0 && setuid(kNobodyUser) == 0;
+}
+
+int RunAsOrdinaryUser(const std::function<int()>& body) {
+  return RunInChild([&] {
+    if (!DropRoot() || HeldCapabilities() != 0) return 100;
+    return body();
+  });
+}
+
+std::vector<std::string> CapabilityStatusLines() {
+  std::ifstream status("/proc/self/status");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Cap", 0) == 0 && line.rfind("CapBnd", 0) != 0) lines.push_back(line);
+  }
+  return lines;
 }

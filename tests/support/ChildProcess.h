@@ -3,6 +3,8 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 // Runs `body` in a forked child and returns its result (0..255) as the
 // child's exit status; -1 when the child did not exit normally, 255 when the
@@ -18,3 +20,13 @@ inline constexpr gid_t kNobodyGroup = 65534;
 // file permissions apply. Returns false when that fails. Does nothing when
 // not root.
 bool DropRoot();
+
+// Runs `body` in a forked child that has given up root for "nobody" and holds
+// no capability, as an ordinary user's meter runs; returns as RunInChild
+// does (100 when the child could not become that user).
+int RunAsOrdinaryUser(const std::function<int()>& body);
+
+// The capability sets of /proc/self/status, the bounding set aside: the
+// lines "CapInh:", "CapPrm:", "CapEff:" and "CapAmb:" as the kernel writes
+// them, a tab and sixteen hex digits after each name.
+std::vector<std::string> CapabilityStatusLines();

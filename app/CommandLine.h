@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+// The program's command line, read before any Qt object exists so that
+// --help and --version work without a display. Qt's own options (-platform,
+// -session, ...) are left for QApplication. Returns the exit status when the
+// program ends here (help, version, a wrong option), or nothing when the
+// meter should start.
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                     std::ostream& err);
+
+// Says on `err` what is wrong with the command line and how to get help;
+// returns the exit status of a wrong option, 2.
+int WrongOption(std::ostream& err, std::string_view what);

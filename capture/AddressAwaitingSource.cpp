@@ -1,0 +1,52 @@
+#include "capture/AddressAwaitingSource.h"
+
+#include <sys/eventfd.h>
+
+#include <cerrno>
+
+#include "capture/LockedPacketSocket.h"
+#include "capture/UniqueFd.h"
+
+namespace {
+
+class AddressAwaitingSource final : public DatagramSource {
+ public:
+  explicit AddressAwaitingSource(std::unique_ptr<DatagramSource> real) : m_real(std::move(real)) {}
+
+  int Open(uint32_t localAddress) override {
+    const int error = m_real->Open(localAddress);
+    if (error != EADDRNOTAVAIL) return error;
+    // Never readable: the worker sleeps until the once-a-second check.
+    m_idle = UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!m_idle.Valid()) return errno;
+    m_localAddress = localAddress;
+    return 0;
+  }
+
+  int Descriptor() const override { return Waiting() ? m_idle.Get() : m_real->Descriptor(); }
+  void ReadAvailable(DatagramSink& sink) override {
+    if (!Waiting()) m_real->ReadAvailable(sink);
+  }
+  void TakePendingError() override {
+    if (!Waiting()) m_real->TakePendingError();
+  }
+  uint64_t TakeDrops() override { return Waiting() ? 0 : m_real->TakeDrops(); }
+  bool WatchedInterfaceMoved() const override {
+    if (!Waiting()) return m_real->WatchedInterfaceMoved();
+    const InterfaceLookup now = FindInterfaceHolding(m_localAddress);
+    return now.error == 0 && now.index != 0;
+  }
+
+ private:
+  bool Waiting() const { return m_idle.Valid(); }
+
+  std::unique_ptr<DatagramSource> m_real;
+  UniqueFd m_idle;  // valid while no interface holds the address
+  uint32_t m_localAddress = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<DatagramSource> MakeAddressAwaitingSource(std::unique_ptr<DatagramSource> real) {
+  return std::make_unique<AddressAwaitingSource>(std::move(real));
+}
