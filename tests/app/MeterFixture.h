@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ class MeterFixture : public ::testing::Test {
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
   std::unique_ptr<CMeterDlg> meter;
+  // The bus the meter's desktop notifications go to; none: the session bus.
+  std::optional<QDBusConnection> notificationBus;
 
   std::filesystem::path DataFolder() const { return home.path() / "Flowtally"; }
 
@@ -43,6 +46,7 @@ class MeterFixture : public ::testing::Test {
                              return std::make_unique<FeedDatagramSource>(feed);
                            },
                            clock, urlOpener, adapterTable, *autostart};
+    if (notificationBus) services.notificationBus = *notificationBus;
     meter = std::make_unique<CMeterDlg>(services);
     meter->OnInitDialog();
     meter->show();

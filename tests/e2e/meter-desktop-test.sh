@@ -218,8 +218,11 @@ if [ -n "$TRAY_ICON" ]; then
     sleep 0.3
     vd_screenshot "$WORK/tooltip.png"
     keep_picture "$WORK/tooltip.png" tooltip.png
-    expect_eq "hovering the tray icon shows the tooltip Flowtally" Flowtally \
-      "$(read_text "$WORK/tooltip.png" $(window_geometry "$TIP") | tr -d ' \n')"
+    TIP_TEXT=$(read_text "$WORK/tooltip.png" $(window_geometry "$TIP"))
+    expect_eq "hovering the tray icon shows the tooltip, Flowtally first" Flowtally \
+      "$(head -n1 <<<"$TIP_TEXT" | tr -d ' ')"
+    expect_true "the tooltip tells the rates and today's totals" "read: $(tr '\n' '|' <<<"$TIP_TEXT")" \
+      grep -qzE 'Download: [0-9.]+ [KM]?b/s.*Upload: [0-9.]+ [KM]?b/s.*Today: .* down, .* up' <<<"$TIP_TEXT"
   else
     fail "hovering the tray icon shows a tooltip (no tooltip window appeared)"
   fi

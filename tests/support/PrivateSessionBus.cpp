@@ -1,4 +1,6 @@
-#include "PrivateSessionBus.h"
+#include "support/PrivateSessionBus.h"
+
+#include "platform/DesktopNotifier.h"
 
 namespace {
 
@@ -40,7 +42,20 @@ PrivateSessionBus::PrivateSessionBus() {
   m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
 }
 
+QDBusConnection PrivateSessionBus::Connect(const QString& name) {
+  m_connections.append(name);
+  return QDBusConnection::connectToBus(m_address, name);
+}
+
+bool PrivateSessionBus::ServeNotifications(QObject& service) {
+  QDBusConnection connection = Connect("notification service");
+  return connection.isConnected() &&
+         connection.registerObject(kNotificationsPath, &service, QDBusConnection::ExportAllSlots) &&
+         connection.registerService(kNotificationsService);
+}
+
 PrivateSessionBus::~PrivateSessionBus() {
+  for (const QString& name : m_connections) QDBusConnection::disconnectFromBus(name);
   if (m_daemon.state() == QProcess::NotRunning) return;
   m_daemon.terminate();
   if (!m_daemon.waitForFinished(5000)) m_daemon.kill();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 #include "support/TempDir.h"
 
@@ -19,9 +22,16 @@ class PrivateSessionBus {
   const QString& Address() const { return m_address; }
   const QString& Failure() const { return m_failure; }
 
+  // A connection of its own to the bus, named `name`; closed with the bus.
+  QDBusConnection Connect(const QString& name);
+  // Owns the desktop notification service's name with `service` behind it;
+  // false when that failed.
+  bool ServeNotifications(QObject& service);
+
  private:
   TempDir m_folder;
   QProcess m_daemon;
   QString m_address;
   QString m_failure;
+  QStringList m_connections;
 };
