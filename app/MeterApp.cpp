@@ -1,15 +1,28 @@
 #include "app/MeterApp.h"
 
 #include <QApplication>
+#include <cstdlib>
 
 #include "app/MeterDlg.h"
 #include "capture/FirstOpeningSource.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"
+#include "platform/DataFolderOwner.h"
 #include "platform/HostAddress.h"
 #include "platform/ProcessSignals.h"
 #include "platform/UrlOpener.h"
 #include "store/Clock.h"
+#include "store/DataFolder.h"
+
+namespace {
+
+// Qt ends the process with exit() when the display goes away (the X server
+// ended); the meter, still alive on the stack then, saves what it counted.
+extern "C" void FinishCountingAtExit() {
+  if (g_meterWindow) g_meterWindow->FinishCounting();
+}
+
+}  // namespace
 
 void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
   QObject::connect(&processSignals, &ProcessSignals::endRequested, &meter, &CMeterDlg::OnMenuExit);
@@ -18,6 +31,15 @@ void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
 
 int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
+  const std::filesystem::path dataFolder = GetDataFolder();
+  CreateDataFolder(dataFolder);
+  DataFolderOwner owner(dataFolder);
+  if (!owner.Claim()) {
+    // Another meter counts into this folder: it comes forward instead.
+    owner.AskOwnerToComeForward();
+    return 0;
+  }
+
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();
   const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
@@ -25,13 +47,17 @@ int CMeterApp::InitInstance() {
   const SystemClock clock;
   CMeterDlg meter(MeterServices{*hostLookup, [] { return MakeCaptureSource(); }, clock,
                                 *urlOpener, *adapterTable, *autostart});
+  QObject::connect(&owner, &DataFolderOwner::comeForwardRequested, &meter, &CMeterDlg::BringForward);
 
   ProcessSignals processSignals;
   ConnectProcessSignals(processSignals, meter);
   // The desktop session ending: save what was counted before the session goes.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &meter, &CMeterDlg::SaveCountedTraffic);
+  std::atexit(FinishCountingAtExit);
 
   meter.OnInitDialog();
   meter.show();
-  return QApplication::exec();
+  owner.TakeRequests();
+  const int status = QApplication::exec();
+  return status != 0 ? status : meter.ExitStatus();
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <cstdio>
 
 #include "app/MeterMenu.h"
 #include "app/RelayStatic.h"
@@ -64,6 +65,9 @@ CMeterDlg::CMeterDlg(MeterServices services)
   setMaximumWidth(kMaxMeterWidth);
   m_meterText->setGeometry(QRect(QPoint(0, 0), units.ToPixels(kMeterControlUnits)));
   m_meterText->installEventFilter(this);
+  // A child named by its identifier, so that tests driving the ticks by hand find it.
+  m_timer.setParent(this);
+  m_timer.setObjectName("METER_TIMER_ID");
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });
@@ -176,21 +180,37 @@ void CMeterDlg::UpdateTrayIcon(bool remove) {
 
 void CMeterDlg::OnMenuExit() {
   FinishRun();
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(m_exitStatus);
 }
 
 void CMeterDlg::FinishRun() {
   if (m_finished) return;
-  m_finished = true;
-  m_timer.stop();
-  m_capture.Stop();
-  SaveCountedTraffic();
+  FinishCounting();
   UpdateTrayIcon(true);
 }
 
-void CMeterDlg::SaveCountedTraffic() {
+void CMeterDlg::FinishCounting() {
+  if (m_finished) return;
+  m_finished = true;
+  m_timer.stop();
+  m_capture.Stop();
   TakePendingIntoUnsaved(m_state);
-  FoldAndSave();
+  // Nobody may be asked anything now: the session or the user is ending the program.
+  if (const std::error_code error = m_daySaver.FinishSaving(m_state.m_unsavedDownload,
+                                                            m_state.m_unsavedUpload)) {
+    const std::string file = (GetDataFolder() / kDayLogFileName).string();
+    std::fprintf(stderr, "%s: Can't save %s: %s\n", ApplicationName().c_str(), file.c_str(),
+                 error.message().c_str());
+    m_exitStatus = kSaveFailedStatus;
+  }
+}
+
+void CMeterDlg::SaveCountedTraffic() { FoldAndSave(); }
+
+void CMeterDlg::BringForward() {
+  show();
+  raise();
+  activateWindow();
 }
 
 // Enter, Esc and close requests leave the meter open: only Exit ends it.

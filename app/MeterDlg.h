@@ -55,11 +55,20 @@ class CMeterDlg : public QWidget {
   void OnMenuHelp();
   void OnMenuAbout();
   // Stops the worker, folds and saves everything counted, removes the tray
-  // icon and ends the program.
+  // icon and ends the program: with status 0, or kSaveFailedStatus when the
+  // last save failed (said on standard error, never in a box).
   void OnMenuExit();
-  // Folds everything counted so far into the daily log and saves it, while
-  // counting goes on (the desktop session asking to save its data).
+  // Folds the totals of the ticks so far into the daily log and saves it,
+  // while counting goes on (the desktop session asking to save its data).
+  // What the worker counted since the last tick stays for the next sample.
   void SaveCountedTraffic();
+  // The end of the program that the display's end forces: stops the worker
+  // and saves everything counted, touching nothing of the window system.
+  void FinishCounting();
+  // 0, or kSaveFailedStatus once the last save of the run failed.
+  int ExitStatus() const { return m_exitStatus; }
+  // Shows the meter window, raises and activates it.
+  void BringForward();
 
   void OnPaint();
   void UpdateTrayIcon(bool remove);
@@ -86,7 +95,7 @@ class CMeterDlg : public QWidget {
   // Starts the window system's move or resize for a non-client hit; false for the client.
   bool StartSystemMoveOrResize(HitTest hit);
   void ReportCaptureSetupFailure(int error);
-  // Stops counting, saves every counted byte and removes the tray icon; once.
+  // FinishCounting, then the tray icon is removed; once.
   void FinishRun();
 
   MeterServices m_services;
@@ -102,7 +111,11 @@ class CMeterDlg : public QWidget {
   // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
   UsageWatch m_usage;
   bool m_finished = false;
+  int m_exitStatus = 0;
 };
+
+// The exit status when the last save failed.
+inline constexpr int kSaveFailedStatus = 1;
 
 // The meter window is never wider than this.
 inline constexpr int kMaxMeterWidth = 1000;

@@ -120,9 +120,7 @@ void CMeterDlg::OnShowMenu() { ShowPopupMenu(); }
 void CMeterDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason) {
   switch (reason) {
     case QSystemTrayIcon::Trigger:
-      show();
-      raise();
-      activateWindow();
+      BringForward();
       break;
     case QSystemTrayIcon::Context:
       ShowPopupMenu();
@@ -155,4 +153,4 @@ void CMeterDlg::RunCommand(int command) {
 }
 
 // A help page that cannot be opened reports nothing.
-void CMeterDlg::OnMenuHelp() { m_services.urlOpener.Open(HelpPageUrl()); }
+void CMeterDlg::OnMenuHelp() { m_services.urlOpener.Open(HelpPageUrl(), nullptr); }

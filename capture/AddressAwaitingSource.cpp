@@ -27,6 +27,12 @@ class AddressAwaitingSource final : public DatagramSource {
   void ReadAvailable(DatagramSink& sink) override {
     if (!Waiting()) m_real->ReadAvailable(sink);
   }
+  void ReadRemaining(DatagramSink& sink) override {
+    if (!Waiting()) m_real->ReadRemaining(sink);
+  }
+  std::chrono::milliseconds RestAfterRead() const override {
+    return Waiting() ? std::chrono::milliseconds(0) : m_real->RestAfterRead();
+  }
   void TakePendingError() override {
     if (!Waiting()) m_real->TakePendingError();
   }

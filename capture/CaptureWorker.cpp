@@ -92,15 +92,16 @@ void CaptureWorker::Start() {
   Stop();
   m_stopDescriptor = eventfd(0, EFD_CLOEXEC);
   if (m_stopDescriptor < 0) {
-    throw std::system_error(errno, std::system_category(), "capture stop descriptor");
+    m_onSetupFailure(errno);
+    return;
   }
   m_state.m_captureRunning = true;
   try {
     m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopDescriptor,
                            m_state.m_localAddress);
-  } catch (const std::system_error&) {
+  } catch (const std::system_error& failure) {
     Stop();
-    throw;
+    m_onSetupFailure(failure.code().value());
   }
 }
 
@@ -136,14 +137,16 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   while (m_state.m_captureRunning) {
     const WorkerWakeups::Woken woken = wakeups.Wait();
     if (woken.error != 0) {
-      if (WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
+      if (WaitForStop(stopDescriptor, kFailedReadPauseMs)) break;
       continue;
     }
-    if (woken.stop) return;
+    if (woken.stop) break;
     const uint32_t events = woken.sourceEvents;
     if (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) {
       source->ReadAvailable(sink);
       sink.AddToPending();
+      const auto rest = source->RestAfterRead();
+      if (rest.count() > 0 && WaitForStop(stopDescriptor, static_cast<int>(rest.count()))) break;
     }
     if (events & EPOLLERR) source->TakePendingError();
     if (woken.checkDue) {
@@ -153,13 +156,17 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
       if (reopened != nullptr && wakeups.ReplaceSource(reopened->Descriptor()) == 0) {
         // The new one receives already: what the old one still holds counts
         // too, then it goes.
-        source->ReadAvailable(sink);
+        source->ReadRemaining(sink);
         sink.AddToPending();
         m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
         source = std::move(reopened);
         continue;  // the old one's events are no longer of interest
       }
     }
-    if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) return;
+    if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) break;
   }
+  // Stopped: what the kernel received until now is counted before Stop returns.
+  source->ReadRemaining(sink);
+  sink.AddToPending();
+  m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
 }

@@ -9,8 +9,10 @@
 #include "capture/DatagramSource.h"
 #include "meter/MeterState.h"
 
-// Called on the worker thread when the source cannot be opened, with its errno.
-// It must not wait for the thread that calls Stop (hand the box over instead).
+// Called with the errno when counting cannot start: on the worker thread when
+// the source cannot be opened, on the thread that calls Start when no worker
+// can be made. It must not wait for the thread that calls Stop (hand the box
+// over instead).
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of
@@ -28,9 +30,11 @@ class CaptureWorker {
 
   // Sets m_captureRunning and starts a worker on the current m_localAddress.
   // Any worker still running is stopped first: never two counting at once.
-  // Throws std::system_error when no thread or stop descriptor can be made.
+  // When no thread or stop descriptor can be made, nothing counts and the
+  // set-up failure handler hears the errno.
   void Start();
-  // Clears m_captureRunning, wakes the worker and joins it. Returns promptly;
+  // Clears m_captureRunning, wakes the worker and joins it. The worker first
+  // counts every datagram its source received until then. Returns promptly;
   // nothing is added to the counters after it returns.
   void Stop();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,14 @@ class DatagramSource {
   virtual int Descriptor() const = 0;
   // Hands every datagram waiting now to `sink`, without blocking.
   virtual void ReadAvailable(DatagramSink& sink) = 0;
+  // At a stop: hands every datagram the kernel has received until now to
+  // `sink`. A source that holds datagrams back for a moment waits for them,
+  // at most that moment.
+  virtual void ReadRemaining(DatagramSink& sink) { ReadAvailable(sink); }
+  // How long the worker rests after a read before it waits for the next one.
+  // A source that hands datagrams over in batches asks for a moment while
+  // they come full (heavy traffic), so that one wake-up reads many batches.
+  virtual std::chrono::milliseconds RestAfterRead() const { return std::chrono::milliseconds(0); }
   // Called after the descriptor polled failed: takes the pending error (the
   // interface went down), which reading datagrams does not take for every
   // source, so that it polls readable again once the interface is back.

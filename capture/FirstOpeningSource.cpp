@@ -29,6 +29,8 @@ class FirstOpeningSource final : public DatagramSource {
 
   int Descriptor() const override { return m_chosen->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override { m_chosen->ReadAvailable(sink); }
+  void ReadRemaining(DatagramSink& sink) override { m_chosen->ReadRemaining(sink); }
+  std::chrono::milliseconds RestAfterRead() const override { return m_chosen->RestAfterRead(); }
   void TakePendingError() override { m_chosen->TakePendingError(); }
   uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
   bool WatchedInterfaceMoved() const override { return m_chosen->WatchedInterfaceMoved(); }

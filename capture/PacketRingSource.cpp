@@ -1,11 +1,13 @@
 #include "capture/PacketRingSource.h"
 
 #include <linux/if_packet.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 
 #include "capture/WatchedSocket.h"
 
@@ -13,6 +15,12 @@ namespace {
 
 // The longest a datagram waits in a block that is not yet full.
 constexpr uint32_t kBlockRetireMs = 100;
+// The kernel's timer that hands the block over may come a few of its ticks late.
+constexpr auto kHandOverAtTheLatest = std::chrono::milliseconds(kBlockRetireMs + 20);
+// While blocks come full, the kernel would wake the reader for each one: a
+// rest this long lets a wake-up read many (the default ring holds about
+// 60 ms of a million datagrams a second).
+constexpr auto kRestWhileFull = std::chrono::milliseconds(10);
 
 // Frames are not used with TPACKET_V3 (datagrams are packed into blocks), but
 // the kernel still checks their size against the block size.
@@ -61,16 +69,36 @@ class PacketRingSource final : public DatagramSource {
   // Walks the blocks the kernel has handed over, oldest first, and gives
   // each back at once. At most one lap, so a flood cannot hold off a stop.
   void ReadAvailable(DatagramSink& sink) override {
+    m_readFullBlock = false;
     for (uint32_t lap = 0; lap < m_geometry.blockCount; ++lap) {
-      uint8_t* const block = m_ring.Base() + size_t{m_next} * m_geometry.blockBytes;
-      auto* const descriptor = reinterpret_cast<tpacket_block_desc*>(block);
+      tpacket_block_desc* const descriptor = NextBlock();
       // The kernel writes the datagrams before it sets the status.
       std::atomic_ref<uint32_t> status(descriptor->hdr.bh1.block_status);
-      if ((status.load(std::memory_order_acquire) & TP_STATUS_USER) == 0) return;
-      HandOver(block, descriptor->hdr.bh1, sink);
+      const uint32_t handedOver = status.load(std::memory_order_acquire);
+      if ((handedOver & TP_STATUS_USER) == 0) return;
+      // A block the timeout did not close was closed for want of room.
+      if ((handedOver & TP_STATUS_BLK_TMO) == 0) m_readFullBlock = true;
+      HandOver(reinterpret_cast<const uint8_t*>(descriptor), descriptor->hdr.bh1, sink);
       status.store(TP_STATUS_KERNEL, std::memory_order_release);
       m_next = (m_next + 1) % m_geometry.blockCount;
     }
+  }
+
+  // The block the kernel is filling holds its datagrams until its timeout:
+  // when it holds any, wait for the kernel to hand it over, then read it.
+  void ReadRemaining(DatagramSink& sink) override {
+    ReadAvailable(sink);
+    if (OpenBlockIsEmpty()) return;
+    using std::chrono::steady_clock;
+    const steady_clock::time_point deadline = steady_clock::now() + kHandOverAtTheLatest;
+    while (!NextBlockHandedOver()) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - steady_clock::now());
+      if (left.count() <= 0) break;
+      // The kernel wakes the socket's readers when it hands a block over.
+      pollfd readable{m_watched.socket.Get(), POLLIN, 0};
+      if (poll(&readable, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+    }
+    ReadAvailable(sink);
   }
 
   // The ring is read without recv, which is what would take a pending socket
@@ -80,6 +108,10 @@ class PacketRingSource final : public DatagramSource {
     int error = 0;
     socklen_t length = sizeof error;
     getsockopt(m_watched.socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
+  }
+
+  std::chrono::milliseconds RestAfterRead() const override {
+    return m_readFullBlock ? kRestWhileFull : std::chrono::milliseconds(0);
   }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
@@ -103,6 +135,22 @@ class PacketRingSource final : public DatagramSource {
     return m_ring.Map(socket, size_t{m_geometry.blockBytes} * m_geometry.blockCount);
   }
 
+  // The block the kernel hands over next: while the reader keeps up, the one
+  // it is filling.
+  tpacket_block_desc* NextBlock() const {
+    return reinterpret_cast<tpacket_block_desc*>(m_ring.Base() + size_t{m_next} * m_geometry.blockBytes);
+  }
+  bool NextBlockHandedOver() const {
+    std::atomic_ref<uint32_t> status(NextBlock()->hdr.bh1.block_status);
+    return (status.load(std::memory_order_acquire) & TP_STATUS_USER) != 0;
+  }
+  // The kernel counts the datagrams of the block it fills as it goes, from 0
+  // when it opens the block.
+  bool OpenBlockIsEmpty() const {
+    std::atomic_ref<uint32_t> count(NextBlock()->hdr.bh1.num_pkts);
+    return count.load(std::memory_order_relaxed) == 0;
+  }
+
   static void HandOver(const uint8_t* block, const tpacket_hdr_v1& header, DatagramSink& sink) {
     const uint8_t* entry = block + header.offset_to_first_pkt;
     for (uint32_t i = 0; i < header.num_pkts; ++i) {
@@ -118,6 +166,7 @@ class PacketRingSource final : public DatagramSource {
   WatchedSocket m_watched;
   RingMapping m_ring;  // after the socket in this list: unmapped before it closes
   uint32_t m_next = 0;  // the block the kernel hands over next
+  bool m_readFullBlock = false;  // by the last ReadAvailable
 };
 
 }  // namespace

@@ -9,8 +9,12 @@
 
 // The shape of the memory the kernel shares with the reader.
 struct RingGeometry {
-  uint32_t blockBytes = 1u << 18;  // a power of two pages
-  uint32_t blockCount = 16;
+  // A block closes at the latest 100 ms after its first datagram, so at low
+  // rates each holds a tenth of a second: 512 of them hold 51 s of a reader
+  // that cannot read (a stopped process, heavy load). Small blocks keep the
+  // whole ring at 4 MiB, which holds about 60000 datagrams at line rate.
+  uint32_t blockBytes = 1u << 13;  // a power of two pages
+  uint32_t blockCount = 512;
 };
 
 // The Linux packet ring (TPACKET_V3): the watched address's IPv4 datagrams,
@@ -18,7 +22,6 @@ struct RingGeometry {
 // shared blocks, so that reading costs no copy and no call per datagram
 // (needs CAP_NET_RAW). A block is handed over when full or, at the latest,
 // 100 ms after its first datagram, so bytes are counted in the second they
-// arrived. The default holds about 40000 datagrams. Without the right, the
-// socket comes from `helper`.
+// arrived. Without the right, the socket comes from `helper`.
 std::unique_ptr<DatagramSource> MakePacketRingSource(
     RingGeometry geometry = {}, std::filesystem::path helper = FindCaptureHelper());

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
@@ -128,7 +129,14 @@ void CLinkStatic::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CLinkStatic::OnLinkClicked() {
-  const int result = m_urlOpener.Open(m_url);
+  // The dialog may be closed by the time the opener reports.
+  m_urlOpener.Open(m_url, [link = QPointer<CLinkStatic>(this)](int result) {
+    if (link) link->OnOpenResult(result);
+    else if (result != 0) ShowOpenError(result);
+  });
+}
+
+void CLinkStatic::OnOpenResult(int result) {
   m_visited = result == 0;
   if (m_visited) {
     Redraw();

@@ -13,7 +13,8 @@ std::string OpenErrorText(int code);
 // A static text that is a web link: underlined, in link colours, with a hand
 // cursor and its target as tooltip. While the mouse is over it, it holds the
 // mouse and shows the highlight colour; a click opens the target through the
-// URL opener: visited colour on success, a beep and a box on failure.
+// URL opener, and when that reports: visited colour on success, a beep and a
+// box on failure.
 //
 // The dialog makes the control from its template (text, alignment, position,
 // font) and then attaches it with PreSubclassWindow. SetTarget before that
@@ -39,8 +40,10 @@ class CLinkStatic : public QLabel {
   QColor CtlColor() const;
 
   void OnMouseMove(QPoint point);
+  // Starts the opening; OnOpenResult follows when the opener reports.
   void OnLinkClicked();
-  void ShowOpenError(int code);
+  void OnOpenResult(int result);
+  static void ShowOpenError(int code);
 
   const QColor m_normalColor{0, 0, 238};
   const QColor m_visitedColor{85, 26, 139};

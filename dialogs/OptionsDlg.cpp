@@ -64,8 +64,9 @@ void COptionsDlg::OnInitDialog() {
     AddSorted(QString::fromStdString(label));
     m_adapters.push_back({std::move(label), adapter.address});
   }
-  // The first item in sorted order, not the watched interface.
-  m_interfaceBox->setCurrentIndex(0);
+  // OK at once keeps the watched interface: its entry is selected when there
+  // is one, else the first item in sorted order.
+  m_interfaceBox->setCurrentIndex(std::max(0, WatchedItem()));
   m_autostart = m_autostartStore.IsEnabled() ? 1 : 0;
   DoDataExchange(false);
 }
@@ -79,6 +80,17 @@ void COptionsDlg::AddSorted(const QString& label) {
     ++position;
   }
   m_interfaceBox->insertItem(position, label);
+}
+
+// The item of the first entry whose address is m_address; -1 when none is.
+int COptionsDlg::WatchedItem() const {
+  const auto watched = std::find_if(m_adapters.begin(), m_adapters.end(), [this](const AdapterEntry& e) {
+    in_addr address{};
+    return inet_pton(AF_INET, e.address.c_str(), &address) == 1 && address.s_addr == m_address;
+  });
+  if (watched == m_adapters.end()) return -1;
+  return m_interfaceBox->findText(QString::fromStdString(watched->label),
+                                  Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 // The list item the box has selected: the current item while the edit field
@@ -110,7 +122,7 @@ void COptionsDlg::OnOK() {
   }
 
   if (m_autostart != 0) {
-    if (const std::error_code error = m_autostartStore.Enable()) ShowSystemError(error.value());
+    if (const std::error_code error = m_autostartStore.Enable()) ShowSystemError(error);
   } else {
     m_autostartStore.Disable();
   }

@@ -42,8 +42,9 @@ class COptionsDlg : public ModalDialog {
   void OnOK();
 
   // The chosen interface's IPv4 address in network byte order. The caller
-  // sets it to the watched address before the run; OK replaces it only with
-  // the address of the selected item's entry.
+  // sets it to the watched address before the run, which preselects that
+  // interface's entry; OK replaces it only with the address of the selected
+  // item's entry.
   uint32_t m_address = 0;
   // One entry per adapter in the adapter table's order (not the list's).
   std::vector<AdapterEntry> m_adapters;
@@ -60,6 +61,7 @@ class COptionsDlg : public ModalDialog {
 
  private:
   void AddSorted(const QString& label);
+  int WatchedItem() const;
   int SelectedItem() const;
 
   const AdapterTable& m_adapterTable;

@@ -1,9 +1,7 @@
 #include "dialogs/SystemError.h"
 
-#include <system_error>
-
 #include "platform/MessageBox.h"
 
-void ShowSystemError(int errorCode) {
-  ShowMessageBox(std::system_category().message(errorCode), "Error", BoxIcon::Information);
+void ShowSystemError(const std::error_code& error) {
+  ShowMessageBox(error.message(), "Error", BoxIcon::Information);
 }

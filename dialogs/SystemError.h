@@ -1,5 +1,8 @@
 #pragma once
 
-// Shows the system's text for an errno value in a box captioned "Error" with
-// the information icon.
-void ShowSystemError(int errorCode);
+#include <system_error>
+
+// Shows the text of a failure in a box captioned "Error" with the information
+// icon: the system's text for an errno value, or the program's own text for
+// a failure of its own category.
+void ShowSystemError(const std::error_code& error);

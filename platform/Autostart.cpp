@@ -5,8 +5,25 @@
 #include <string_view>
 
 #include "store/AtomicFile.h"
+#include "store/DataFolder.h"
 
 namespace {
+
+// The failure of an entry that has no place: relative paths would put it
+// wherever the program happened to be started.
+class NoHomeCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "autostart"; }
+  std::string message(int) const override {
+    return "Run on startup needs your home folder, and none is known: HOME is not an absolute "
+           "path and the password database names no home folder for you.";
+  }
+};
+
+std::error_code NoHomeFolder() {
+  static const NoHomeCategory category;
+  return {1, category};
+}
 
 // Inside a quoted argument these four need a backslash; % starts a field code.
 std::string QuoteArgument(const std::string& argument) {
@@ -39,6 +56,7 @@ class XdgAutostartStore : public AutostartStore {
  public:
   bool IsEnabled() const override {
     const std::filesystem::path entry = AutostartEntryPath();
+    if (entry.empty()) return false;
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(entry, ignored)) return false;
     return std::ifstream(entry).is_open();
@@ -49,14 +67,17 @@ class XdgAutostartStore : public AutostartStore {
     const std::filesystem::path executable = StartedExecutable("/proc/self/exe", error);
     if (error) return error;
     const std::filesystem::path entry = AutostartEntryPath();
+    if (entry.empty()) return NoHomeFolder();
     std::filesystem::create_directories(entry.parent_path(), error);
     if (error) return error;
     return ReplaceFileContents(entry, AutostartEntry(executable.string()));
   }
 
   void Disable() override {
+    const std::filesystem::path entry = AutostartEntryPath();
+    if (entry.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(AutostartEntryPath(), ignored);
+    std::filesystem::remove(entry, ignored);
   }
 };
 
@@ -86,9 +107,10 @@ std::filesystem::path AutostartEntryPath() {
   // A relative XDG_CONFIG_HOME is invalid and ignored, like an unset one.
   if (const char* home = std::getenv("XDG_CONFIG_HOME"); home != nullptr && *home == '/') {
     config = home;
-  } else if (const char* user = std::getenv("HOME"); user != nullptr) {
-    config = std::filesystem::path(user) / ".config";
+  } else {
+    config = HomeFolder() / ".config";
   }
+  if (!config.is_absolute()) return {};
   return config / "autostart" / "Flowtally.desktop";
 }
 

@@ -12,7 +12,7 @@ class AutostartStore {
   // True when the entry exists and can be read, whatever it holds.
   virtual bool IsEnabled() const = 0;
   // Writes the entry that starts the running executable; returns the
-  // failure (an errno value), if any.
+  // failure (an errno value, or that no home folder is known), if any.
   virtual std::error_code Enable() = 0;
   // Removes the entry. A missing entry or a failed removal is not reported.
   virtual void Disable() = 0;
@@ -27,8 +27,10 @@ std::unique_ptr<AutostartStore> MakeXdgAutostartStore();
 std::filesystem::path StartedExecutable(const std::filesystem::path& exeLink,
                                         std::error_code& error);
 
-// $XDG_CONFIG_HOME/autostart/Flowtally.desktop; $HOME/.config when
-// XDG_CONFIG_HOME is unset, empty or not an absolute path.
+// $XDG_CONFIG_HOME/autostart/Flowtally.desktop; the home folder's .config
+// (as the data folder finds it: $HOME, else the password database) when
+// XDG_CONFIG_HOME is unset, empty or not an absolute path. Empty when that
+// home folder is not an absolute path either.
 std::filesystem::path AutostartEntryPath();
 
 // The value of an Exec key that runs `executable` with no arguments: quoted,

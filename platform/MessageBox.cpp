@@ -1,14 +1,23 @@
 #include "platform/MessageBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
+#include <map>
+#include <utility>
 
 namespace {
 
 MessageBoxHandler& Handler() {
   static MessageBoxHandler handler;
   return handler;
+}
+
+// The boxes showing now, by caption and text; a closed box deletes itself.
+std::map<std::pair<std::string, std::string>, QPointer<QMessageBox>>& ShowingBoxes() {
+  static std::map<std::pair<std::string, std::string>, QPointer<QMessageBox>> boxes;
+  return boxes;
 }
 
 QMessageBox::Icon ToQtIcon(BoxIcon icon) {
@@ -28,9 +37,16 @@ void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon
     Handler()(text, caption, icon);
     return;
   }
-  QMessageBox box(ToQtIcon(icon), QString::fromStdString(caption), QString::fromStdString(text),
-                  QMessageBox::Ok);
-  box.exec();
+  QPointer<QMessageBox>& showing = ShowingBoxes()[{caption, text}];
+  if (showing && showing->isVisible()) return;
+  if (showing) showing->deleteLater();
+  auto* box = new QMessageBox(ToQtIcon(icon), QString::fromStdString(caption),
+                              QString::fromStdString(text), QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // A modal dialog would hold the input from a box beside it.
+  box->setWindowModality(QApplication::activeModalWidget() ? Qt::ApplicationModal : Qt::NonModal);
+  showing = box;
+  box->show();
 }
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {

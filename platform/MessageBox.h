@@ -5,9 +5,12 @@
 
 enum class BoxIcon { None, Error, Information, Exclamation };
 
-// Shows a modal message box with an OK button and waits until it is closed.
-// Every message of the program goes through here, so that tests can record
-// them instead of blocking on a box.
+// Shows a message box with an OK button and returns at once: no nested event
+// loop, so the meter's timer goes on ticking, sampling and saving while it
+// shows. A box of the same caption and text still showing is not shown a
+// second time. Shown while a modal dialog runs, the box is modal too, so that
+// it can be answered. Every message of the program goes through here, so that
+// tests can record them instead.
 void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon icon);
 
 using MessageBoxHandler =

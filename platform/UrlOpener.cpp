@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -31,28 +32,55 @@ int OpenErrorOfExit(QProcess::ExitStatus status, int exitCode) {
   }
 }
 
+// One run of xdg-open: reports once, when it ended, failed to start or
+// stayed past the hand-over time, and goes when the process has ended
+// (deleting a QProcess would kill the program it started).
+class OpenerRun : public QObject {
+ public:
+  OpenerRun(const QString& target, UrlOpener::Result done) : m_done(std::move(done)) {
+    m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Queued: start() itself may say that no xdg-open can be run.
+    connect(
+        &m_process, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+          if (error != QProcess::FailedToStart) return;
+          Report(kNoProgram);
+          deleteLater();
+        },
+        Qt::QueuedConnection);
+    connect(&m_process, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+      Report(OpenErrorOfExit(status, exitCode));
+      deleteLater();
+    });
+    m_handOver.setSingleShot(true);
+    connect(&m_handOver, &QTimer::timeout, this, [this] { Report(0); });
+    m_handOver.start(kHandOverMilliseconds);
+    m_process.start(QStringLiteral("xdg-open"), {target});
+  }
+
+ private:
+  void Report(int openError) {
+    m_handOver.stop();
+    if (m_done) std::exchange(m_done, nullptr)(openError);
+  }
+
+  UrlOpener::Result m_done;
+  QProcess m_process;
+  QTimer m_handOver;
+};
+
 class DesktopUrlOpener : public UrlOpener {
  public:
-  int Open(const std::string& url) override {
+  void Open(const std::string& url, Result done) override {
     const QString target = QString::fromStdString(url);
     if (const QUrl parsed(target); parsed.isLocalFile() && !QFileInfo::exists(parsed.toLocalFile())) {
-      return kNotFound;
+      // Reported from the event loop like every other result.
+      QTimer::singleShot(0, [done = std::move(done)] {
+        if (done) done(kNotFound);
+      });
+      return;
     }
-    auto* opener = new QProcess;
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
-    opener->start(QStringLiteral("xdg-open"), {target});
-    if (!opener->waitForStarted()) {
-      delete opener;
-      return kNoProgram;
-    }
-    if (!opener->waitForFinished(kHandOverMilliseconds)) {
-      // Deleting the QProcess would kill the program it started: let it run.
-      QObject::connect(opener, &QProcess::finished, opener, &QObject::deleteLater);
-      return 0;
-    }
-    const int result = OpenErrorOfExit(opener->exitStatus(), opener->exitCode());
-    delete opener;
-    return result;
+    new OpenerRun(target, std::move(done));
   }
 };
 

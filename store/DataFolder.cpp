@@ -15,7 +15,8 @@ const char* NonEmptyEnv(const char* name) {
   return value && *value ? value : nullptr;
 }
 
-// $HOME, or the account's home folder when HOME is not set.
+}  // namespace
+
 std::filesystem::path HomeFolder() {
   if (const char* home = NonEmptyEnv("HOME")) return home;
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
@@ -27,8 +28,6 @@ std::filesystem::path HomeFolder() {
   }
   return {};
 }
-
-}  // namespace
 
 std::filesystem::path GetDataFolder() {
   if (const char* appData = NonEmptyEnv("APPDATA")) return std::filesystem::path(appData) / "Flowtally";

@@ -6,6 +6,10 @@
 // ~/.local/share/Flowtally. Does not create it.
 std::filesystem::path GetDataFolder();
 
+// $HOME when it is set and not empty, else the account's home folder from the
+// password database; empty when there is none.
+std::filesystem::path HomeFolder();
+
 // Creates the folder and its parents when missing. Failure is left to the
 // file operations that follow.
 void CreateDataFolder(const std::filesystem::path& folder);

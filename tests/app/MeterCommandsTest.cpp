@@ -22,6 +22,7 @@ class MeterCommands : public MeterFixture {
   void SetUp() override {
     adapterTable.adapters = {{"lo", "127.0.0.1"}, {"eth0", "192.168.1.5"}};
     StartMeter();
+    StopTheMetersTimer();
   }
 
   // Runs the Options command; `answer` acts on the open dialog.
@@ -81,6 +82,19 @@ TEST_F(MeterCommands, OptionsSavesTheBillingSettingsBesideTheDesignedFile) {
   EXPECT_EQ(Settings(), "16777343 0") << "conf01.dat keeps its designed bytes";
   EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"),
             "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nwarnPercent=90\n");
+}
+
+// "eth0[...]" sorts before the watched "lo[...]": OK at once, as a user who
+// only came for another setting presses it, keeps the watched interface.
+TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
+  QString selected;
+  RunOptions([&](COptionsDlg& dialog) {
+    selected = dialog.m_interfaceBox->currentText();
+    dialog.findChild<QPushButton*>("IDOK")->click();
+  });
+  EXPECT_EQ(selected, "lo[127.0.0.1]");
+  EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
+  EXPECT_EQ(sourcesMade, 1);
 }
 
 TEST_F(MeterCommands, CancelChangesNothing) {

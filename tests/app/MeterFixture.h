@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 #include <optional>
@@ -52,6 +53,10 @@ class MeterFixture : public ::testing::Test {
     meter->show();
     QCoreApplication::processEvents();
   }
+
+  // For tests that count and tick by hand: the meter's own timer would take
+  // the counts in between.
+  void StopTheMetersTimer() { meter->findChild<QTimer*>("METER_TIMER_ID")->stop(); }
 
   void TearDown() override {
     meter.reset();

@@ -29,16 +29,23 @@ class MeterInteraction : public MeterFixture {
   }
 
   // Runs `open`, and records the popup menu that it opens, then closes it
-  // (choosing `choose` when given).
+  // (choosing `choose` when given). The menu is looked for every 10 ms while
+  // `open` runs, for up to a second: none by then is no menu.
   struct SeenMenu {
     bool opened = false;
     QRect geometry;
   };
   SeenMenu OpenAndWatchMenu(const std::function<void()>& open, const QString& choose = {}) {
     SeenMenu seen;
-    QTimer::singleShot(50, [&] {
+    QTimer poller;
+    int polls = 0;
+    QObject::connect(&poller, &QTimer::timeout, [&] {
       auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
+      if (!menu) {
+        if (++polls >= 100) poller.stop();
+        return;
+      }
+      poller.stop();
       seen.opened = true;
       seen.geometry = menu->geometry();
       for (QAction* action : menu->actions()) {
@@ -51,8 +58,11 @@ class MeterInteraction : public MeterFixture {
       }
       menu->close();
     });
+    poller.start(10);
     open();
-    QTest::qWait(100);
+    // A menu opened from the event loop (a signal, a queued command) comes
+    // after `open` returned.
+    while (poller.isActive()) QTest::qWait(10);
     return seen;
   }
 };

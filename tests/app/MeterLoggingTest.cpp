@@ -1,6 +1,7 @@
 #include <csignal>
 
 #include <QTest>
+#include <QTimer>
 
 #include "app/MeterApp.h"
 #include "platform/ProcessSignals.h"
@@ -11,10 +12,15 @@
 namespace {
 
 // The meter watches 127.0.0.1 (no host name, no interfaces); each tick the
-// worker counts one upload datagram of `bytes` (total length + 14).
+// worker counts one upload datagram of `bytes` (total length + 14); the test
+// gives the ticks.
 class MeterLogging : public MeterFixture {
  protected:
-  void SetUp() override { StartMeter(); }
+  void SetUp() override { StartMeterWithoutItsTimer(); }
+  void StartMeterWithoutItsTimer() {
+    StartMeter();
+    StopTheMetersTimer();
+  }
 
   void CountUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
@@ -53,6 +59,48 @@ TEST_F(MeterLogging, SigtermSavesLikeExit) {
   Ticks(9, 2000);
   raise(SIGTERM);
   EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 28000\r\r\n"); }));
+}
+
+// Every orderly end saves without asking anyone: a failed save is said on
+// standard error and in the exit status, never in a box.
+TEST_F(MeterLogging, AnEndWhoseSaveFailsShowsNothingAndEndsWithAFailure) {
+  ProcessSignals processSignals;
+  const std::vector<std::pair<const char*, std::function<void()>>> ends = {
+      {"Exit", [&] { meter->OnMenuExit(); }},
+      {"SIGTERM", [] { raise(SIGTERM); }},
+      {"SIGINT", [] { raise(SIGINT); }},
+      {"SIGHUP", [] { raise(SIGHUP); }},
+  };
+  for (const auto& [name, end] : ends) {
+    SCOPED_TRACE(name);
+    StartMeterWithoutItsTimer();
+    ConnectProcessSignals(processSignals, *meter);
+    Ticks(3, 1000);
+    std::filesystem::create_directory(DataFolder() / "stats.dat");
+    testing::internal::CaptureStderr();
+    QTimer::singleShot(0, end);
+    const int status = QApplication::exec();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, kSaveFailedStatus);
+    EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.size() << " boxes, the first: " << boxes.boxes[0].text;
+    EXPECT_NE(said.find((DataFolder() / "stats.dat").string() + ": Is a directory"), std::string::npos)
+        << said;
+    std::filesystem::remove(DataFolder() / "stats.dat");
+  }
+}
+
+// The session asks the program to save while it runs on: the ticks' totals
+// are saved, and what the worker counted since the last tick still becomes
+// the next sample.
+TEST_F(MeterLogging, TheSessionsSaveRequestLeavesThePendingBytesToTheNextSample) {
+  Ticks(2, 1000);
+  CountUpload(500);
+  meter->SaveCountedTraffic();
+  EXPECT_EQ(Log(), "2024-03-05 0 2000\r\r\n");
+  meter->OnTimer(METER_TIMER_ID);
+  EXPECT_EQ(meter->Meter().m_uploadHistory.back(), 500.0f);
+  Ticks(7, 0);
+  EXPECT_EQ(Log(), "2024-03-05 0 2500\r\r\n") << "the tenth tick saves them once";
 }
 
 TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {

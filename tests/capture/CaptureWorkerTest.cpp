@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "capture/CaptureWorker.h"
 #include "capture/SetupFailure.h"
 #include "meter/Sampling.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -57,6 +59,26 @@ struct CaptureWorkerTest : ::testing::Test {
   uint64_t Upload() const { return state.m_pendingUpload.load(); }
   uint64_t Download() const { return state.m_pendingDownload.load(); }
 };
+
+// A start that cannot make its stop descriptor (no descriptor left) throws
+// nothing: the set-up failure handler hears the errno, and nothing counts.
+TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
+  const int status = RunInChild([&] {
+    const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(lowestFree);
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    worker.Start();
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(failureError, EMFILE);
+    EXPECT_FALSE(state.m_captureRunning);
+    worker.Stop();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "the child's failures are printed above (255: Start threw)";
+}
 
 TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
   worker.Start();

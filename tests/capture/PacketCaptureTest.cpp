@@ -388,6 +388,27 @@ TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
   EXPECT_LT(stopping, 200ms);
 }
 
+// A stop right after the last datagram arrived: the ring still holds it in
+// the block it fills, which it hands over only when full or after its
+// timeout. The stop counts it all the same.
+TEST_P(VethCaptureTest, AStopCountsEveryDatagramThatArrivedBeforeIt) {
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  // The first one also waits for ARP; once it is counted the link is quiet.
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 10));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 10));
+  ASSERT_TRUE(WaitUntil([&] { return capture.state.m_pendingDownload == CountedSize(10); }));
+  for (const size_t payload : {20, 30, 40}) {
+    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, payload));
+    ASSERT_NO_FATAL_FAILURE(Receive(atA, payload));
+  }
+  capture.worker.Stop();
+  EXPECT_EQ(capture.state.m_pendingDownload,
+            CountedSize(10) + CountedSize(20) + CountedSize(30) + CountedSize(40));
+}
+
 // An IPv4 datagram as it travels in VLAN 5: tag, then the inner protocol.
 std::vector<uint8_t> InVlan5(const std::vector<uint8_t>& datagram) {
   std::vector<uint8_t> tagged(4 + datagram.size());
@@ -616,6 +637,31 @@ TEST_F(StalledRingTest, DropsAreCountedAndCountedPlusDroppedIsWhatWasSent) {
   EXPECT_GT(capture.worker.Dropped(), 0u);
   EXPECT_EQ(capture.state.m_pendingDownload % each, 0u);
   EXPECT_EQ(accounted(), kSent) << capture.worker.Dropped() << " dropped";
+}
+
+// A reader held off for seconds (a stopped process, heavy load) at a low
+// rate, where every block closes by its timeout with a few datagrams in it:
+// the default ring holds them all.
+TEST_F(StalledRingTest, ALowRateOverSecondsOfStallLosesNothing) {
+  constexpr uint64_t kSent = 300;  // one every 10 ms: three seconds
+  std::atomic<bool> reading{false};
+  CaptureIn capture(*a, kAddressA, [&reading] {
+    return std::make_unique<StalledSource>(MakePacketRingSource(), reading);
+  });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 0));
+  for (uint64_t i = 1; i < kSent; ++i) {
+    std::this_thread::sleep_for(10ms);
+    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  }
+  reading = true;
+  EXPECT_TRUE(WaitUntil([&] { return capture.state.m_pendingDownload >= kSent * CountedSize(0); }));
+  capture.worker.Stop();
+  EXPECT_EQ(capture.worker.Dropped(), 0u);
+  EXPECT_EQ(capture.state.m_pendingDownload, kSent * CountedSize(0));
 }
 
 }  // namespace

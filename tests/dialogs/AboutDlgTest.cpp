@@ -152,6 +152,36 @@ TEST_F(AboutDlgTest, FailedOpenShowsTheTablesText) {
   EXPECT_TRUE(dialog.isVisible());
 }
 
+// The opener reports later: the box comes when it does, also when the
+// dialog has been closed in between.
+TEST_F(AboutDlgTest, TheFailureBoxComesWhenTheOpenerReports) {
+  opener.holdResults = true;
+  opener.result = 31;
+  ClickAt(link, {1, 1});
+  EXPECT_TRUE(boxes.boxes.empty()) << "the click waited for the opener";
+  opener.ReportHeld();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Unable to open hyperlink:\n\n"
+            "There is no application associated\nwith the given filename extension.");
+  EXPECT_EQ(link.CtlColor(), kNormal);
+}
+
+TEST(AboutDlgLifeTest, AReportAfterTheDialogClosedStillShowsTheFailure) {
+  RecordingUrlOpener opener;
+  MessageBoxRecorder boxes;
+  opener.holdResults = true;
+  opener.result = 2;
+  {
+    CAboutDlg dialog(opener);
+    dialog.show();
+    ClickAt(dialog.m_homeLink, {1, 1});
+  }
+  opener.ReportHeld();
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Unable to open hyperlink:\n\nThe specified file was not found.");
+}
+
 // A link placed by hand in a wider and higher control.
 struct LinkTest : ::testing::Test {
   RecordingUrlOpener opener;

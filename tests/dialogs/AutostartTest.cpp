@@ -1,3 +1,4 @@
+#include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Autostart.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -41,6 +43,46 @@ TEST(AutostartEntryPathTest, FollowsXdgConfigHome) {
     ScopedEnv config("XDG_CONFIG_HOME", unusable);
     EXPECT_EQ(AutostartEntryPath(), "/home/someone/.config/autostart/Flowtally.desktop");
   }
+}
+
+// Without a usable HOME the home folder comes from the password database, as
+// the data folder's does; a relative path is never used.
+TEST(AutostartEntryPathTest, WithoutAnAbsoluteHomeTakesTheAccountsHomeFolder) {
+  const passwd* account = getpwuid(getuid());
+  ASSERT_NE(account, nullptr);
+  ASSERT_EQ(account->pw_dir[0], '/');
+  const std::filesystem::path expected =
+      std::filesystem::path(account->pw_dir) / ".config/autostart/Flowtally.desktop";
+  ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+  {
+    ScopedEnv home("HOME", nullptr);
+    EXPECT_EQ(AutostartEntryPath(), expected) << "HOME unset";
+  }
+  {
+    ScopedEnv home("HOME", "");
+    EXPECT_EQ(AutostartEntryPath(), expected) << "HOME empty";
+  }
+}
+
+// No absolute home folder at all: no entry anywhere (least of all in the
+// folder the program was started from) and a failure that says why.
+TEST(XdgAutostartStoreTest, WithoutAnAbsoluteHomeEnableWritesNothingAndSaysWhy) {
+  TempDir cwd;
+  const int status = RunInChild([&] {
+    if (chdir(cwd.path().c_str()) != 0) return 2;
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "relative/home", 1);
+    const auto store = MakeXdgAutostartStore();
+    const std::error_code error = store->Enable();
+    EXPECT_TRUE(error);
+    EXPECT_NE(error.message().find("home folder"), std::string::npos) << error.message();
+    EXPECT_FALSE(store->IsEnabled());
+    store->Disable();
+    EXPECT_TRUE(AutostartEntryPath().empty()) << AutostartEntryPath();
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0) << "the child's failures are printed above";
+  EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << "an entry under the current folder";
 }
 
 TEST(XdgAutostartStoreTest, EnableMakesTheFolderAndDisableIsSilentWithoutEntry) {

@@ -129,6 +129,35 @@ TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
+TEST_F(OptionsDlgTest, TheWatchedInterfacesEntryIsSelected) {
+  struct Case {
+    const char* name;
+    std::vector<Adapter> adapters;
+    const char* selected;
+  };
+  const Case cases[] = {
+      {"watched entry last in sorted order",
+       {{"wlan1", "192.168.7.7"}, {"br-4f2a", "172.18.0.1"}, {"docker0", "172.17.0.1"}},
+       "wlan1[192.168.7.7]"},
+      {"the first of two entries with the watched address",
+       {{"eth0", "10.0.0.2"}, {"veth1", "192.168.7.7"}, {"dummy0", "192.168.7.7"}},
+       "veth1[192.168.7.7]"},
+      {"no entry with the watched address: the first in sorted order",
+       {{"wlan0", "192.168.1.5"}, {"eth0", "10.0.0.2"}},
+       "eth0[10.0.0.2]"},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    adapters.adapters = row.adapters;
+    auto dialog = Open();
+    EXPECT_EQ(dialog->m_interfaceBox->currentText(), row.selected);
+  }
+  adapters.adapters = cases[0].adapters;
+  auto dialog = Open();
+  Click(*dialog, "IDOK");
+  EXPECT_EQ(dialog->m_address, kWatched);
+}
+
 TEST_F(OptionsDlgTest, ChosenItemGivesItsAdaptersAddressAndExecReportsAccepted) {
   adapters.adapters = {{"eth0", "10.0.0.2"}, {"wlan0", "192.168.1.5"}};
   COptionsDlg dialog(adapters, *autostart);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/DatagramSource.h"
@@ -53,16 +54,31 @@ class FakeAdapterTable : public AdapterTable {
   std::vector<Adapter> Adapters() const override { return adapters; }
 };
 
+// Notes each address and reports `result`: at once, or when the test calls
+// ReportHeld while `holdResults` is set.
 class RecordingUrlOpener : public UrlOpener {
  public:
   std::vector<std::string> opened;
   int result = 0;
+  bool holdResults = false;
   std::function<void()> onOpen;  // runs inside Open, to look at the moment of the call
-  int Open(const std::string& url) override {
+  void Open(const std::string& url, Result done) override {
     opened.push_back(url);
     if (onOpen) onOpen();
-    return result;
+    if (holdResults) {
+      m_held.push_back(std::move(done));
+    } else if (done) {
+      done(result);
+    }
   }
+  void ReportHeld() {
+    for (Result& done : std::exchange(m_held, {})) {
+      if (done) done(result);
+    }
+  }
+
+ private:
+  std::vector<Result> m_held;
 };
 
 class FixedClock : public Clock {

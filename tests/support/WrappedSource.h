@@ -13,6 +13,8 @@ class WrappedSource : public DatagramSource {
   int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
   int Descriptor() const override { return m_real->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
+  void ReadRemaining(DatagramSink& sink) override { m_real->ReadRemaining(sink); }
+  std::chrono::milliseconds RestAfterRead() const override { return m_real->RestAfterRead(); }
   void TakePendingError() override { m_real->TakePendingError(); }
   uint64_t TakeDrops() override { return m_real->TakeDrops(); }
   bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }

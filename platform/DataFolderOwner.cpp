@@ -1,0 +1,65 @@
+#include "platform/DataFolderOwner.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QThread>
+
+namespace {
+
+constexpr const char* kLockFileName = "flowtally.lock";
+constexpr const char* kSocketFileName = "flowtally.socket";
+
+// How long a second start waits for an owner that holds the lock but does
+// not listen yet.
+constexpr int kOwnerStartingMs = 3000;
+constexpr int kConnectAttemptMs = 100;
+
+}  // namespace
+
+DataFolderOwner::DataFolderOwner(std::filesystem::path folder, QObject* parent)
+    : QObject(parent), m_folder(std::move(folder)) {}
+
+bool DataFolderOwner::Claim() {
+  UniqueFd lock(open((m_folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!lock.Valid()) return false;
+  if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  m_lock = std::move(lock);
+  return true;
+}
+
+void DataFolderOwner::TakeRequests() {
+  const QString path = QString::fromStdString((m_folder / kSocketFileName).string());
+  m_server = new QLocalServer(this);
+  m_server->setSocketOptions(QLocalServer::UserAccessOption);
+  // Only the lock's holder gets here: a socket file left is a crashed owner's.
+  QLocalServer::removeServer(path);
+  // Without the socket (a path too long for one) the folder stays owned; a
+  // second start then ends without bringing the meter forward.
+  if (!m_server->listen(path)) return;
+  connect(m_server, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* peer = m_server->nextPendingConnection()) {
+      peer->disconnectFromServer();
+      peer->deleteLater();
+      emit comeForwardRequested();
+    }
+  });
+}
+
+bool DataFolderOwner::AskOwnerToComeForward() const {
+  const QString path = QString::fromStdString((m_folder / kSocketFileName).string());
+  const QDeadlineTimer deadline(kOwnerStartingMs);
+  do {
+    QLocalSocket owner;
+    owner.connectToServer(path);
+    if (owner.waitForConnected(kConnectAttemptMs)) {
+      owner.disconnectFromServer();
+      return true;
+    }
+    QThread::msleep(kConnectAttemptMs);
+  } while (!deadline.hasExpired());
+  return false;
+}

@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "platform/DataFolderOwner.h"
+#include "support/ProcessEventsUntil.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Owners in one process stand for copies of the program: the lock is taken
+// per open file, so a second owner here meets the first one's lock.
+struct DataFolderOwnerTest : ::testing::Test {
+  TempDir folder;
+};
+
+TEST_F(DataFolderOwnerTest, OneOwnerPerFolderAndASecondStartBringsTheFirstForward) {
+  DataFolderOwner first(folder.path());
+  ASSERT_TRUE(first.Claim());
+  first.TakeRequests();
+  int requests = 0;
+  QObject::connect(&first, &DataFolderOwner::comeForwardRequested, [&] { ++requests; });
+
+  DataFolderOwner second(folder.path());
+  EXPECT_FALSE(second.Claim());
+  EXPECT_TRUE(second.AskOwnerToComeForward());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return requests == 1; }));
+}
+
+TEST_F(DataFolderOwnerTest, OtherFoldersAreOwnedApartAndAFolderIsFreeAgainOnceItsOwnerWent) {
+  TempDir other;
+  auto first = std::make_unique<DataFolderOwner>(folder.path());
+  ASSERT_TRUE(first->Claim());
+  DataFolderOwner elsewhere(other.path());
+  EXPECT_TRUE(elsewhere.Claim());
+  first.reset();
+  DataFolderOwner next(folder.path());
+  EXPECT_TRUE(next.Claim()) << "the lock outlived its owner";
+}
+
+TEST_F(DataFolderOwnerTest, ASocketLeftByAnOwnerThatDiedIsTakenOver) {
+  WriteWholeFile(folder.path() / "flowtally.socket", "");
+  DataFolderOwner owner(folder.path());
+  ASSERT_TRUE(owner.Claim());
+  owner.TakeRequests();
+  int requests = 0;
+  QObject::connect(&owner, &DataFolderOwner::comeForwardRequested, [&] { ++requests; });
+  EXPECT_TRUE(DataFolderOwner(folder.path()).AskOwnerToComeForward());
+  EXPECT_TRUE(ProcessEventsUntil([&] { return requests == 1; }));
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include <poll.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "SpawnedProcess.h"
+#include "support/TempDir.h"
+
+// The built program as a user starts it, each copy on a data folder of the
+// test's own and Qt's offscreen platform unless a test brings a display.
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Far longer than any of these ends takes; a copy still there has hung.
+constexpr auto kLongAfter = 10s;
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+
+  fs::path DataFolder(const std::string& appData) const { return dir.path() / appData / "Flowtally"; }
+  fs::path ErrorFile(const std::string& name) const { return dir.path() / (name + ".stderr"); }
+
+  // A copy of the meter on $APPDATA = <test folder>/<appData>.
+  std::unique_ptr<SpawnedProcess> Start(const std::string& appData, const std::string& name,
+                                        std::map<std::string, std::string> env = {}) {
+    env.emplace("APPDATA", (dir.path() / appData).string());
+    env.emplace("HOME", dir.path().string());
+    env.emplace("XDG_CONFIG_HOME", (dir.path() / "config").string());
+    env.emplace("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<SpawnedProcess>(std::vector<std::string>{FLOWTALLY_PROGRAM}, env,
+                                            ErrorFile(name));
+  }
+  // The copy has started up: its meter runs and answers the end signals.
+  static bool Up(SpawnedProcess& meter) {
+    return WaitFor([&] { return meter.Catches(SIGTERM); }, kLongAfter);
+  }
+};
+
+TEST_F(ProgramTest, ASecondStartOnTheSameDataFolderEndsAtOnceAndTheFirstRunsOn) {
+  const auto first = Start("a", "first");
+  ASSERT_TRUE(Up(*first));
+  const auto second = Start("a", "second");
+  EXPECT_EQ(second->WaitForExit(kLongAfter), 0) << "the second copy runs on beside the first";
+  EXPECT_TRUE(first->Running());
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(kLongAfter), 0);
+  EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat"));
+}
+
+TEST_F(ProgramTest, CopiesOnDifferentDataFoldersRunSideBySide) {
+  const auto first = Start("a", "first");
+  ASSERT_TRUE(Up(*first));
+  const auto second = Start("b", "second");
+  EXPECT_TRUE(Up(*second));
+  EXPECT_TRUE(first->Running());
+  EXPECT_TRUE(second->Running());
+}
+
+// The session manager ends the program with SIGTERM; a save that fails then
+// must not wait for anyone to read a box.
+TEST_F(ProgramTest, AnEndWhoseSaveFailsEndsAtOnceAndSaysWhyOnStandardError) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    const auto meter = Start("a", "meter");
+    ASSERT_TRUE(Up(*meter));
+    fs::remove(DataFolder("a") / "stats.dat");
+    fs::create_directory(DataFolder("a") / "stats.dat");
+    meter->Signal(signal);
+    EXPECT_EQ(meter->WaitForExit(kLongAfter), 1) << "the copy waits for someone";
+    const std::string said = ReadWholeFile(ErrorFile("meter"));
+    EXPECT_NE(said.find((DataFolder("a") / "stats.dat").string() + ": Is a directory"), std::string::npos)
+        << said;
+    fs::remove(DataFolder("a") / "stats.dat");
+  }
+}
+
+// An X server of its own (Xvfb): the display number it took, or nothing
+// when there is no Xvfb here.
+class OwnXServer {
+ public:
+  OwnXServer() {
+    int numberPipe[2];
+    if (pipe(numberPipe) != 0) return;
+    m_server = std::make_unique<SpawnedProcess>(
+        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24",
+                                 "-nolisten", "tcp"},
+        std::map<std::string, std::string>{}, "/dev/null", numberPipe[1]);
+    close(numberPipe[1]);
+    pollfd ready{numberPipe[0], POLLIN, 0};
+    char number[16] = {};
+    if (poll(&ready, 1, 10000) == 1 && read(numberPipe[0], number, sizeof number - 1) > 0) {
+      m_display = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+    }
+    close(numberPipe[0]);
+  }
+  const std::string& Display() const { return m_display; }
+  void End() { m_server.reset(); }
+
+ private:
+  std::unique_ptr<SpawnedProcess> m_server;
+  std::string m_display;
+};
+
+TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
+  OwnXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const auto meter = Start("a", "meter", {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(Up(*meter));
+  // Long before the first periodic save, ten seconds after the start.
+  ASSERT_FALSE(fs::exists(DataFolder("a") / "stats.dat"));
+  server.End();
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1) << "Qt gives up on the display with status 1";
+  const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
+  EXPECT_TRUE(log.ends_with("\r\r\n")) << "today's line was not saved: '" << log << "'";
+}
+
+}  // namespace
