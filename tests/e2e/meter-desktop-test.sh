@@ -79,8 +79,22 @@ address_number() {
   echo $(($1 + 256 * $2 + 65536 * $3 + 16777216 * $4))
 }
 
-# stats.dat with one record: today, downloaded and uploaded bytes, CR CR LF.
-expected_day_log() { printf '%s %s %s\r\r\n' "$(date +%Y-%m-%d)" "$1" "$2"; }
+# A number as the log writes it: %.6g with a three-digit exponent.
+log_number() { printf '%.6g' "$1" | sed -E 's/e([+-])([0-9]{2})$/e\10\2/'; }
+
+# Four weeks of earlier days in the log, as a meter that ran then left them:
+# the Statistics dialog and the chart have something to show, and every save
+# must keep them.
+HISTORY=$(for days_ago in $(seq 28 -1 1); do
+  printf '%s %s %s\r\r\n' "$(date -d "-$days_ago days" +%Y-%m-%d)" \
+    "$(log_number $(((20 + days_ago * 37 % 90) * 1048576)))" "$(log_number $(((2 + days_ago * 13 % 9) * 1048576)))"
+done
+echo .)
+HISTORY=${HISTORY%.} # the command substitution keeps the last line end
+
+# stats.dat: the earlier days, then today's record with downloaded and
+# uploaded bytes; CR CR LF line ends.
+expected_day_log() { printf '%s%s %s %s\r\r\n' "$HISTORY" "$(date +%Y-%m-%d)" "$1" "$2"; }
 day_log_is() { [ "$(od -An -c "$DATA/stats.dat" 2>/dev/null)" == "$(expected_day_log "$1" "$2" | od -An -c)" ]; }
 show_day_log() { od -An -c "$DATA/stats.dat" 2>/dev/null | tr -s ' ' | tr -d '\n' || echo "no file"; }
 
@@ -112,6 +126,7 @@ DATA="$APPDATA_DIR/Flowtally"
 mkdir -p "$HOME_DIR" "$DATA" "$WORK/config" "$WORK/runtime" "$WORK/desktop" "$WORK/data"
 chmod 700 "$WORK/runtime"
 printf '%s 0' "$(address_number "$NET_METER_ADDRESS")" >"$DATA/conf01.dat"
+printf '%s' "$HISTORY" >"$DATA/stats.dat"
 
 # The ordinary user's own folders; the programs as installed: root's, and the
 # right on the helper alone.
@@ -366,7 +381,7 @@ expect_true "Enter, Esc and a close request leave the meter open" "window gone o
 # ---- counted bytes in the daily log --------------------------------------
 
 vd_wait_for 12 day_log_is "$DOWN" "$UP"
-expect_true "stats.dat holds today's record: $DOWN bytes downloaded, $UP uploaded (after the next fold)" \
+expect_true "stats.dat holds the earlier days and today's record: $DOWN bytes downloaded, $UP uploaded (after the next fold)" \
   "file: $(show_day_log)" day_log_is "$DOWN" "$UP"
 
 # Traffic just before Exit has not been folded yet: Exit must save it.
