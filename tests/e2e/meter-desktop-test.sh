@@ -70,6 +70,13 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 keep_picture() { [ -z "$PICTURES" ] || { mkdir -p "$PICTURES" && cp "$1" "$PICTURES/$2"; }; }
+# Keeps the rectangle "x y width height" of a screenshot as a picture of its own.
+keep_window_picture() { # PICTURE GEOMETRY NAME
+  [ -z "$PICTURES" ] && return
+  local x y width height
+  read -r x y width height <<<"$2"
+  mkdir -p "$PICTURES" && convert "$1" -crop "${width}x${height}+${x}+${y}" +repage "$PICTURES/$3"
+}
 
 # The settings file's form of a.b.c.d: the network-order bytes read as a
 # little-endian number, a + 256 b + 65536 c + 16777216 d.
@@ -266,6 +273,20 @@ expect_true "the screenshot shows upload bars RGB(220,44,55) below the centre li
 expect_eq "the datagrams arrived (payload bytes at the meter's and the peer's receivers)" "3000 2800" \
   "$(stat -c %s "$WORK/received-by-meter") $(stat -c %s "$WORK/received-by-peer")"
 
+# Some seconds of changing traffic both ways, for the README's picture of the
+# meter; the daily log's checks below count it too.
+for second in $(seq 1 24); do
+  size=$((300 + second * 389 % 1100))
+  udp_send "$NET_PEER_NS" "$NET_METER_ADDRESS" 9000 "$size" $((2 + second % 3))
+  udp_send "$NET_METER_NS" "$NET_PEER_ADDRESS" 9001 $((size / 3)) $((1 + second % 2))
+  DOWN=$((DOWN + $(counted_bytes "$size" $((2 + second % 3)))))
+  UP=$((UP + $(counted_bytes $((size / 3)) $((1 + second % 2)))))
+  sleep 0.5
+done
+sleep 1.1 # the next tick draws the last of it
+vd_screenshot "$WORK/busy.png"
+keep_window_picture "$WORK/busy.png" "$X $Y $W $H" readme-meter.png
+
 # ---- the popup menu and the dialogs --------------------------------------
 
 # Opens the menu with a right click at (x, y) on the screen; sets MENU.
@@ -298,6 +319,27 @@ else
   fail "a right click on the meter opens the popup menu (no new window)"
 fi
 
+# The Statistics window as it opens (the list at the newest day and the
+# total), then its chart (Alt+C): the README's pictures.
+look_at_statistics() { # WINDOW
+  local geometry
+  geometry=$(window_geometry "$1")
+  keep_window_picture "$WORK/dialog.png" "$geometry" readme-statistics.png
+  expect_true "the Statistics list ends with the row Total" "read: $(read_text "$WORK/dialog.png" $geometry | tr '\n' '|')" \
+    grep -q '^Total ' <(read_text "$WORK/dialog.png" $geometry)
+  xdotool key alt+c
+  sleep 0.5
+  vd_screenshot "$WORK/chart.png"
+  keep_picture "$WORK/chart.png" chart.png
+  keep_window_picture "$WORK/chart.png" "$geometry" readme-chart.png
+  dump_pixels "$WORK/chart.png" $geometry "$WORK/chart.txt"
+  local down up
+  down=$(count_colour "$WORK/chart.txt" 60,145,80 0 10000 0 10000)
+  up=$(count_colour "$WORK/chart.txt" 220,44,55 0 10000 0 10000)
+  expect_true "Alt+C shows the chart: download bars RGB(60,145,80) and upload bars RGB(220,44,55)" \
+    "$down and $up pixels" test "$down" -gt 500 -a "$up" -gt 100
+}
+
 # Command positions: Options 1, Statistics 2, Online help 3, About 4, Exit 5.
 for dialog in "Statistics:2" "Options:1" "About:4"; do
   caption=${dialog%%:*}
@@ -308,6 +350,7 @@ for dialog in "Statistics:2" "Options:1" "About:4"; do
     sleep 0.3
     vd_screenshot "$WORK/dialog.png"
     keep_picture "$WORK/dialog.png" "$caption.png"
+    [ "$caption" == Statistics ] && look_at_statistics "$window"
     wmctrl -i -c "$window"
     expect_true "the \"$caption\" window closes on a close request" "still open" \
       vd_wait_for 5 sh -c "! xwininfo -id $window 2>/dev/null | grep -q IsViewable"
