@@ -99,7 +99,8 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 # Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
-# idle meter, then a daily log of twenty years.
+# idle meter, then daily logs from empty to five million records, in process
+# and in the running meter.
 .PHONY: bench
 bench: deps
 	cmake -S . -B $(BUILD) -DFLOWTALLY_BENCH=ON $(CMAKE_FLAGS)
@@ -107,3 +108,4 @@ bench: deps
 	bench/capture/run $(BUILD)
 	bench/idle/run $(BUILD)
 	$(BUILD)/bench/large_account_bench
+	bench/large-account/run $(BUILD)

@@ -20,8 +20,8 @@
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
+#include "store/AtomicFile.h"
 #include "store/DataFolder.h"
-#include "store/DayLog.h"
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 
@@ -125,6 +125,7 @@ void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()
 void CMeterDlg::LoadSettings() {
   const std::filesystem::path folder = GetDataFolder();
   CreateDataFolder(folder);
+  RemoveStaleTemporaries(folder / kSettingsFileName);
   const StoredSettings settings = ReadSettingsFile(folder / kSettingsFileName);
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;
@@ -141,10 +142,8 @@ void CMeterDlg::SaveSettings() {
 }
 
 void CMeterDlg::LoadDayTable() {
-  const std::filesystem::path folder = GetDataFolder();
-  CreateDataFolder(folder);
-  g_dayTable.clear();
-  ::LoadDayTable(folder / kDayLogFileName, g_dayTable);
+  CreateDataFolder(GetDataFolder());
+  m_daySaver.Load();
   m_usage.TableChanged();
 }
 

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <iterator>
 
-#include "store/ByteFormat.h"
 #include "store/MonthTotals.h"
 
 namespace {
@@ -17,12 +17,6 @@ DayTraffic TotalOf(const DayTable& rows) {
   return total;
 }
 
-struct Column {
-  const char* heading;
-  int width;  // px
-};
-constexpr Column kColumns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};
-
 }  // namespace
 
 CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
@@ -31,7 +25,7 @@ CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
   // The mnemonics reach the buttons from the keyboard; they stay no tab stops.
   m_daysButton = Place(new QRadioButton("&Days", this), "IDC_DAYS", {25, 15, 32, 10});
   m_monthsButton = Place(new QRadioButton("&Months", this), "IDC_MONTHS", {93, 15, 39, 10});
-  m_list = Place(new QTreeWidget(this), "IDC_STATS_LIST", {7, 32, 398, 311});
+  m_list = Place(new QTableView(this), "IDC_STATS_LIST", {7, 32, 398, 311});
   // Beside the designed controls: the chart in the list's place, and export.
   m_chartBox = Place(new QCheckBox("&Chart", this), "IDC_CHART", {161, 15, 40, 10});
   auto* exportButton = Place(new QPushButton("&Export...", this), "IDC_EXPORT", {355, 353, 50, 14});
@@ -48,26 +42,28 @@ CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
   connect(m_daysButton, &QRadioButton::clicked, this, &CStatsDlg::OnDays);
   connect(m_monthsButton, &QRadioButton::clicked, this, &CStatsDlg::OnMonths);
 
-  // A report list: flat rows selected whole, in the order given, never sorted.
-  m_list->setRootIsDecorated(false);
-  m_list->setItemsExpandable(false);
-  m_list->setUniformRowHeights(true);
+  // A report list: plain rows of one height without a grid or row numbers,
+  // selected whole, in the order given, never sorted.
+  m_list->setModel(&m_rows);
+  m_list->setShowGrid(false);
+  m_list->setWordWrap(false);
+  m_list->verticalHeader()->hide();
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
   m_list->setSortingEnabled(false);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_list->header()->setSectionsMovable(false);
-  m_list->header()->setStretchLastSection(false);
-  m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_list->horizontalHeader()->setSectionsMovable(false);
+  m_list->horizontalHeader()->setStretchLastSection(false);
+  m_list->horizontalHeader()->setHighlightSections(false);
+  m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void CStatsDlg::OnInitDialog() {
   ModalDialog::OnInitDialog();
   m_daysButton->setChecked(true);
-  QStringList headings;
-  for (const Column& column : kColumns) headings << column.heading;
-  m_list->setHeaderLabels(headings);
-  for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
-    m_list->setColumnWidth(index, kColumns[index].width);
+  for (int index = 0; index < static_cast<int>(std::size(kStatsDlgColumns)); ++index) {
+    m_list->setColumnWidth(index, kStatsDlgColumns[index].width);
   }
   FillDayRows();
 }
@@ -76,13 +72,11 @@ void CStatsDlg::FillDayRows() { ShowRows(m_dayTable, ReportView::Days); }
 
 void CStatsDlg::OnDays() {
   m_daysButton->setChecked(true);
-  m_list->clear();
   FillDayRows();
 }
 
 void CStatsDlg::OnMonths() {
   m_monthsButton->setChecked(true);
-  m_list->clear();
   ShowRows(MonthTotals(m_dayTable), ReportView::Months);
 }
 
@@ -97,18 +91,9 @@ void CStatsDlg::ShowRows(DayTable rows, ReportView view) {
   m_shown = std::move(rows);
   m_shownView = view;
   m_chart->SetRows(m_shown);
-  AppendRows(m_shown);
-  if (!m_shown.empty()) AppendRows({TotalOf(m_shown)});
+  DayTable listed = m_shown;
+  if (!listed.empty()) listed.push_back(TotalOf(m_shown));
+  m_rows.SetRows(std::move(listed));
   // Once the list knows its height: the newest rows and the total in sight.
-  QMetaObject::invokeMethod(m_list, &QTreeWidget::scrollToBottom, Qt::QueuedConnection);
-}
-
-void CStatsDlg::AppendRows(const DayTable& rows) {
-  QList<QTreeWidgetItem*> items;
-  for (const DayTraffic& row : rows) {
-    items.append(new QTreeWidgetItem({QString::fromStdString(row.date),
-                                      QString::fromStdString(FormatBytes(row.downloaded)),
-                                      QString::fromStdString(FormatBytes(row.uploaded))}));
-  }
-  m_list->addTopLevelItems(items);
+  QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }

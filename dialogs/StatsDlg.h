@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTableView>
 
 #include "dialogs/ChartView.h"
 #include "dialogs/ExportRows.h"
 #include "dialogs/ModalDialog.h"
+#include "dialogs/StatsDlgRows.h"
 #include "store/AccountReport.h"
 #include "store/DayTraffic.h"
 
@@ -22,7 +24,7 @@ class CStatsDlg : public ModalDialog {
  public:
   explicit CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile = AskForCsvFile);
 
-  // Appends one row per day of the table, in table order.
+  // One row per day of the table, in table order.
   void FillDayRows();
   // The "Days" and "Months" clicks: check that button and rebuild the rows.
   void OnDays();
@@ -32,17 +34,15 @@ class CStatsDlg : public ModalDialog {
   // "Export...": the rows shown, without their total, as CSV.
   void OnExport();
 
-  // Three columns: "Date", "Downloaded", "Uploaded".
-  QTreeWidget* m_list = nullptr;
+  // Three columns: "Date", "Downloaded", "Uploaded"; the rows are m_rows.
+  QTableView* m_list = nullptr;
+  StatsDlgRows m_rows;
   ChartView* m_chart = nullptr;
 
  protected:
   void OnInitDialog() override;
 
  private:
-  void AppendRows(const DayTable& rows);
-  void ShowRows(DayTable rows, ReportView view);
-
   const DayTable& m_dayTable;
   QRadioButton* m_daysButton = nullptr;
   QRadioButton* m_monthsButton = nullptr;
@@ -51,4 +51,6 @@ class CStatsDlg : public ModalDialog {
   // What the list and the chart show, and whether those are days or months.
   DayTable m_shown;
   ReportView m_shownView = ReportView::Days;
+
+  void ShowRows(DayTable rows, ReportView view);
 };

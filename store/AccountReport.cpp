@@ -1,6 +1,5 @@
 #include "store/AccountReport.h"
 
-#include <cerrno>
 #include <ostream>
 
 #include "store/AtomicFile.h"
@@ -45,17 +44,16 @@ std::error_code ExportCsv(const std::filesystem::path& file, const DayTable& row
 
 int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format, std::ostream& out,
                 std::ostream& error) {
-  const std::optional<std::string> text = ReadFileContents(dayLog);
-  if (!text) {
-    const std::error_code reason(errno, std::system_category());
-    if (reason == std::errc::no_such_file_or_directory) {
-      error << "No daily traffic log: " << dayLog.string() << " does not exist.\n";
-    } else {
-      error << "Can't read the daily traffic log " << dayLog.string() << ": " << reason.message() << "\n";
-    }
+  const FileRead log = ReadDataFile(dayLog);
+  if (log.outcome == FileRead::Outcome::Missing) {
+    error << "No daily traffic log: " << dayLog.string() << " does not exist.\n";
     return 1;
   }
-  out << FormatReport(ReportRows(ParseDayLog(*text), view), view, format);
+  if (log.outcome == FileRead::Outcome::Unreadable) {
+    error << "Can't read the daily traffic log " << dayLog.string() << ": " << log.error.message() << "\n";
+    return 1;
+  }
+  out << FormatReport(ReportRows(ParseDayLog(log.bytes), view), view, format);
   out.flush();
   if (!out) {
     error << "Can't write the report.\n";

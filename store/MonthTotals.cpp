@@ -1,7 +1,8 @@
 #include "store/MonthTotals.h"
 
-#include <algorithm>
 #include <array>
+#include <string_view>
+#include <unordered_map>
 
 #include "store/DateText.h"
 
@@ -24,15 +25,16 @@ std::string MonthLabel(const std::string& date) {
 
 DayTable MonthTotals(const DayTable& days) {
   DayTable months;
+  // Label to row: one look-up per day, whatever the number of months.
+  std::unordered_map<std::string, std::size_t> rowOf;
   for (const DayTraffic& day : days) {
     std::string label = MonthLabel(day.date);
-    auto month = std::find_if(months.begin(), months.end(),
-                              [&](const DayTraffic& entry) { return entry.date == label; });
-    if (month == months.end()) {
+    const auto [row, added] = rowOf.try_emplace(label, months.size());
+    if (added) {
       months.push_back({std::move(label), day.downloaded, day.uploaded});
     } else {
-      month->downloaded += day.downloaded;
-      month->uploaded += day.uploaded;
+      months[row->second].downloaded += day.downloaded;
+      months[row->second].uploaded += day.uploaded;
     }
   }
   return months;

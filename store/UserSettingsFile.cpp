@@ -4,7 +4,6 @@
 #include <QString>
 #include <QTemporaryDir>
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,7 +32,9 @@ class ScratchSettings {
   std::optional<std::string> Bytes() {
     m_settings->sync();
     if (m_settings->status() == QSettings::AccessError) return std::nullopt;
-    return ReadFileContents(m_file);
+    FileRead written = ReadDataFile(m_file);
+    if (written.outcome != FileRead::Outcome::Read) return std::nullopt;
+    return std::move(written.bytes);
   }
 
  private:
@@ -55,9 +56,9 @@ void SetText(QSettings& settings, const char* key, const std::optional<std::stri
 }  // namespace
 
 UserSettings ReadUserSettings(const std::filesystem::path& file) {
-  const std::optional<std::string> bytes = ReadFileContents(file);
-  if (!bytes) return {};
-  ScratchSettings scratch(*bytes);
+  const FileRead read = ReadDataFile(file);
+  if (read.outcome != FileRead::Outcome::Read) return {};
+  ScratchSettings scratch(read.bytes);
   const QSettings* settings = scratch.Settings();
   if (!settings) return {};
   return UserSettingsFromText({Text(*settings, kMonthStartDayKey), Text(*settings, kMonthlyLimitBytesKey),
@@ -65,14 +66,9 @@ UserSettings ReadUserSettings(const std::filesystem::path& file) {
 }
 
 std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings) {
-  std::error_code missing;
-  std::optional<std::string> old = ReadFileContents(file);
-  if (!old) {
-    const int readError = errno;
-    if (std::filesystem::exists(file, missing)) return {readError, std::system_category()};
-    old.emplace();
-  }
-  ScratchSettings scratch(*old);
+  const FileRead old = ReadDataFile(file);
+  if (old.outcome == FileRead::Outcome::Unreadable) return old.error;
+  ScratchSettings scratch(old.bytes);
   QSettings* written = scratch.Settings();
   if (!written) return std::make_error_code(std::errc::io_error);
   const UserSettingsText text = UserSettingsToText(settings);

@@ -40,12 +40,13 @@ TEST_F(MeterLogging, TenthTickWritesTodaysLineEvenWithoutTraffic) {
   Ticks(9, 0);
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "stats.dat"));
   Ticks(1, 0);
-  EXPECT_EQ(Log(), "2024-03-05 0 0\r\r\n");
+  // The write runs beside the user-interface thread.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 0\r\r\n"); })) << Log();
 }
 
 TEST_F(MeterLogging, ExitNineTicksAfterAFoldSavesThoseTicksAndWhatIsPending) {
   Ticks(10, 1000);
-  EXPECT_EQ(Log(), "2024-03-05 0 10000\r\r\n");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 10000\r\r\n"); })) << Log();
   Ticks(9, 2000);
   CountUpload(500);  // counted, not yet taken by a tick
   meter->OnMenuExit();

@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
-#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,14 @@ using Rows = std::vector<std::vector<std::string>>;
 
 // The list as the user reads it, row by row.
 Rows Shown(const CStatsDlg& dialog) {
+  const QAbstractItemModel& model = *dialog.m_list->model();
   Rows rows;
-  for (int row = 0; row < dialog.m_list->topLevelItemCount(); ++row) {
-    const QTreeWidgetItem* item = dialog.m_list->topLevelItem(row);
-    rows.push_back({item->text(0).toStdString(), item->text(1).toStdString(),
-                    item->text(2).toStdString()});
+  for (int row = 0; row < model.rowCount(); ++row) {
+    std::vector<std::string> texts;
+    for (int column = 0; column < model.columnCount(); ++column) {
+      texts.push_back(model.index(row, column).data().toString().toStdString());
+    }
+    rows.push_back(texts);
   }
   return rows;
 }
@@ -58,18 +61,20 @@ TEST(StatsDlgTest, BuiltFromItsTemplate) {
   EXPECT_TRUE(dialog.m_list->isVisible());
   EXPECT_FALSE(dialog.m_chart->isVisible());
 
-  ASSERT_EQ(dialog.m_list, Find<QTreeWidget>(dialog, "IDC_STATS_LIST"));
-  const QTreeWidgetItem* headings = dialog.m_list->headerItem();
-  ASSERT_EQ(dialog.m_list->columnCount(), 3);
+  ASSERT_EQ(dialog.m_list, Find<QTableView>(dialog, "IDC_STATS_LIST"));
+  const QAbstractItemModel& model = *dialog.m_list->model();
+  ASSERT_EQ(model.columnCount(), 3);
   const std::pair<const char*, int> columns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};
   for (int column = 0; column < 3; ++column) {
-    EXPECT_EQ(headings->text(column), columns[column].first);
+    EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), columns[column].first);
     EXPECT_EQ(dialog.m_list->columnWidth(column), columns[column].second);
   }
-  EXPECT_TRUE(dialog.m_list->header()->defaultAlignment() & Qt::AlignLeft);
+  EXPECT_TRUE(dialog.m_list->horizontalHeader()->defaultAlignment() & Qt::AlignLeft);
   EXPECT_FALSE(dialog.m_list->isSortingEnabled());
   EXPECT_EQ(dialog.m_list->selectionBehavior(), QAbstractItemView::SelectRows);
-  EXPECT_FALSE(dialog.m_list->rootIsDecorated());
+  // A plain list: no row numbers, no grid.
+  EXPECT_FALSE(dialog.m_list->verticalHeader()->isVisible());
+  EXPECT_FALSE(dialog.m_list->showGrid());
 }
 
 TEST(StatsDlgTest, DayViewShowsEveryRecordInTableOrder) {
@@ -149,8 +154,11 @@ TEST(StatsDlgTest, OpensScrolledToTheNewestRowAndTheTotal) {
   ASSERT_TRUE(ProcessEventsUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
   const QRect shown = dialog.m_list->viewport()->rect();
   for (const int row : {7299, 7300}) {  // the newest day and the total
-    EXPECT_TRUE(shown.contains(dialog.m_list->visualItemRect(dialog.m_list->topLevelItem(row)))) << row;
+    EXPECT_TRUE(shown.contains(dialog.m_list->visualRect(dialog.m_rows.index(row, 0)))) << row;
   }
+  // Months open at their newest too.
+  Click(dialog, "IDC_MONTHS");
+  EXPECT_EQ(Shown(dialog).size(), 2u);
 }
 
 TEST(StatsDlgTest, AltAndTheFirstLetterChooseTheView) {
