@@ -51,7 +51,9 @@ CMeterDlg::CMeterDlg(MeterServices services)
       m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
                  [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }),
       m_notifier(m_services.notificationBus,
-                 [this](const QString& summary, const QString& body) { m_trayIcon.showMessage(summary, body); }),
+                 [this](const QString& summary, const QString& body) {
+                   m_trayIcon.showMessage(summary, body);
+                 }),
       m_usage(m_services.clock, [this](const LimitAlert& alert) {
         m_notifier.Notify(QString::fromStdString(alert.summary), QString::fromStdString(alert.body));
       }) {
@@ -114,8 +116,9 @@ void CMeterDlg::PlaceAtBottomRight() {
 void CMeterDlg::OnTimer(int /*timerId*/) {
   TakeSample(m_state);
   m_meterText->update();
+  const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
   const QString toolTip =
-      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), m_usage.Tick(m_state, g_dayTable)));
+      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
   if (CountDownToSave(g_saveCountdown)) FoldAndSave();
 }

@@ -10,7 +10,9 @@
 int RunReportCommand(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) return WrongOption(err, "--report needs 'days' or 'months'");
   const std::optional<ReportView> view = ParseReportView(arguments[0]);
-  if (!view) return WrongOption(err, "--report takes 'days' or 'months', not '" + std::string(arguments[0]) + "'");
+  if (!view) {
+    return WrongOption(err, "--report takes 'days' or 'months', not '" + std::string(arguments[0]) + "'");
+  }
 
   ReportFormat format = ReportFormat::Text;
   for (std::size_t i = 1; i < arguments.size(); ++i) {

@@ -25,7 +25,9 @@ struct AdapterEntry {
 //   dialog.m_address = <the watched address>;
 //   dialog.m_transparent = <the text style>;
 //   dialog.m_userSettings = <the settings of flowtally.ini>;
-//   if (dialog.exec() == QDialog::Accepted) { apply dialog.m_address, dialog.m_transparent, dialog.m_userSettings }
+//   if (dialog.exec() == QDialog::Accepted) {
+//     apply dialog.m_address, dialog.m_transparent, dialog.m_userSettings
+//   }
 // The dialog itself writes or removes the autostart entry inside OK; Cancel
 // and the close box change nothing.
 class COptionsDlg : public ModalDialog {

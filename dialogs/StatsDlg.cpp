@@ -20,7 +20,9 @@ DayTraffic TotalOf(const DayTable& rows) {
 }  // namespace
 
 CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
-    : ModalDialog("IDD_STATS", "Statistics", {412, 374}), m_dayTable(dayTable), m_chooseFile(std::move(chooseFile)) {
+    : ModalDialog("IDD_STATS", "Statistics", {412, 374}),
+      m_dayTable(dayTable),
+      m_chooseFile(std::move(chooseFile)) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {180, 353, 50, 14});
   // The mnemonics reach the buttons from the keyboard; they stay no tab stops.
   m_daysButton = Place(new QRadioButton("&Days", this), "IDC_DAYS", {25, 15, 32, 10});

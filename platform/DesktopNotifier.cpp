@@ -26,8 +26,8 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body) {
     m_fallback(summary, body);
     return;
   }
-  QDBusMessage call =
-      QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath, kNotificationsInterface, "Notify");
+  QDBusMessage call = QDBusMessage::createMethodCall(kNotificationsService, kNotificationsPath,
+                                                     kNotificationsInterface, "Notify");
   // app_name, replaces_id, app_icon, summary, body, actions, hints, expire_timeout (-1: the server's default)
   call << QStringLiteral("Flowtally") << 0u << QStringLiteral("flowtally") << summary << body << QStringList()
        << QVariantMap() << -1;

@@ -20,7 +20,8 @@ std::string CsvField(const std::string& text) {
 std::string FormatReportCsv(const DayTable& rows, ReportView view) {
   std::string text = std::string(RowKey(view)) + ",downloaded,uploaded\n";
   for (const DayTraffic& row : rows) {
-    text += CsvField(row.date) + ',' + FormatExactBytes(row.downloaded) + ',' + FormatExactBytes(row.uploaded) + '\n';
+    text += CsvField(row.date) + ',' + FormatExactBytes(row.downloaded) + ',' +
+            FormatExactBytes(row.uploaded) + '\n';
   }
   return text;
 }

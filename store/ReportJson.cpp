@@ -70,7 +70,8 @@ std::string FormatReportJson(const DayTable& rows, ReportView view) {
   std::string text = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const DayTraffic& row = rows[i];
-    text += "  {" + key + ": " + JsonString(row.date) + ", \"downloaded\": " + FormatExactBytes(row.downloaded) +
+    text += "  {" + key + ": " + JsonString(row.date) +
+            ", \"downloaded\": " + FormatExactBytes(row.downloaded) +
             ", \"uploaded\": " + FormatExactBytes(row.uploaded) + (i + 1 < rows.size() ? "},\n" : "}\n");
   }
   return text + "]\n";

@@ -52,7 +52,11 @@ TEST_F(MeterBoxes, AFailedSaveShowsOneBoxWhileTheMeterTicksOnAndTheNextFoldWrite
   Upload(1000);
   FoldAtTheNextTick();
   ASSERT_TRUE(TickSampled(1000));
-  ASSERT_EQ(Boxes().size(), 1u);
+  // The write runs beside the user-interface thread; a fold after it tells its failure.
+  ASSERT_TRUE(ProcessEventsUntil([&] {
+    FoldAtTheNextTick();
+    return Boxes().size() == 1u;
+  }));
   QMessageBox* box = Boxes()[0];
   EXPECT_EQ(box->text(), kSaveFailureText);
   EXPECT_EQ(box->windowTitle(), kSaveFailureCaption);

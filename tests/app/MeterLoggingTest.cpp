@@ -97,11 +97,13 @@ TEST_F(MeterLogging, TheSessionsSaveRequestLeavesThePendingBytesToTheNextSample)
   Ticks(2, 1000);
   CountUpload(500);
   meter->SaveCountedTraffic();
-  EXPECT_EQ(Log(), "2024-03-05 0 2000\r\r\n");
+  // The write runs beside the user-interface thread.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == "2024-03-05 0 2000\r\r\n"; })) << Log();
   meter->OnTimer(METER_TIMER_ID);
   EXPECT_EQ(meter->Meter().m_uploadHistory.back(), 500.0f);
   Ticks(7, 0);
-  EXPECT_EQ(Log(), "2024-03-05 0 2500\r\r\n") << "the tenth tick saves them once";
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == "2024-03-05 0 2500\r\r\n"; }))
+      << "the tenth tick saves them once: " << Log();
 }
 
 TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {

@@ -28,7 +28,8 @@ TEST(ExportRowsTest, SavesTheShownViewWhereTheUserChose) {
   Chooser chooser{QString::fromStdString((dir.path() / "march.csv").string()), {}};
   EXPECT_TRUE(ExportShownRows(nullptr, kMonths, ReportView::Months, chooser.Handler()));
   EXPECT_EQ(chooser.offered, "flowtally-months.csv");
-  EXPECT_EQ(ReadWholeFile(dir.path() / "march.csv"), "month,downloaded,uploaded\nMarch 2024,734003000,15728600\n");
+  EXPECT_EQ(ReadWholeFile(dir.path() / "march.csv"),
+            "month,downloaded,uploaded\nMarch 2024,734003000,15728600\n");
   EXPECT_TRUE(boxes.boxes.empty());
 }
 
@@ -47,7 +48,8 @@ TEST(ExportRowsTest, AFailureSaysWhereAndWhy) {
   Chooser chooser{QString::fromStdString(file.string()), {}};
   EXPECT_FALSE(ExportShownRows(nullptr, kMonths, ReportView::Months, chooser.Handler()));
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "Can't export the statistics to " + file.string() + ": No such file or directory");
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Can't export the statistics to " + file.string() + ": No such file or directory");
   EXPECT_EQ(boxes.boxes[0].caption, "Export");
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Error);
 }

@@ -93,11 +93,13 @@ TEST(LimitAlertsTest, TextsTellTheUsageAndThePeriod) {
   const std::optional<LimitAlert> warning = alerts.Check(period, 9.5 * 1073741824.0, tenGiB, 90);
   ASSERT_TRUE(warning);
   EXPECT_EQ(warning->summary, "Data limit almost reached");
-  EXPECT_EQ(warning->body, "This month's traffic has passed 90 % of its limit: 9.50 Gbytes of 10.00 Gbytes since 2024-03-15.");
+  EXPECT_EQ(warning->body,
+            "This month's traffic has passed 90 % of its limit: 9.50 Gbytes of 10.00 Gbytes since 2024-03-15.");
   const std::optional<LimitAlert> reached = alerts.Check(period, 10.25 * 1073741824.0, tenGiB, 90);
   ASSERT_TRUE(reached);
   EXPECT_EQ(reached->summary, "Data limit reached");
-  EXPECT_EQ(reached->body, "This month's traffic has reached its limit: 10.25 Gbytes of 10.00 Gbytes since 2024-03-15.");
+  EXPECT_EQ(reached->body,
+            "This month's traffic has reached its limit: 10.25 Gbytes of 10.00 Gbytes since 2024-03-15.");
 }
 
 }  // namespace

@@ -81,7 +81,8 @@ TEST_F(UsageWatchTest, AlertsAsTheUnsavedTotalsGrowAndAgainInTheNextPeriod) {
   watch.Tick(state, table);
   ASSERT_EQ(announced.size(), 2u);
   EXPECT_EQ(announced[1].level, LimitLevel::Reached);
-  EXPECT_EQ(announced[1].body, "This month's traffic has reached its limit: 1000 bytes of 1000 bytes since 2024-03-15.");
+  EXPECT_EQ(announced[1].body,
+            "This month's traffic has reached its limit: 1000 bytes of 1000 bytes since 2024-03-15.");
 
   // The next period starts on April 15th with nothing in it yet.
   clock.now = StartOfDay(2024, 4, 15);

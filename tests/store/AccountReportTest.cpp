@@ -28,7 +28,8 @@ struct FormatCase {
   std::string expected;
 };
 
-std::string Report(const fs::path& log, ReportView view, ReportFormat format, int& status, std::string& error) {
+std::string Report(const fs::path& log, ReportView view, ReportFormat format, int& status,
+                   std::string& error) {
   std::ostringstream out;
   std::ostringstream errors;
   status = PrintReport(log, view, format, out, errors);
@@ -193,7 +194,8 @@ TEST(AccountReportTest, ExportWritesTheCsvBytesAtomically) {
   WriteWholeFile(file, "old contents that are longer than the new ones, to show truncation\n");
   const DayTable days = {{"2024-03-04", 734003000, 15728600}, {"2024-03-05", 987654, 5242880}};
   ASSERT_FALSE(ExportCsv(file, days, ReportView::Days));
-  EXPECT_EQ(ReadWholeFile(file), "date,downloaded,uploaded\n2024-03-04,734003000,15728600\n2024-03-05,987654,5242880\n");
+  EXPECT_EQ(ReadWholeFile(file),
+            "date,downloaded,uploaded\n2024-03-04,734003000,15728600\n2024-03-05,987654,5242880\n");
   ASSERT_FALSE(ExportCsv(file, ReportRows(days, ReportView::Months), ReportView::Months));
   EXPECT_EQ(ReadWholeFile(file), "month,downloaded,uploaded\nMarch 2024,734990654,20971480\n");
   EXPECT_EQ(Listing(dir.path()), std::set<std::string>{file.string()}) << "no temporary file left";
