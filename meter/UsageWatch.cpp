@@ -6,6 +6,9 @@ UsageWatch::UsageWatch(const Clock& clock, std::function<void(const LimitAlert&)
     : m_clock(clock), m_announce(std::move(announce)) {}
 
 void UsageWatch::SetSettings(const UserSettings& settings) {
+  // Another start day makes other periods: what the old ones announced is
+  // no guide, and the new period may begin before the old one did.
+  if (settings.monthStartDay != m_settings.monthStartDay) m_alerts = LimitAlerts();
   m_settings = settings;
   m_stale = true;
 }

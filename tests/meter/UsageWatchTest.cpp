@@ -92,6 +92,20 @@ TEST_F(UsageWatchTest, AlertsAsTheUnsavedTotalsGrowAndAgainInTheNextPeriod) {
   EXPECT_EQ(announced[2].level, LimitLevel::Warning);
 }
 
+// The user moves the start day from the 15th to the 1st on the 20th: the
+// period now began on the 1st, earlier than the one that warned.
+TEST_F(UsageWatchTest, AnotherStartDayStartsTheAlertsOver) {
+  Unsaved(500, 0);  // 954 of 1000 since the 15th
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 1u);
+  watch.SetSettings({1, 1000, 90, false});
+  Unsaved(0, 0);  // since the 1st: the 14th's 10000 bytes count too
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced[1].level, LimitLevel::Reached);
+  EXPECT_EQ(announced[1].body.substr(announced[1].body.size() - 17), "since 2024-03-01.");
+}
+
 TEST_F(UsageWatchTest, WithoutALocalDateNoPeriodAndNoAlerts) {
   struct NoDate : Clock {
     std::optional<LocalDate> Today() const override { return std::nullopt; }
