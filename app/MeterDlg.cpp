@@ -120,7 +120,11 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   const QString toolTip =
       QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
-  if (CountDownToSave(g_saveCountdown)) FoldAndSave();
+  if (CountDownToSave(g_saveCountdown)) {
+    FoldAndSave();
+  } else {
+    m_daySaver.ReportEndedWrite();
+  }
 }
 
 void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()); }

@@ -73,14 +73,25 @@ std::error_code DayLogSaver::TakeEndedWrite() {
   return error;
 }
 
+bool DayLogSaver::ReportEndedWrite() {
+  const bool wasWriting = m_write.valid();
+  if (TakeEndedWrite()) {
+    m_reportFailure();
+    return false;
+  }
+  // What a fold changed while that write ran goes out now, not a fold later.
+  if (wasWriting && !m_write.valid()) StartWrite();
+  return true;
+}
+
 bool DayLogSaver::FoldAndSave(double& unsavedDownload, double& unsavedUpload) {
   const std::error_code failed = TakeEndedWrite();
+  if (failed) m_reportFailure();
   if (!Fold(unsavedDownload, unsavedUpload)) {
     if (!std::exchange(m_unreadableReported, true)) m_reportFailure();
     return false;
   }
   StartWrite();
-  if (failed) m_reportFailure();
   return !failed;
 }
 

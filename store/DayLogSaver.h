@@ -17,7 +17,7 @@
 // back with the next fold. A fold that changes nothing writes nothing.
 //
 // A failed write calls `reportFailure` (on the folding thread) once, at the
-// fold after it; the table keeps every total and each fold tries again until
+// tick or fold after it; the table keeps every total and each fold tries again until
 // a write succeeds. A log that is there but cannot be read is never replaced:
 // counting goes on in the table, the user hears of it once, and each fold
 // tries to read the file again; once it reads, what was counted meanwhile is
@@ -38,6 +38,11 @@ class DayLogSaver {
   // The tick's fold. Zeroes both totals; false when this fold reports a
   // failure: the write before it failed, or the log still cannot be read.
   bool FoldAndSave(double& unsavedDownload, double& unsavedUpload);
+
+  // The tick's look at the write between folds: a write that has ended in
+  // failure since the last look is told within a tick (false then), and what
+  // a fold changed while a write was running is written once it has ended.
+  bool ReportEndedWrite();
 
   // The last save of an orderly end: waits for a write in flight, folds and
   // writes at once, and never reports to the user; the caller tells what

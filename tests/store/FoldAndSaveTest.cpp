@@ -143,6 +143,28 @@ TEST_F(FoldAndSaveTest, AFailedWriteIsReportedAtTheNextFoldAndEachFoldRetriesUnt
   EXPECT_EQ(reports, 3);
 }
 
+TEST_F(FoldAndSaveTest, TheTicksBetweenFoldsTellAFailedWriteOnceAndTheFoldDoesNotAgain) {
+  std::filesystem::create_directory(file);
+  EXPECT_TRUE(Fold(1000, 100));
+  EXPECT_FALSE(saver.ReportEndedWrite());
+  EXPECT_TRUE(saver.ReportEndedWrite()) << "told once per failed write";
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(Fold(0, 0)) << "the tick has told it already";
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(FoldAndSaveTest, AFoldThatFindsAWriteRunningIsWrittenAtTheLookAfterIt) {
+  unsavedDownload = 100;
+  EXPECT_TRUE(saver.FoldAndSave(unsavedDownload, unsavedUpload));
+  // Most often the first write is still running here.
+  unsavedDownload = 20;
+  EXPECT_TRUE(saver.FoldAndSave(unsavedDownload, unsavedUpload));
+  saver.WaitForWrite();
+  EXPECT_TRUE(saver.ReportEndedWrite());
+  saver.WaitForWrite();
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 120 0\r\r\n");
+}
+
 TEST_F(FoldAndSaveTest, TheFinalSaveWaitsWritesAtOnceAndTellsOnlyTheCaller) {
   EXPECT_TRUE(Fold(5, 5));
   unsavedDownload = 7;
