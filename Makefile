@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
-FUZZERS := settings day_log month_label
+FUZZERS := settings day_log month_label report
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -18,7 +18,7 @@ endif
 TESTS_ON := -DBUILD_TESTING=ON
 TESTS_OFF := -DBUILD_TESTING=OFF -DFLOWTALLY_BENCH=OFF
 
-.PHONY: deps build program run test test-asan test-tsan fuzz clean package package-test
+.PHONY: deps build program run test test-asan test-tsan fuzz clean package package-test pictures
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,14 @@ test: program fuzz test-tsan test-asan
 program: deps
 	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target flowtally flowtally-capture
+
+# The README's pictures in docs/, as the desktop test takes them of the
+# program it runs on the virtual desktop (root, like the test).
+pictures: program
+	tests/e2e/meter-desktop-test.sh $(BUILD)/flowtally $(BUILD)/pictures
+	cp $(BUILD)/pictures/readme-meter.png docs/meter.png
+	cp $(BUILD)/pictures/readme-statistics.png docs/statistics.png
+	cp $(BUILD)/pictures/readme-chart.png docs/chart.png
 
 # Leaks are looked for in every binary, the GUI ones too (the program under
 # the desktop test included); app/LeakSuppressions.cpp names the libraries

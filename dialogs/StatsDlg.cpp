@@ -6,12 +6,36 @@
 
 #include "store/MonthTotals.h"
 
-CStatsDlg::CStatsDlg(const DayTable& dayTable)
-    : ModalDialog("IDD_STATS", "Statistics", {412, 374}), m_dayTable(dayTable) {
+namespace {
+
+DayTraffic TotalOf(const DayTable& rows) {
+  DayTraffic total{"Total", 0, 0};
+  for (const DayTraffic& row : rows) {
+    total.downloaded += row.downloaded;
+    total.uploaded += row.uploaded;
+  }
+  return total;
+}
+
+}  // namespace
+
+CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
+    : ModalDialog("IDD_STATS", "Statistics", {412, 374}),
+      m_dayTable(dayTable),
+      m_chooseFile(std::move(chooseFile)) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {180, 353, 50, 14});
-  m_daysButton = Place(new QRadioButton("Days", this), "IDC_DAYS", {25, 15, 32, 10});
-  m_monthsButton = Place(new QRadioButton("Months", this), "IDC_MONTHS", {93, 15, 39, 10});
+  // The mnemonics reach the buttons from the keyboard; they stay no tab stops.
+  m_daysButton = Place(new QRadioButton("&Days", this), "IDC_DAYS", {25, 15, 32, 10});
+  m_monthsButton = Place(new QRadioButton("&Months", this), "IDC_MONTHS", {93, 15, 39, 10});
   m_list = Place(new QTableView(this), "IDC_STATS_LIST", {7, 32, 398, 311});
+  // Beside the designed controls: the chart in the list's place, and export.
+  m_chartBox = Place(new QCheckBox("&Chart", this), "IDC_CHART", {161, 15, 40, 10});
+  auto* exportButton = Place(new QPushButton("&Export...", this), "IDC_EXPORT", {355, 353, 50, 14});
+  m_chart = Place(new ChartView(this), "IDC_STATS_CHART", {7, 32, 398, 311});
+  m_chart->hide();
+  m_chartBox->setFocusPolicy(Qt::ClickFocus);
+  connect(m_chartBox, &QCheckBox::toggled, this, &CStatsDlg::OnChart);
+  connect(exportButton, &QPushButton::clicked, this, &CStatsDlg::OnExport);
 
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -46,7 +70,7 @@ void CStatsDlg::OnInitDialog() {
   FillDayRows();
 }
 
-void CStatsDlg::FillDayRows() { m_rows.SetRows(m_dayTable); }
+void CStatsDlg::FillDayRows() { ShowRows(m_dayTable, ReportView::Days); }
 
 void CStatsDlg::OnDays() {
   m_daysButton->setChecked(true);
@@ -55,5 +79,23 @@ void CStatsDlg::OnDays() {
 
 void CStatsDlg::OnMonths() {
   m_monthsButton->setChecked(true);
-  m_rows.SetRows(MonthTotals(m_dayTable));
+  ShowRows(MonthTotals(m_dayTable), ReportView::Months);
+}
+
+void CStatsDlg::OnChart(bool shown) {
+  m_list->setVisible(!shown);
+  m_chart->setVisible(shown);
+}
+
+void CStatsDlg::OnExport() { ExportShownRows(this, m_shown, m_shownView, m_chooseFile); }
+
+void CStatsDlg::ShowRows(DayTable rows, ReportView view) {
+  m_shown = std::move(rows);
+  m_shownView = view;
+  m_chart->SetRows(m_shown);
+  DayTable listed = m_shown;
+  if (!listed.empty()) listed.push_back(TotalOf(m_shown));
+  m_rows.SetRows(std::move(listed));
+  // Once the list knows its height: the newest rows and the total in sight.
+  QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }

@@ -109,20 +109,22 @@ TEST_F(MeterLogging, TheSessionsSaveRequestLeavesThePendingBytesToTheNextSample)
   })) << "the tenth tick saves them once: " << Log();
 }
 
-TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnASecondLine) {
+TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {
   Ticks(1, 1000);
-  EXPECT_EQ(meter->TrayIcon().toolTip(), "Flowtally");
-  const auto tipAfterTick = [&] {
+  EXPECT_EQ(meter->TrayIcon().toolTip(),
+            "Flowtally\nDownload: 0 b/s\nUpload: 7.81 Kb/s\nToday: 0 bytes down, 1000 bytes up");
+  // The drops line comes last: no data limit is set.
+  const auto lastLineAfterTick = [&] {
     meter->OnTimer(METER_TIMER_ID);
-    return meter->TrayIcon().toolTip();
+    return meter->TrayIcon().toolTip().split('\n').last();
   };
   // The worker asks for drops after each read, so a datagram brings them in.
   feed->drops = 12;
   CountUpload(1000);
-  QTRY_COMPARE(tipAfterTick(), QString("Flowtally\n12 datagrams dropped"));
+  QTRY_COMPARE(lastLineAfterTick(), QString("12 datagrams dropped"));
   feed->drops = 5;
   CountUpload(1000);
-  QTRY_COMPARE(tipAfterTick(), QString("Flowtally\n17 datagrams dropped"));
+  QTRY_COMPARE(lastLineAfterTick(), QString("17 datagrams dropped"));
 }
 
 }  // namespace
