@@ -89,7 +89,7 @@ bool CMeterDlg::OnInitDialog() {
   setWindowIcon(m_hIcon);
   g_meterWindow = this;
   m_state.m_drawEnabled = 1;
-  m_state.m_captureRunning = true;
+  g_saveCountdown = kTicksPerSave;
   m_meterText->m_owner = this;
   SetMeterGeometry(m_state, m_meterText->width(), m_meterText->height());
   ClearMeterState(m_state);
@@ -105,6 +105,7 @@ bool CMeterDlg::OnInitDialog() {
   MakeLayered(this, kMeterOpacity);
   UpdateTrayIcon(false);
   PlaceAtBottomRight();
+  m_started = true;
   return true;
 }
 

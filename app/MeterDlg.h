@@ -102,7 +102,6 @@ class CMeterDlg : public QWidget {
   MeterState m_state;
   QIcon m_hIcon;
   CRelayStatic* m_meterText = nullptr;
-  std::unique_ptr<QMenu> m_popupMenu;
   QTimer m_timer;
   QSystemTrayIcon m_trayIcon;
   CaptureWorker m_capture;
@@ -110,6 +109,8 @@ class CMeterDlg : public QWidget {
   DesktopNotifier m_notifier;
   // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
   UsageWatch m_usage;
+  // OnInitDialog has run: the control follows the window's size from then on.
+  bool m_started = false;
   bool m_finished = false;
   int m_exitStatus = 0;
 };

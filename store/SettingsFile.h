@@ -11,8 +11,9 @@ struct StoredSettings {
   int32_t transparentText = 0;
 };
 
-// Reads "<address> <flag>" by the reader rules: white space skipped, base 10,
-// optional sign, address in 32 bits unsigned, flag in 32 bits signed. A bad
+// Reads "<address> <flag>" as strtoul and strtol read them in the C locale:
+// white space skipped, base 10, an optional sign, the address in 32 bits
+// unsigned (negative only as -0), the flag in 32 bits signed. A bad
 // address leaves both 0; a bad flag leaves the flag 0.
 StoredSettings ParseSettings(std::string_view text);
 // A missing or unreadable file gives both 0.

@@ -39,7 +39,6 @@ class MeterFixture : public ::testing::Test {
   std::filesystem::path DataFolder() const { return home.path() / "Flowtally"; }
 
   void StartMeter() {
-    g_saveCountdown = kTicksPerSave;
     MeterServices services{hostLookup,
                            [this]() -> std::unique_ptr<DatagramSource> {
                              ++sourcesMade;
