@@ -14,6 +14,7 @@
 #include "store/DayTraffic.h"
 #include "support/CraftedDatagram.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
 // A meter window started as the program starts it, on fake services, with its
@@ -26,7 +27,7 @@ class MeterFixture : public ::testing::Test {
   MessageBoxRecorder boxes;
   FakeHostLookup hostLookup;
   RecordingUrlOpener urlOpener;
-  FixedClock clock;
+  SimulatedClock clock{StartOfDay(2024, 3, 5)};
   FakeAdapterTable adapterTable;
   std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   std::shared_ptr<FeedDatagramSource::Feed> feed = std::make_shared<FeedDatagramSource::Feed>();

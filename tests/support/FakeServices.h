@@ -17,7 +17,6 @@
 #include "platform/HostAddress.h"
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
-#include "store/Clock.h"
 
 // A host whose name resolves to `resolved` (none when 0) and which has `interfaces`.
 class FakeHostLookup : public HostAddressLookup {
@@ -79,12 +78,6 @@ class RecordingUrlOpener : public UrlOpener {
 
  private:
   std::vector<Result> m_held;
-};
-
-class FixedClock : public Clock {
- public:
-  std::optional<LocalDate> date = LocalDate{2024, 3, 5};
-  std::optional<LocalDate> Today() const override { return date; }
 };
 
 struct RecordedBox {

@@ -10,9 +10,12 @@
 class SimulatedClock : public Clock {
  public:
   std::time_t now = 0;
+  // Today() gives no date, as when the system cannot tell the local time.
+  bool withoutDate = false;
 
   explicit SimulatedClock(std::time_t start) : now(start) {}
   std::optional<LocalDate> Today() const override {
+    if (withoutDate) return std::nullopt;
     std::tm date{};
     if (gmtime_r(&now, &date) == nullptr) return std::nullopt;
     return LocalDate{date.tm_year + 1900, date.tm_mon + 1, date.tm_mday};
