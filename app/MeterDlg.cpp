@@ -13,10 +13,12 @@
 #include "app/RelayStatic.h"
 #include "capture/SetupFailure.h"
 #include "dialogs/DialogUnits.h"
+#include "meter/CaptureStateLine.h"
 #include "meter/DrawMeter.h"
 #include "meter/Sampling.h"
 #include "meter/TrayToolTip.h"
 #include "platform/HostAddress.h"
+#include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
@@ -121,6 +123,11 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   const QString toolTip =
       QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
+  if (lcCapture().isInfoEnabled()) {
+    qCInfo(lcCapture).noquote() << QString::fromStdString(CaptureStateLine(
+        m_state.m_localAddress, static_cast<uint64_t>(m_state.m_downloadHistory.back()),
+        static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(), m_capture.SetupError()));
+  }
   if (CountDownToSave(g_saveCountdown)) {
     FoldAndSave();
   } else {

@@ -10,6 +10,7 @@
 
 #include "capture/Classify.h"
 #include "capture/WorkerWakeups.h"
+#include "store/Diagnostic.h"
 
 namespace {
 
@@ -73,8 +74,13 @@ std::unique_ptr<DatagramSource> ReopenedWhereTheAddressMoved(const DatagramSourc
                                                              const DatagramSourceFactory& makeSource,
                                                              uint32_t localAddress) {
   if (!source.WatchedInterfaceMoved()) return nullptr;
+  static RepeatingFailure failure("capture: cannot open the interface that now holds the watched address");
   std::unique_ptr<DatagramSource> reopened = makeSource();
-  if (reopened->Open(localAddress) != 0) return nullptr;
+  if (const int error = reopened->Open(localAddress); error != 0) {
+    failure.Report(error);
+    return nullptr;
+  }
+  failure.Report(0);
   return reopened;
 }
 
@@ -134,9 +140,11 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   }
 
   CountingSink sink(m_state, localAddress);
+  RepeatingFailure waitFailure("capture: waiting for datagrams failed, trying again");
   while (m_state.m_captureRunning) {
     const WorkerWakeups::Woken woken = wakeups.Wait();
     if (woken.error != 0) {
+      waitFailure.Report(woken.error);
       if (WaitForStop(stopDescriptor, kFailedReadPauseMs)) break;
       continue;
     }

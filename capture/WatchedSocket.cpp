@@ -9,6 +9,7 @@
 
 #include "capture/CaptureHelper.h"
 #include "capture/LockedPacketSocket.h"
+#include "store/Diagnostic.h"
 
 namespace {
 
@@ -80,6 +81,10 @@ uint64_t TakePacketDrops(int socket) {
   tpacket_stats_v3 statistics{};
   socklen_t length = sizeof statistics;
   // It fails only on a descriptor that is no packet socket: nothing to add then.
-  if (getsockopt(socket, SOL_PACKET, PACKET_STATISTICS, &statistics, &length) != 0) return 0;
+  static RepeatingFailure failure("cannot read the count of dropped datagrams");
+  if (getsockopt(socket, SOL_PACKET, PACKET_STATISTICS, &statistics, &length) != 0) {
+    failure.Report(errno);
+    return 0;
+  }
   return statistics.tp_drops;
 }

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <string_view>
+
+#include "store/Diagnostic.h"
 
 namespace {
 
@@ -53,7 +56,10 @@ class SystemAdapterTable : public AdapterTable {
   std::vector<Adapter> Adapters() const override {
     std::vector<Adapter> adapters;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return adapters;
+    if (getifaddrs(&list) != 0) {
+      WarnFailure("cannot list the network interfaces", errno);
+      return adapters;
+    }
     for (const IndexedName& interface : InterfacesByIndex()) {
       adapters.push_back({interface.name, FirstIpv4Address(list, interface.name)});
     }

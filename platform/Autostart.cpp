@@ -6,6 +6,7 @@
 
 #include "store/AtomicFile.h"
 #include "store/DataFolder.h"
+#include "store/Diagnostic.h"
 
 namespace {
 
@@ -76,8 +77,9 @@ class XdgAutostartStore : public AutostartStore {
   void Disable() override {
     const std::filesystem::path entry = AutostartEntryPath();
     if (entry.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove(entry, ignored);
+    std::error_code error;
+    std::filesystem::remove(entry, error);
+    if (error) WarnFailure("cannot remove the autostart entry " + entry.string(), error.value());
   }
 };
 

@@ -14,7 +14,8 @@ class AutostartStore {
   // Writes the entry that starts the running executable; returns the
   // failure (an errno value, or that no home folder is known), if any.
   virtual std::error_code Enable() = 0;
-  // Removes the entry. A missing entry or a failed removal is not reported.
+  // Removes the entry. A missing entry is no failure; a failed removal is
+  // said on standard error only.
   virtual void Disable() = 0;
 };
 

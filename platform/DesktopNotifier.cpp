@@ -3,13 +3,12 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QLoggingCategory>
 #include <QStringList>
 #include <QVariantMap>
 
-namespace {
+#include "platform/Logging.h"
 
-Q_LOGGING_CATEGORY(lcNotify, "flowtally.notify")
+namespace {
 
 // A service that is being started on demand may take a while; beyond this
 // the message is shown the other way.

@@ -10,6 +10,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+
+#include "store/Diagnostic.h"
 
 namespace {
 
@@ -32,7 +35,10 @@ class SystemHostLookup : public HostAddressLookup {
   std::vector<InterfaceAddress> InterfaceAddresses() const override {
     std::vector<InterfaceAddress> found;
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return found;
+    if (getifaddrs(&list) != 0) {
+      WarnFailure("cannot list the interface addresses", errno);
+      return found;
+    }
     for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
       if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
       found.push_back({entry->ifa_name,

@@ -10,8 +10,8 @@ std::filesystem::path GetDataFolder();
 // password database; empty when there is none.
 std::filesystem::path HomeFolder();
 
-// Creates the folder and its parents when missing. Failure is left to the
-// file operations that follow.
+// Creates the folder and its parents when missing. A failure is said on
+// standard error and otherwise left to the file operations that follow.
 void CreateDataFolder(const std::filesystem::path& folder);
 
 inline constexpr const char* kSettingsFileName = "conf01.dat";

@@ -6,6 +6,7 @@
 
 #include "store/AtomicFile.h"
 #include "store/CNumber.h"
+#include "store/Diagnostic.h"
 #include "store/ReadFile.h"
 
 namespace {
@@ -47,7 +48,11 @@ StoredSettings ParseSettings(std::string_view text) {
 }
 
 StoredSettings ReadSettingsFile(const std::filesystem::path& file) {
-  return ParseSettings(ReadDataFile(file).bytes);
+  const FileRead read = ReadDataFile(file);
+  if (read.outcome == FileRead::Outcome::Unreadable) {
+    WarnFailure("cannot read " + file.string() + ", the settings start from their defaults", read.error.value());
+  }
+  return ParseSettings(read.bytes);
 }
 
 std::string FormatSettings(const StoredSettings& settings) {

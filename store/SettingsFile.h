@@ -16,7 +16,8 @@ struct StoredSettings {
 // unsigned (negative only as -0), the flag in 32 bits signed. A bad
 // address leaves both 0; a bad flag leaves the flag 0.
 StoredSettings ParseSettings(std::string_view text);
-// A missing or unreadable file gives both 0.
+// A missing or unreadable file gives both 0; an unreadable one is said on
+// standard error.
 StoredSettings ReadSettingsFile(const std::filesystem::path& file);
 // "<address> <flag>" without a line end.
 std::string FormatSettings(const StoredSettings& settings);

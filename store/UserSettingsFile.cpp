@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Logging.h"
 #include "store/AtomicFile.h"
 #include "store/ReadFile.h"
 
@@ -57,10 +58,17 @@ void SetText(QSettings& settings, const char* key, const std::optional<std::stri
 
 UserSettings ReadUserSettings(const std::filesystem::path& file) {
   const FileRead read = ReadDataFile(file);
+  if (read.outcome == FileRead::Outcome::Unreadable) {
+    qCWarning(lcApp).noquote() << "cannot read" << file.c_str() << ", the settings start from their defaults:"
+                               << ErrorText(read.error.value());
+  }
   if (read.outcome != FileRead::Outcome::Read) return {};
   ScratchSettings scratch(read.bytes);
   const QSettings* settings = scratch.Settings();
-  if (!settings) return {};
+  if (!settings) {
+    qCWarning(lcApp).noquote() << "no scratch folder to read" << file.c_str() << "in, the settings start from their defaults";
+    return {};
+  }
   return UserSettingsFromText({Text(*settings, kMonthStartDayKey), Text(*settings, kMonthlyLimitBytesKey),
                                Text(*settings, kWarnPercentKey), Text(*settings, kCountIpv6Key)});
 }

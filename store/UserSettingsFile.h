@@ -6,7 +6,8 @@
 #include "store/UserSettings.h"
 
 // flowtally.ini in Qt's INI format, every key in [General]. A missing or
-// unreadable file, and any bad value, reads as the defaults.
+// unreadable file, and any bad value, reads as the defaults; an unreadable
+// one is said on standard error.
 UserSettings ReadUserSettings(const std::filesystem::path& file);
 
 // Writes the four keys and keeps every other key and section the file holds;

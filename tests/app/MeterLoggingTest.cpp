@@ -1,9 +1,12 @@
 #include <csignal>
 
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include "app/MeterApp.h"
+#include "platform/Logging.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
@@ -125,6 +128,26 @@ TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {
   feed->drops = 5;
   CountUpload(1000);
   QTRY_COMPARE(lastLineAfterTick(), QString("17 datagrams dropped"));
+}
+
+
+// What the tick says in flowtally.capture: nothing by default, one line a
+// tick once --verbose turned it on.
+QStringList g_captureLines;
+void RecordCaptureLine(QtMsgType, const QMessageLogContext& context, const QString& text) {
+  if (QString::fromLatin1(context.category) == QStringLiteral("flowtally.capture")) g_captureLines << text;
+}
+
+TEST_F(MeterLogging, VerboseSaysTheCaptureStateEachTick) {
+  g_captureLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordCaptureLine);
+  Ticks(1, 1000);
+  EXPECT_TRUE(g_captureLines.isEmpty()) << g_captureLines.join('\n').toStdString();
+  SayCaptureState();
+  Ticks(2, 1000);
+  QLoggingCategory::setFilterRules(QString());
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_captureLines, QStringList(2, "watching 127.0.0.1: 0 bytes down, 1000 up, 0 datagrams dropped"));
 }
 
 }  // namespace
