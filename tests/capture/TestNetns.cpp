@@ -102,9 +102,9 @@ namespace {
 class TallyingSink final : public DatagramSink {
  public:
   TallyingSink(DatagramSink& next, std::atomic<uint64_t>& tally) : m_next(next), m_tally(tally) {}
-  void OnDatagram(const uint8_t* data, size_t captured, size_t length) override {
+  void OnDatagram(const Datagram& datagram) override {
     ++m_tally;
-    m_next.OnDatagram(data, captured, length);
+    m_next.OnDatagram(datagram);
   }
 
  private:
