@@ -58,6 +58,12 @@ struct Arguments {
 int ParseArguments(int argc, char** argv, Arguments& parsed) {
   if (argc < 2) return Usage("no address given");
   if (argc > 3) return Usage("one address and one option at most, nothing after them");
+  const char* text = argv[1];
+  if (*text == '\0') return Usage("the address is empty");
+  if (strnlen(text, kLongestAddress + 1) > kLongestAddress) return Usage("the address is too long");
+  in_addr address{};
+  if (inet_pton(AF_INET, text, &address) != 1) return Usage(" is no IPv4 address", text);
+  if (address.s_addr == INADDR_ANY) return Usage(" is no interface's address", text);
   if (argc == 3) {
     // Exactly the option's text: no prefix, no other spelling.
     if (std::strcmp(argv[2], kCountIpv6Argument) != 0) {
@@ -65,12 +71,6 @@ int ParseArguments(int argc, char** argv, Arguments& parsed) {
     }
     parsed.countIpv6 = true;
   }
-  const char* text = argv[1];
-  if (*text == '\0') return Usage("the address is empty");
-  if (strnlen(text, kLongestAddress + 1) > kLongestAddress) return Usage("the address is too long");
-  in_addr address{};
-  if (inet_pton(AF_INET, text, &address) != 1) return Usage(" is no IPv4 address", text);
-  if (address.s_addr == INADDR_ANY) return Usage(" is no interface's address", text);
   const InterfaceLookup where = FindInterfaceHolding(address.s_addr);
   if (where.error != 0) {
     return Fail(where.error, "cannot read the interfaces: ", std::strerror(where.error));
