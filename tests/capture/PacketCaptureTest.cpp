@@ -22,154 +22,19 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
-#include "support/CraftedDatagram.h"
+#include "CaptureInNetns.h"
 #include "HelperCopy.h"
-#include "TestNetns.h"
-#include "WaitUntil.h"
 #include "capture/Capabilities.h"
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "capture/PacketRingSource.h"
-#include "capture/PacketSocketSource.h"
 #include "capture/SetupFailure.h"
 
 // The real packet sockets (the ring, the plain socket, and the plain socket
 // as the fallback of a ring that cannot be set up), watched through the
-// worker, on traffic that the tests send inside network namespaces of their
-// own: nothing else runs there, so the counts are exact.
+// worker, on IPv4 traffic that the tests send inside network namespaces of
+// their own: nothing else runs there, so the counts are exact.
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// What one UDP datagram with this payload counts: UDP and IPv4 headers + 14.
-uint64_t CountedSize(size_t payload) { return payload + 8 + 20 + 14; }
-
-constexpr uint16_t kLocalExperimentalProtocol = 0x88B5;
-constexpr const char* kNoNetns = "cannot make network namespaces here (ip netns add failed)";
-
-std::string NameFor(const std::string& role) {
-  return "ft-" + role + "-" + std::to_string(getpid());
-}
-
-// A backend made where the test runs with the right to open packet sockets
-// (`make`), or where it has none and takes the socket from `helper`.
-struct Backend {
-  const char* name;
-  std::function<std::unique_ptr<DatagramSource>(std::filesystem::path helper)> makeThrough;
-  DatagramSourceFactory Make() const {
-    return [through = makeThrough] { return through(FindCaptureHelper()); };
-  }
-};
-
-void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
-
-// A block size that is no whole number of pages: the kernel refuses the ring.
-constexpr RingGeometry kRefusedRing{1000, 2};
-
-const Backend kBackends[] = {
-    {"Ring", [](std::filesystem::path helper) { return MakePacketRingSource({}, helper); }},
-    {"PlainSocket", [](std::filesystem::path helper) { return MakePacketSocketSource(helper); }},
-    {"PlainSocketAfterRefusedRing",
-     [](std::filesystem::path helper) {
-       return MakeFirstOpeningSource(
-           {[helper] { return MakePacketRingSource(kRefusedRing, helper); },
-            [helper] { return MakePacketSocketSource(helper); }});
-     }},
-};
-
-// The capture worker on `address`, its source opened inside `netns`.
-struct CaptureIn {
-  MeterState state;
-  std::atomic<int> opens{0};
-  std::atomic<int> setupError{0};
-  std::atomic<uint64_t> handedOver{0};
-  CaptureWorker worker;
-
-  CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
-      : worker(
-            state,
-            [this, &netns, make] {
-              return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver);
-            },
-            [this](int error) { setupError = error; }) {
-    state.m_localAddress = Ipv4(address);
-    worker.Start();
-  }
-
-  bool WaitOpened() {
-    return WaitUntil([this] { return opens > 0 || setupError != 0; }) && opens > 0;
-  }
-
-  // Waits for the expected totals, gives anything extra a moment to show up,
-  // then stops.
-  void StopWhenCounted(uint64_t upload, uint64_t download) {
-    WaitUntil([&] {
-      return state.m_pendingUpload >= upload && state.m_pendingDownload >= download;
-    });
-    std::this_thread::sleep_for(100ms);
-    worker.Stop();
-  }
-};
-
-void Send(const UniqueFd& from, const std::string& to, uint16_t port, size_t payload) {
-  const std::vector<char> bytes(payload, 'x');
-  sockaddr_in destination{};
-  destination.sin_family = AF_INET;
-  destination.sin_port = htons(port);
-  destination.sin_addr.s_addr = Ipv4(to);
-  ASSERT_EQ(sendto(from.Get(), bytes.data(), bytes.size(), 0,
-                   reinterpret_cast<const sockaddr*>(&destination), sizeof destination),
-            static_cast<ssize_t>(payload))
-      << "to " << to << ": " << strerror(errno);
-}
-
-// Delivery proves the datagram went past the packet socket.
-void Receive(const UniqueFd& at, size_t payload) {
-  pollfd ready{at.Get(), POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 2000), 1) << "datagram of " << payload << " bytes not delivered";
-  std::vector<char> bytes(65536);
-  EXPECT_EQ(recv(at.Get(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(payload));
-}
-
-// Sends one Ethernet frame of `protocol` to everyone on `interface` of `netns`.
-void SendFrame(const TestNetns& netns, const std::string& interface, uint16_t protocol,
-               const std::vector<uint8_t>& payload) {
-  ssize_t sent = -1;
-  int error = 0;
-  netns.RunInside([&] {
-    const UniqueFd raw(socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    sockaddr_ll to{};
-    to.sll_family = AF_PACKET;
-    to.sll_protocol = htons(protocol);
-    to.sll_ifindex = static_cast<int>(if_nametoindex(interface.c_str()));
-    to.sll_halen = ETH_ALEN;
-    std::fill_n(to.sll_addr, ETH_ALEN, 0xFF);
-    sent = sendto(raw.Get(), payload.data(), payload.size(), 0,
-                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    error = errno;
-  });
-  ASSERT_EQ(sent, static_cast<ssize_t>(payload.size())) << strerror(error);
-}
-
-class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override {
-    if (geteuid() != 0) {
-      GTEST_SKIP() << "needs root: packet sockets need CAP_NET_RAW, namespaces CAP_SYS_ADMIN";
-    }
-  }
-
-  // A namespace removed with the fixture, also on failure; null when the
-  // system cannot make one.
-  TestNetns* MakeNetns(const std::string& role) {
-    m_namespaces.push_back(std::make_unique<TestNetns>(NameFor(role)));
-    return m_namespaces.back()->Created() ? m_namespaces.back().get() : nullptr;
-  }
-
- private:
-  std::vector<std::unique_ptr<TestNetns>> m_namespaces;
-};
 
 TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) {
   const HelperCopy helper(false);
@@ -179,7 +44,7 @@ TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) 
     std::atomic<int> failures{0};
     std::atomic<int> error{0};
     CaptureWorker worker(
-        state, [&] { return GetParam().makeThrough(helper.Path()); },
+        state, [&] { return GetParam().makeThrough(helper.Path(), {}); },
         [&](int setupError) {
           error = setupError;
           ++failures;
@@ -334,7 +199,7 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
     CaptureWorker worker(
         state,
         [&] {
-          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path()), opens);
+          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path(), {}), opens);
         },
         [&](int error) { setupError = error; });
     worker.Start();
@@ -364,6 +229,95 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
+}
+
+// A TCP socket made inside `netns`, bound to address:port (port 0: any);
+// listening when asked to.
+UniqueFd TcpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port,
+                     bool listening) {
+  UniqueFd made;
+  const Endpoint bound = EndpointOf(address, port);
+  netns.RunInside([&] {
+    UniqueFd tcp(socket(bound.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    if (tcp.Valid() && setsockopt(tcp.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+        bind(tcp.Get(), bound.Get(), bound.length) == 0 && (!listening || listen(tcp.Get(), 1) == 0)) {
+      made = std::move(tcp);
+    }
+  });
+  return made;
+}
+
+// Sends `bytes` over one TCP connection from `sender` to `receiver`
+// (listening); returns the bytes the receiver read before the sender closed.
+uint64_t TransferOverTcp(const UniqueFd& sender, const UniqueFd& receiver, const std::string& to,
+                         uint16_t port, size_t bytes) {
+  uint64_t received = 0;
+  std::thread reading([&] {
+    const UniqueFd connection(accept4(receiver.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    std::vector<char> buffer(1 << 16);
+    for (ssize_t got; (got = recv(connection.Get(), buffer.data(), buffer.size(), 0)) > 0;) {
+      received += static_cast<uint64_t>(got);
+    }
+  });
+  // Little in flight: a burst that overruns the receiving side's backlog
+  // loses frames, and the retransmissions would make each run differ.
+  const int sendBuffer = 128 << 10;
+  setsockopt(sender.Get(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+  const Endpoint destination = EndpointOf(to, port);
+  if (connect(sender.Get(), destination.Get(), destination.length) == 0) {
+    const std::vector<char> data(bytes, 'x');
+    for (size_t sent = 0; sent < bytes;) {
+      const ssize_t done = send(sender.Get(), data.data() + sent, bytes - sent, MSG_NOSIGNAL);
+      if (done <= 0) break;
+      sent += static_cast<size_t>(done);
+    }
+  }
+  shutdown(sender.Get(), SHUT_RDWR);
+  reading.join();
+  return received;
+}
+
+// The sending side hands the kernel large datagrams that its link splits
+// into frames (segmentation offload), or splits them itself. Either way the
+// wire carries the same frames, and so the meter counts the same bytes.
+TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffload) {
+  constexpr size_t kBytes = 8u << 20;
+  uint64_t download[2] = {};
+  uint64_t handedOver[2] = {};
+  for (const bool offload : {true, false}) {
+    SCOPED_TRACE(offload ? "offload on" : "offload off");
+    if (!offload) {
+      ASSERT_TRUE(RunProgram({"ip", "netns", "exec", b->Name(), "ethtool", "-K", "veth-b", "tso",
+                              "off", "gso", "off"}))
+          << "ethtool missing or refused (scripts/install-deps installs it)";
+    }
+    // A run in which the kernel dropped datagrams for want of room (a
+    // loaded machine: the worker not on a CPU in time) tells nothing of the
+    // counting; it is made again.
+    uint64_t dropped = 1;
+    for (int attempt = 0; attempt < 3 && dropped != 0; ++attempt) {
+      const auto port = static_cast<uint16_t>((offload ? 6110 : 6120) + attempt);
+      CaptureIn capture(*a, kAddressA, GetParam().Make());
+      ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+      const UniqueFd listening = TcpSocketIn(*a, kAddressA, port, true);
+      const UniqueFd sender = TcpSocketIn(*b, kAddressB, 0, false);
+      ASSERT_TRUE(listening.Valid() && sender.Valid());
+      ASSERT_EQ(TransferOverTcp(sender, listening, kAddressA, port, kBytes), kBytes);
+      std::this_thread::sleep_for(200ms);  // the last acknowledgements
+      capture.worker.Stop();
+      dropped = capture.worker.Dropped();
+      download[offload ? 0 : 1] = capture.state.m_pendingDownload;
+      handedOver[offload ? 0 : 1] = capture.handedOver;
+    }
+    ASSERT_EQ(dropped, 0u) << "the kernel dropped datagrams in three runs";
+  }
+  // Payload, and at least one 66-byte frame per 1448 bytes of it.
+  EXPECT_GT(download[1], kBytes + kBytes / 1448 * 66);
+  EXPECT_NEAR(static_cast<double>(download[0]), static_cast<double>(download[1]),
+              static_cast<double>(download[1]) * 0.001)
+      << "with offload " << download[0] << " bytes, without " << download[1];
+  EXPECT_LT(handedOver[0] * 2, handedOver[1]) << "the kernel handed over no merged datagrams";
 }
 
 TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
@@ -442,7 +396,6 @@ TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
   EXPECT_EQ(capture.handedOver, 3u) << "the third host's tagged datagram reached user space";
 }
 
-std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
 // Counts the reads the worker makes of the source it wraps.
 class ReadCountingSource final : public WrappedSource {
