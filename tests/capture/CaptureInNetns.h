@@ -4,12 +4,14 @@
 // tests send inside network namespaces of their own: what the capture tests
 // share.
 
+#include <linux/capability.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,5 +167,16 @@ class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
  private:
   std::vector<std::unique_ptr<TestNetns>> m_namespaces;
 };
+
+// Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
+// thread's effective set only, so that it opens its socket as an ordinary
+// user's meter does, through the helper.
+inline bool DropNetRawOnThisThread() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+  if (syscall(SYS_capget, &header, sets) != 0) return false;
+  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+  return syscall(SYS_capset, &header, sets) == 0;
+}
 
 inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }

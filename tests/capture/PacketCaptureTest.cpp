@@ -501,17 +501,6 @@ TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
-// Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
-// thread's effective set only, so that it opens its socket as an ordinary
-// user's meter does, through the helper.
-bool DropNetRawOnThisThread() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, sets) != 0) return false;
-  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
-  return syscall(SYS_capset, &header, sets) == 0;
-}
-
 // The program's own capture source.
 class ProgramCaptureTest : public VethCaptureTest {};
 
