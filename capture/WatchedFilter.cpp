@@ -3,28 +3,55 @@
 #include <arpa/inet.h>
 #include <net/ethernet.h>
 #include <net/if_arp.h>
+#include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace {
 
 constexpr uint32_t kMulticastMask = 0xF0000000;   // 224.0.0.0/4, as the header's
 constexpr uint32_t kMulticastGroups = 0xE0000000;  // big-endian word loads read it
 
+// The link header of Ethernet and loopback, as a SOCK_RAW socket sees it
+// (a VLAN tag is taken off into the packet's metadata before).
+constexpr uint32_t kEthernetHeader = 14;
+constexpr uint32_t kMinimalIpv4Header = 20;
+constexpr uint32_t kUdpHeader = 8;
+constexpr uint32_t kFragmentOffsetBits = 0x1FFF;
 // Where the kernel could not tell where the payload starts (a malformed
 // header): an Ethernet header and IPv6's fixed header, enough for the size.
-constexpr uint32_t kCutWithoutPayloadOffset = 14 + 40;
+constexpr uint32_t kCutWithoutPayloadOffset = kEthernetHeader + 40;
+
+// The scratch word that keeps the link type for the cut.
+constexpr uint32_t kLinkTypeSlot = 0;
 
 // Where each instruction stands, so that jumps name their targets.
 enum Step : uint8_t {
   kLoadProtocol, kIsIpv4, kIsIpv6,
-  kLoadLinkType, kIsLoopback, kLoadDirection, kIsLoopbackCopy,
-  kLoadProtocolAgain, kIsIpv4Again,
+  // IPv4: the watched address's own datagrams and every group's.
+  kLoadLinkType, kKeepLinkType, kIsLoopback, kLoadDirection, kIsLoopbackCopy,
   kLoadSource, kSourceIsLocal, kLoadDestination, kDestinationIsLocal, kTakeGroupBits, kIsGroup,
-  kLoadIpv6Direction, kIsOtherHost,
-  kLoadPayloadOffset, kPayloadOffsetKnown, kCutAtPayload, kCutFixed, kReject
+  // Its cut, reckoned here on Ethernet and loopback: past the IP header with
+  // its options and past a TCP or UDP header (not in a later fragment).
+  kLoadKeptLinkType, kIsEthernet, kIsLoopbackLink,
+  kLoadIpHeaderLength, kLoadFragmentOffset, kIsLaterFragment, kLoadTransport, kIsTcp, kIsUdp,
+  kLoadTcpHeaderLength, kTcpHeaderWords, kTcpHeaderBytes, kAddIpHeaderToTcp, kAddLinkToTcp,
+  kCutAfterTcp,
+  kTakeIpHeaderForUdp, kAddLinkAndUdp, kCutAfterUdp,
+  kTakeIpHeader, kAddLink, kIsCutPastIpv4Header, kCutAtA, kCutAtIpv4Header,
+  // IPv6: the interface's addresses change (temporary addresses come and
+  // go) while this filter stays locked, so the meter compares them; here
+  // only loopback's second copy and what the link layer took for another
+  // host stay out.
+  kLoadIpv6LinkType, kIsIpv6Loopback, kLoadIpv6Direction, kIsIpv6LoopbackCopy,
+  kLoadIpv6PacketType, kIsOtherHost,
+  // Elsewhere the kernel's flow dissector finds where the payload starts:
+  // past IP options, extension headers and TCP options.
+  kLoadPayloadOffset, kPayloadOffsetKnown, kCutAtPayload, kCutFixed,
+  kReject
 };
 
 // Where a load reads what the kernel knows of the datagram besides its bytes.
@@ -33,9 +60,12 @@ constexpr uint32_t Ancillary(int field) { return static_cast<uint32_t>(SKF_AD_OF
 constexpr uint32_t InIpHeader(int offset) { return static_cast<uint32_t>(SKF_NET_OFF + offset); }
 
 // A conditional jump at `at`: on to `ifTrue` or `ifFalse`.
-sock_filter JumpIfEqual(Step at, uint32_t value, Step ifTrue, Step ifFalse) {
-  return BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, value, static_cast<uint8_t>(ifTrue - at - 1),
+sock_filter Jump(uint16_t test, Step at, uint32_t value, Step ifTrue, Step ifFalse) {
+  return BPF_JUMP(BPF_JMP | test | BPF_K, value, static_cast<uint8_t>(ifTrue - at - 1),
                   static_cast<uint8_t>(ifFalse - at - 1));
+}
+sock_filter JumpIfEqual(Step at, uint32_t value, Step ifTrue, Step ifFalse) {
+  return Jump(BPF_JEQ, at, value, ifTrue, ifFalse);
 }
 
 }  // namespace
@@ -43,39 +73,68 @@ sock_filter JumpIfEqual(Step at, uint32_t value, Step ifTrue, Step ifFalse) {
 std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passIpv6) {
   const uint32_t local = ntohl(localAddress);
   // In Step order.
-  return {
+  std::vector<sock_filter> program{
       // The link protocol as the kernel knows it (VLAN tags already taken off).
       // Without passIpv6 the IPv6 steps are never reached.
       BPF_STMT(BPF_LD | BPF_H | BPF_ABS, Ancillary(SKF_AD_PROTOCOL)),
       JumpIfEqual(kIsIpv4, ETH_P_IP, kLoadLinkType, kIsIpv6),
-      JumpIfEqual(kIsIpv6, ETH_P_IPV6, passIpv6 ? kLoadLinkType : kReject, kReject),
+      JumpIfEqual(kIsIpv6, ETH_P_IPV6, passIpv6 ? kLoadIpv6LinkType : kReject, kReject),
+
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Ancillary(SKF_AD_HATYPE)),
-      JumpIfEqual(kIsLoopback, ARPHRD_LOOPBACK, kLoadDirection, kLoadProtocolAgain),
+      BPF_STMT(BPF_ST, kLinkTypeSlot),
+      JumpIfEqual(kIsLoopback, ARPHRD_LOOPBACK, kLoadDirection, kLoadSource),
       BPF_STMT(BPF_LD | BPF_B | BPF_ABS, Ancillary(SKF_AD_PKTTYPE)),
-      JumpIfEqual(kIsLoopbackCopy, PACKET_OUTGOING, kReject, kLoadProtocolAgain),
-      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, Ancillary(SKF_AD_PROTOCOL)),
-      JumpIfEqual(kIsIpv4Again, ETH_P_IP, kLoadSource, kLoadIpv6Direction),
-      // IPv4: the watched address's own datagrams and every group's.
+      JumpIfEqual(kIsLoopbackCopy, PACKET_OUTGOING, kReject, kLoadSource),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(12)),
-      JumpIfEqual(kSourceIsLocal, local, kLoadPayloadOffset, kLoadDestination),
+      JumpIfEqual(kSourceIsLocal, local, kLoadKeptLinkType, kLoadDestination),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(16)),
-      JumpIfEqual(kDestinationIsLocal, local, kLoadPayloadOffset, kTakeGroupBits),
+      JumpIfEqual(kDestinationIsLocal, local, kLoadKeptLinkType, kTakeGroupBits),
       BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
-      JumpIfEqual(kIsGroup, kMulticastGroups, kLoadPayloadOffset, kReject),
-      // IPv6: the interface's addresses change (temporary addresses come and
-      // go) while this filter stays locked, so the meter compares them; here
-      // only what the link layer took for another host stays out.
+      JumpIfEqual(kIsGroup, kMulticastGroups, kLoadKeptLinkType, kReject),
+
+      BPF_STMT(BPF_LD | BPF_MEM, kLinkTypeSlot),
+      JumpIfEqual(kIsEthernet, ARPHRD_ETHER, kLoadIpHeaderLength, kIsLoopbackLink),
+      JumpIfEqual(kIsLoopbackLink, ARPHRD_LOOPBACK, kLoadIpHeaderLength, kLoadPayloadOffset),
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, InIpHeader(0)),  // X = 4 * (byte 0 & 15)
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, InIpHeader(6)),
+      Jump(BPF_JSET, kIsLaterFragment, kFragmentOffsetBits, kTakeIpHeader, kLoadTransport),
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, InIpHeader(9)),
+      JumpIfEqual(kIsTcp, IPPROTO_TCP, kLoadTcpHeaderLength, kIsUdp),
+      JumpIfEqual(kIsUdp, IPPROTO_UDP, kTakeIpHeaderForUdp, kTakeIpHeader),
+      // The TCP data offset: the upper half of its byte 12, in 32-bit words.
+      BPF_STMT(BPF_LD | BPF_B | BPF_IND, InIpHeader(12)),
+      BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 4),
+      BPF_STMT(BPF_ALU | BPF_LSH | BPF_K, 2),
+      BPF_STMT(BPF_ALU | BPF_ADD | BPF_X, 0),
+      BPF_STMT(BPF_ALU | BPF_ADD | BPF_K, kEthernetHeader),
+      BPF_STMT(BPF_JMP | BPF_JA, kIsCutPastIpv4Header - kCutAfterTcp - 1),
+      BPF_STMT(BPF_MISC | BPF_TXA, 0),
+      BPF_STMT(BPF_ALU | BPF_ADD | BPF_K, kEthernetHeader + kUdpHeader),
+      BPF_STMT(BPF_JMP | BPF_JA, kIsCutPastIpv4Header - kCutAfterUdp - 1),
+      BPF_STMT(BPF_MISC | BPF_TXA, 0),
+      BPF_STMT(BPF_ALU | BPF_ADD | BPF_K, kEthernetHeader),
+      // A header that says it is shorter than 20 bytes is cut after 20 all the same.
+      Jump(BPF_JGE, kIsCutPastIpv4Header, kEthernetHeader + kMinimalIpv4Header, kCutAtA,
+           kCutAtIpv4Header),
+      BPF_STMT(BPF_RET | BPF_A, 0),
+      BPF_STMT(BPF_RET | BPF_K, kEthernetHeader + kMinimalIpv4Header),
+
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Ancillary(SKF_AD_HATYPE)),
+      JumpIfEqual(kIsIpv6Loopback, ARPHRD_LOOPBACK, kLoadIpv6Direction, kLoadIpv6PacketType),
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, Ancillary(SKF_AD_PKTTYPE)),
+      JumpIfEqual(kIsIpv6LoopbackCopy, PACKET_OUTGOING, kReject, kLoadPayloadOffset),
       BPF_STMT(BPF_LD | BPF_B | BPF_ABS, Ancillary(SKF_AD_PKTTYPE)),
       JumpIfEqual(kIsOtherHost, PACKET_OTHERHOST, kReject, kLoadPayloadOffset),
-      // Cut where the transport payload starts, counted from the link header
-      // (the kernel's flow dissector finds it: past IP options, extension
-      // headers and TCP options).
+
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Ancillary(SKF_AD_PAY_OFFSET)),
       JumpIfEqual(kPayloadOffsetKnown, 0, kCutFixed, kCutAtPayload),
       BPF_STMT(BPF_RET | BPF_A, 0),
       BPF_STMT(BPF_RET | BPF_K, kCutWithoutPayloadOffset),
       BPF_STMT(BPF_RET | BPF_K, 0),
   };
+  // Every jump counts on it.
+  if (program.size() != kReject + 1u) std::abort();
+  return program;
 }
 
 int AttachFilter(int socket, const std::vector<sock_filter>& program) {
