@@ -85,13 +85,15 @@ struct CaptureIn {
   std::atomic<int> opens{0};
   std::atomic<int> setupError{0};
   std::atomic<uint64_t> handedOver{0};
+  std::atomic<size_t> mostCaptured{0};  // bytes of a datagram, from its IP header on
   CaptureWorker worker;
 
   CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
       : worker(
             state,
             [this, &netns, make] {
-              return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver);
+              return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver,
+                                                     mostCaptured);
             },
             [this](int error) { setupError = error; }) {
     state.m_localAddress = Ipv4(address);

@@ -133,6 +133,9 @@ TEST_P(Ipv6CaptureTest, CountsBothDirectionsGroupsExtensionHeadersAndFragmentsOf
   EXPECT_EQ(capture->state.m_pendingUpload, sent.upload);
   EXPECT_EQ(capture->state.m_pendingDownload, sent.download);
   EXPECT_EQ(capture->handedOver, sent.handedOver) << "the kernel let other frames through";
+  // The longest headers: the extension header's datagram, and the first
+  // fragment (IPv6, fragment and UDP headers).
+  EXPECT_EQ(capture->mostCaptured, 40u + 8u + 8u) << "not cut after the headers";
   EXPECT_EQ(capture->worker.Dropped(), 0u);
 }
 

@@ -158,6 +158,7 @@ TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUse
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
   EXPECT_EQ(capture.handedOver, counted) << "the kernel let other datagrams or frames through";
+  EXPECT_EQ(capture.mostCaptured, 20u + 8u) << "not cut after the IPv4 and UDP headers";
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
@@ -309,6 +310,8 @@ TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffl
       dropped = capture.worker.Dropped();
       download[offload ? 0 : 1] = capture.state.m_pendingDownload;
       handedOver[offload ? 0 : 1] = capture.handedOver;
+      // The SYN's TCP header is the longest, with 20 bytes of options.
+      EXPECT_EQ(capture.mostCaptured, 20u + 40u) << "not cut after the IPv4 and TCP headers";
     }
     ASSERT_EQ(dropped, 0u) << "the kernel dropped datagrams in three runs";
   }

@@ -125,23 +125,26 @@ int SourceInNetns::Open(uint32_t localAddress) {
 
 namespace {
 
-// Passes datagrams on and counts them.
+// Passes datagrams on, counts them and notes the most bytes of one.
 class TallyingSink final : public DatagramSink {
  public:
-  TallyingSink(DatagramSink& next, std::atomic<uint64_t>& tally) : m_next(next), m_tally(tally) {}
+  TallyingSink(DatagramSink& next, std::atomic<uint64_t>& tally, std::atomic<size_t>& most)
+      : m_next(next), m_tally(tally), m_most(most) {}
   void OnDatagram(const Datagram& datagram) override {
     ++m_tally;
+    if (datagram.captured > m_most) m_most = datagram.captured;
     m_next.OnDatagram(datagram);
   }
 
  private:
   DatagramSink& m_next;
   std::atomic<uint64_t>& m_tally;
+  std::atomic<size_t>& m_most;
 };
 
 }  // namespace
 
 void SourceInNetns::ReadAvailable(DatagramSink& sink) {
-  TallyingSink tallying(sink, m_handedOver);
+  TallyingSink tallying(sink, m_handedOver, m_mostCaptured);
   WrappedSource::ReadAvailable(tallying);
 }

@@ -65,12 +65,18 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
 
 // A real source, opened from inside `netns` on the worker's own thread;
 // `opens` counts the sources that opened and receive (all share it), and
-// `handedOver` every datagram they hand to the worker, counted or not.
+// `handedOver` every datagram they hand to the worker, counted or not, and
+// `mostCaptured` the most bytes of one that the kernel let through.
 class SourceInNetns final : public WrappedSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
-                std::atomic<int>& opens, std::atomic<uint64_t>& handedOver)
-      : WrappedSource(std::move(real)), m_netns(netns), m_opens(opens), m_handedOver(handedOver) {}
+                std::atomic<int>& opens, std::atomic<uint64_t>& handedOver,
+                std::atomic<size_t>& mostCaptured)
+      : WrappedSource(std::move(real)),
+        m_netns(netns),
+        m_opens(opens),
+        m_handedOver(handedOver),
+        m_mostCaptured(mostCaptured) {}
   int Open(uint32_t localAddress) override;
   void ReadAvailable(DatagramSink& sink) override;
 
@@ -78,4 +84,5 @@ class SourceInNetns final : public WrappedSource {
   const TestNetns& m_netns;
   std::atomic<int>& m_opens;
   std::atomic<uint64_t>& m_handedOver;
+  std::atomic<size_t>& m_mostCaptured;
 };
