@@ -323,6 +323,63 @@ TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffl
   EXPECT_LT(handedOver[0] * 2, handedOver[1]) << "the kernel handed over no merged datagrams";
 }
 
+// Sends from `interface` of `netns` one frame that the kernel takes as not
+// yet segmented: an IPv4 datagram to `to` with a 32-byte TCP header and
+// `payload` bytes, whose offload header asks for segments of `segmentSize`.
+void SendUnsegmented(const TestNetns& netns, const std::string& interface, const std::string& from,
+                     const std::string& to, uint16_t segmentSize, size_t payload) {
+  std::vector<uint8_t> ipv4 = Ipv4Header(from, to, static_cast<uint16_t>(20 + 32 + payload));
+  ipv4[9] = IPPROTO_TCP;
+  std::vector<uint8_t> frame(14, 0xFF);  // to every host on the link
+  frame[12] = 0x08;                      // IPv4
+  frame[13] = 0x00;
+  frame = Joined(Joined(frame, ipv4), TcpHeader(32));
+  frame.resize(frame.size() + payload, 'x');
+  // struct virtio_net_hdr: the checksum is left to the link, TCP over IPv4
+  // in segments of segmentSize, the headers 66 bytes long.
+  struct {
+    uint8_t flags = 1, gsoType = 1;
+    uint16_t headerLength = 14 + 20 + 32, gsoSize = 0, checksumStart = 14 + 20,
+             checksumOffset = 16;
+  } offload;
+  offload.gsoSize = segmentSize;
+  ssize_t sent = -1;
+  int error = 0;
+  netns.RunInside([&] {
+    const UniqueFd raw(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    if (setsockopt(raw.Get(), SOL_PACKET, PACKET_VNET_HDR, &on, sizeof on) != 0) {
+      error = errno;
+      return;
+    }
+    sockaddr_ll link{};
+    link.sll_family = AF_PACKET;
+    link.sll_ifindex = static_cast<int>(if_nametoindex(interface.c_str()));
+    iovec parts[2] = {{&offload, sizeof offload}, {frame.data(), frame.size()}};
+    msghdr message{};
+    message.msg_name = &link;
+    message.msg_namelen = sizeof link;
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    sent = sendmsg(raw.Get(), &message, 0);
+    error = errno;
+  });
+  ASSERT_EQ(sent, static_cast<ssize_t>(sizeof offload + frame.size())) << strerror(error);
+}
+
+// A super-packet made by hand, its segment size known: 10 500 bytes of TCP
+// payload in segments of 1000 are eleven frames, each with 20 + 32 bytes of
+// headers and 14 of link header.
+TEST_P(VethCaptureTest, ACraftedSuperPacketCountsAsItsSegments) {
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  ASSERT_NO_FATAL_FAILURE(SendUnsegmented(*b, "veth-b", kAddressB, kAddressA, 1000, 10500));
+  const uint64_t download = 11 * (20 + 32 + 14) + 10500;
+  capture.StopWhenCounted(0, download);
+  EXPECT_EQ(capture.state.m_pendingDownload, download);
+  EXPECT_EQ(capture.handedOver, 1u) << "not handed over as one datagram";
+}
+
 TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
   CaptureIn capture(*a, kAddressA, GetParam().Make());
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
