@@ -18,7 +18,9 @@ uint32_t ReadRawAddress(const uint8_t* bytes) {
   return address;
 }
 
-uint32_t ReadBigEndian16(const uint8_t* bytes) { return static_cast<uint32_t>(bytes[0]) << 8 | bytes[1]; }
+uint32_t ReadBigEndian16(const uint8_t* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 8 | bytes[1];
+}
 
 bool IsMulticastGroup(uint8_t firstOctet) { return firstOctet >= 224 && firstOctet <= 239; }
 

@@ -56,8 +56,8 @@ LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIn
     }
   }
   // IPv6 only of the one interface that holds the watched address.
-  opened.error = AttachFilter(packetSocket.Get(),
-                              WatchedDatagramFilter(localAddress, countIpv6 && interfaceIndex != 0));
+  const bool passIpv6 = countIpv6 && interfaceIndex != 0;
+  opened.error = AttachFilter(packetSocket.Get(), WatchedDatagramFilter(localAddress, passIpv6));
   if (opened.error != 0) return opened;
   const int locked = 1;
   if (setsockopt(packetSocket.Get(), SOL_SOCKET, SO_LOCK_FILTER, &locked, sizeof locked) != 0) {

@@ -77,7 +77,8 @@ int Send(const char* address, int port, unsigned long long bytes) {
   }
   const std::vector<char> data(1 << 20, 'x');
   for (unsigned long long sent = 0; sent < bytes;) {
-    const size_t chunk = static_cast<size_t>(std::min<unsigned long long>(data.size(), bytes - sent));
+    const size_t chunk =
+        static_cast<size_t>(std::min<unsigned long long>(data.size(), bytes - sent));
     const ssize_t done = send(tcp, data.data(), chunk, MSG_NOSIGNAL);
     if (done <= 0) {
       std::perror("send");

@@ -118,8 +118,9 @@ struct CaptureIn {
 inline void Send(const UniqueFd& from, const std::string& to, uint16_t port, size_t payload) {
   const std::vector<char> bytes(payload, 'x');
   const Endpoint destination = EndpointOf(to, port);
-  ASSERT_EQ(sendto(from.Get(), bytes.data(), bytes.size(), 0, destination.Get(), destination.length),
-            static_cast<ssize_t>(payload))
+  ASSERT_EQ(
+      sendto(from.Get(), bytes.data(), bytes.size(), 0, destination.Get(), destination.length),
+      static_cast<ssize_t>(payload))
       << "to " << to << ": " << strerror(errno);
 }
 
@@ -181,4 +182,6 @@ inline bool DropNetRawOnThisThread() {
   return syscall(SYS_capset, &header, sets) == 0;
 }
 
-inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
+inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+  return info.param.name;
+}

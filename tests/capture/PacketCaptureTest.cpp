@@ -200,7 +200,8 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
     CaptureWorker worker(
         state,
         [&] {
-          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path(), {}), opens);
+          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path(), {}),
+                                                      opens);
         },
         [&](int error) { setupError = error; });
     worker.Start();
@@ -242,7 +243,8 @@ UniqueFd TcpSocketIn(const TestNetns& netns, const std::string& address, uint16_
     UniqueFd tcp(socket(bound.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const int on = 1;
     if (tcp.Valid() && setsockopt(tcp.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
-        bind(tcp.Get(), bound.Get(), bound.length) == 0 && (!listening || listen(tcp.Get(), 1) == 0)) {
+        bind(tcp.Get(), bound.Get(), bound.length) == 0 &&
+        (!listening || listen(tcp.Get(), 1) == 0)) {
       made = std::move(tcp);
     }
   });
