@@ -97,8 +97,8 @@ class PacketSocketSource final : public DatagramSource {
       }
       for (int i = 0; i < received; ++i) {
         // The offload header comes first, then the frame.
-        const size_t received = messages[i].msg_len;
-        const size_t captured = received - std::min(received, kOffloadHeaderBytes);
+        const size_t length = messages[i].msg_len;
+        const size_t captured = length - std::min(length, kOffloadHeaderBytes);
         const tpacket_auxdata auxiliary = Auxiliary(messages[i].msg_hdr, captured);
         sink.OnDatagram(DatagramInFrame(m_buffers[i].data() + kOffloadHeaderBytes, captured,
                                         auxiliary.tp_len, auxiliary.tp_net,
