@@ -152,6 +152,18 @@ inline void SendFrame(const TestNetns& netns, const std::string& interface, uint
   ASSERT_EQ(sent, static_cast<ssize_t>(payload.size())) << strerror(error);
 }
 
+// One datagram each way, each one delivered: 100 payload bytes from
+// `addressB` in `b` to `addressA` in `a`, then 200 back.
+inline void ExchangeOneEachWay(const TestNetns& a, const std::string& addressA, const TestNetns& b,
+                               const std::string& addressB) {
+  const UniqueFd atA = UdpSocketIn(a, addressA, 6001);
+  const UniqueFd atB = UdpSocketIn(b, addressB, 6002);
+  ASSERT_NO_FATAL_FAILURE(Send(atB, addressA, 6001, 100));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
+  ASSERT_NO_FATAL_FAILURE(Send(atA, addressB, 6002, 200));
+  ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+}
+
 class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
  protected:
   void SetUp() override {

@@ -201,12 +201,7 @@ TEST_F(ProgramIpv6CaptureTest, ThroughTheHelperIpv6CountsWhenAskedFor) {
       return MakeCaptureSource(kBuiltHelper, {countIpv6});
     });
     ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
-    const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
-    const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
-    ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 100));
-    ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
-    ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, 200));
-    ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+    ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
     const uint64_t upload = countIpv6 ? CountedSize6(200) : 0;
     const uint64_t download = countIpv6 ? CountedSize6(100) : 0;
     capture.StopWhenCounted(upload, download);

@@ -580,12 +580,7 @@ TEST_F(ProgramCaptureTest, ThroughTheHelperItWaitsForTheAddressAndFollowsIt) {
   EXPECT_EQ(capture.opens, 1) << "opened anew while no interface held the address";
   ASSERT_NO_FATAL_FAILURE(MakeVethPair());
   ASSERT_TRUE(WaitUntil([&] { return capture.opens == 2; })) << "not opened on the new veth-a";
-  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
-  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
-  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 100));
-  ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
-  ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, 200));
-  ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+  ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
   capture.StopWhenCounted(CountedSize(200), CountedSize(100));
   EXPECT_EQ(capture.setupError, 0);
   EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(200));
