@@ -6,7 +6,7 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
-FUZZERS := settings day_log month_label
+FUZZERS := settings day_log month_label report
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifeq ($(CI),true)
@@ -18,7 +18,7 @@ endif
 TESTS_ON := -DBUILD_TESTING=ON
 TESTS_OFF := -DBUILD_TESTING=OFF -DFLOWTALLY_BENCH=OFF
 
-.PHONY: deps build program run test test-asan test-tsan fuzz clean package package-test
+.PHONY: deps build program run test test-asan test-tsan fuzz clean package package-test pictures
 
 deps:
 	@scripts/install-deps
@@ -40,6 +40,14 @@ test: program fuzz test-tsan test-asan
 program: deps
 	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS) --target flowtally flowtally-capture
+
+# The README's pictures in docs/, as the desktop test takes them of the
+# program it runs on the virtual desktop (root, like the test).
+pictures: program
+	tests/e2e/meter-desktop-test.sh $(BUILD)/flowtally $(BUILD)/pictures
+	cp $(BUILD)/pictures/readme-meter.png docs/meter.png
+	cp $(BUILD)/pictures/readme-statistics.png docs/statistics.png
+	cp $(BUILD)/pictures/readme-chart.png docs/chart.png
 
 # Leaks are looked for in every binary, the GUI ones too (the program under
 # the desktop test included); app/LeakSuppressions.cpp names the libraries
@@ -91,7 +99,8 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
 
 # Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
-# idle meter, then a daily log of twenty years.
+# idle meter, then daily logs from empty to five million records, in process
+# and in the running meter.
 .PHONY: bench
 bench: deps
 	cmake -S . -B $(BUILD) -DFLOWTALLY_BENCH=ON $(CMAKE_FLAGS)
@@ -99,3 +108,4 @@ bench: deps
 	bench/capture/run $(BUILD)
 	bench/idle/run $(BUILD)
 	$(BUILD)/bench/large_account_bench
+	bench/large-account/run $(BUILD)

@@ -4,6 +4,9 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "app/ReportCommand.h"
 
 namespace {
 
@@ -15,7 +18,8 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
-    "      --report   print the daily account and exit (not available in this build)\n"
+    "      --report days|months [--format text|csv|json]\n"
+    "                 print the daily account (text by default) and exit\n"
     "\n"
     "See flowtally(1) for the menu, the files, the capture helper and the exit status.\n";
 
@@ -44,12 +48,12 @@ std::string_view QtOptionName(std::string_view argument) {
   return argument.substr(0, argument.find('='));
 }
 
+}  // namespace
+
 int WrongOption(std::ostream& err, std::string_view what) {
   err << "flowtally: " << what << "\nTry 'flowtally --help' for more information.\n";
   return kStatusWrongOption;
 }
-
-}  // namespace
 
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err) {
@@ -64,7 +68,7 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ost
       return 0;
     }
     if (argument == "--report") {
-      return WrongOption(err, "--report is not available in this build");
+      return RunReportCommand(std::vector<std::string_view>(argv + i + 1, argv + argc), out, err);
     }
     const std::string_view qtName = QtOptionName(argument);
     if (Contains(kQtFlags, qtName)) continue;

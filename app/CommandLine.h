@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 // The program's command line, read before any Qt object exists so that
 // --help and --version work without a display. Qt's own options (-platform,
@@ -10,3 +11,7 @@
 // meter should start.
 std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ostream& out,
                                      std::ostream& err);
+
+// Says on `err` what is wrong with the command line and how to get help;
+// returns the exit status of a wrong option, 2.
+int WrongOption(std::ostream& err, std::string_view what);

@@ -10,6 +10,7 @@ void CMeterDlg::OnMenuOptions() {
   COptionsDlg dialog(m_services.adapterTable, m_services.autostart);
   dialog.m_address = m_state.m_localAddress;
   dialog.m_transparent = m_state.m_transparentText;
+  dialog.m_userSettings = m_usage.Settings();
   if (dialog.exec() != QDialog::Accepted) return;
   if (dialog.m_address != m_state.m_localAddress) {
     // Start stops and joins the old worker first, so only the new address counts.
@@ -17,6 +18,7 @@ void CMeterDlg::OnMenuOptions() {
     m_capture.Start();
   }
   m_state.m_transparentText = dialog.m_transparent;
+  m_usage.SetSettings(dialog.m_userSettings);
   m_meterText->update();
   SaveSettings();
 }

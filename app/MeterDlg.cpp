@@ -20,9 +20,10 @@
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
+#include "store/AtomicFile.h"
 #include "store/DataFolder.h"
-#include "store/DayLog.h"
 #include "store/SettingsFile.h"
+#include "store/UserSettingsFile.h"
 
 CMeterDlg* g_meterWindow = nullptr;
 QMenu* g_popupMenu = nullptr;
@@ -48,7 +49,14 @@ CMeterDlg::CMeterDlg(MeterServices services)
       m_capture(m_state, m_services.captureSource,
                 [this](int error) { ReportCaptureSetupFailure(error); }),
       m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
-                 [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }) {
+                 [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }),
+      m_notifier(m_services.notificationBus,
+                 [this](const QString& summary, const QString& body) {
+                   m_trayIcon.showMessage(summary, body);
+                 }),
+      m_usage(m_services.clock, [this](const LimitAlert& alert) {
+        m_notifier.Notify(QString::fromStdString(alert.summary), QString::fromStdString(alert.body));
+      }) {
   setObjectName("IDD_METER");
   // No caption is shown; the name tells the window apart in window lists.
   setWindowTitle("Flowtally");
@@ -108,10 +116,15 @@ void CMeterDlg::PlaceAtBottomRight() {
 void CMeterDlg::OnTimer(int /*timerId*/) {
   TakeSample(m_state);
   m_meterText->update();
+  const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
   const QString toolTip =
-      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError()));
+      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
-  if (CountDownToSave(g_saveCountdown)) FoldAndSave();
+  if (CountDownToSave(g_saveCountdown)) {
+    FoldAndSave();
+  } else {
+    m_daySaver.ReportEndedWrite();
+  }
 }
 
 void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()); }
@@ -119,27 +132,31 @@ void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()
 void CMeterDlg::LoadSettings() {
   const std::filesystem::path folder = GetDataFolder();
   CreateDataFolder(folder);
+  RemoveStaleTemporaries(folder / kSettingsFileName);
   const StoredSettings settings = ReadSettingsFile(folder / kSettingsFileName);
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;
+  m_usage.SetSettings(ReadUserSettings(folder / kUserSettingsFileName));
 }
 
 void CMeterDlg::SaveSettings() {
+  const std::filesystem::path folder = GetDataFolder();
   const StoredSettings settings{m_state.m_localAddress, m_state.m_transparentText};
-  if (WriteSettingsFile(GetDataFolder() / kSettingsFileName, settings)) {
-    ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error);
-  }
+  const bool designedSaved = !WriteSettingsFile(folder / kSettingsFileName, settings);
+  const bool othersSaved = !WriteUserSettings(folder / kUserSettingsFileName, m_usage.Settings());
+  // One box for both files: they are saved together.
+  if (!designedSaved || !othersSaved) ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error);
 }
 
 void CMeterDlg::LoadDayTable() {
-  const std::filesystem::path folder = GetDataFolder();
-  CreateDataFolder(folder);
-  g_dayTable.clear();
-  ::LoadDayTable(folder / kDayLogFileName, g_dayTable);
+  CreateDataFolder(GetDataFolder());
+  m_daySaver.Load();
+  m_usage.TableChanged();
 }
 
 void CMeterDlg::FoldAndSave() {
   m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
+  m_usage.TableChanged();
 }
 
 void CMeterDlg::ReportCaptureSetupFailure(int error) {

@@ -11,6 +11,8 @@
 #include "app/MeterServices.h"
 #include "capture/CaptureWorker.h"
 #include "meter/MeterState.h"
+#include "meter/UsageWatch.h"
+#include "platform/DesktopNotifier.h"
 #include "store/DayLogSaver.h"
 
 class CRelayStatic;
@@ -72,6 +74,7 @@ class CMeterDlg : public QWidget {
   void UpdateTrayIcon(bool remove);
 
   const MeterState& Meter() const { return m_state; }
+  const UserSettings& Settings() const { return m_usage.Settings(); }
   CRelayStatic* MeterControl() const { return m_meterText; }
   QSystemTrayIcon& TrayIcon() { return m_trayIcon; }
 
@@ -104,6 +107,9 @@ class CMeterDlg : public QWidget {
   QSystemTrayIcon m_trayIcon;
   CaptureWorker m_capture;
   DayLogSaver m_daySaver;
+  DesktopNotifier m_notifier;
+  // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
+  UsageWatch m_usage;
   bool m_finished = false;
   int m_exitStatus = 0;
 };

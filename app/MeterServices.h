@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDBusConnection>
+
 #include "capture/CaptureWorker.h"
 
 class AdapterTable;
@@ -17,4 +19,6 @@ struct MeterServices {
   UrlOpener& urlOpener;
   const AdapterTable& adapterTable;
   AutostartStore& autostart;
+  // Where desktop notifications go: the session bus, or a test's own.
+  QDBusConnection notificationBus = QDBusConnection::sessionBus();
 };

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -19,10 +20,14 @@ namespace {
 constexpr uint32_t kBlockRetireMs = 100;
 // The kernel's timer that hands the block over may come a few of its ticks late.
 constexpr auto kHandOverAtTheLatest = std::chrono::milliseconds(kBlockRetireMs + 20);
-// While blocks come full, the kernel would wake the reader for each one: a
-// rest this long lets a wake-up read many (the default ring holds about
-// 60 ms of a million datagrams a second).
-constexpr auto kRestWhileFull = std::chrono::milliseconds(10);
+// While blocks come full, the kernel would wake the reader for each one. The
+// reader rests instead while the ring fills to half at the pace it saw, so one
+// wake-up reads many blocks and the other half is room for a burst; never
+// longer than a block may wait anyway. A block opened before the traffic
+// began looks slow to fill, so a rest grows from a short one by doubling, at
+// most, which the ring holds at any rate.
+constexpr auto kLongestRest = std::chrono::milliseconds(kBlockRetireMs);
+constexpr auto kFirstRest = std::chrono::milliseconds(10);
 
 // Frames are not used with TPACKET_V3 (datagrams are packed into blocks), but
 // the kernel still checks their size against the block size.
@@ -74,19 +79,20 @@ class PacketRingSource final : public DatagramSource {
   // Walks the blocks the kernel has handed over, oldest first, and gives
   // each back at once. At most one lap, so a flood cannot hold off a stop.
   void ReadAvailable(DatagramSink& sink) override {
-    m_readFullBlock = false;
+    FullBlocks full;
     for (uint32_t lap = 0; lap < m_geometry.blockCount; ++lap) {
       tpacket_block_desc* const descriptor = NextBlock();
       // The kernel writes the datagrams before it sets the status.
       std::atomic_ref<uint32_t> status(descriptor->hdr.bh1.block_status);
       const uint32_t handedOver = status.load(std::memory_order_acquire);
-      if ((handedOver & TP_STATUS_USER) == 0) return;
+      if ((handedOver & TP_STATUS_USER) == 0) break;
       // A block the timeout did not close was closed for want of room.
-      if ((handedOver & TP_STATUS_BLK_TMO) == 0) m_readFullBlock = true;
+      if ((handedOver & TP_STATUS_BLK_TMO) == 0) full.Add(descriptor->hdr.bh1);
       HandOver(reinterpret_cast<const uint8_t*>(descriptor), descriptor->hdr.bh1, sink);
       status.store(TP_STATUS_KERNEL, std::memory_order_release);
       m_next = (m_next + 1) % m_geometry.blockCount;
     }
+    m_rest = full.count == 0 ? std::chrono::milliseconds(0) : RestUntilHalfFull(full);
   }
 
   // The block the kernel is filling holds its datagrams until its timeout:
@@ -115,9 +121,7 @@ class PacketRingSource final : public DatagramSource {
     getsockopt(m_watched.socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
   }
 
-  std::chrono::milliseconds RestAfterRead() const override {
-    return m_readFullBlock ? kRestWhileFull : std::chrono::milliseconds(0);
-  }
+  std::chrono::milliseconds RestAfterRead() const override { return m_rest; }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
   bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
@@ -157,6 +161,29 @@ class PacketRingSource final : public DatagramSource {
     return count.load(std::memory_order_relaxed) == 0;
   }
 
+  // The full blocks of one read, and the time the kernel took to fill them,
+  // each from its opening to its last datagram. The time between blocks is
+  // left out: while the ring was full the kernel opened none.
+  struct FullBlocks {
+    uint32_t count = 0;
+    std::chrono::nanoseconds filling{0};
+    void Add(const tpacket_hdr_v1& block) {
+      ++count;
+      // A clock set back while it filled says nothing of the pace.
+      filling += std::max(Stamp(block.ts_last_pkt) - Stamp(block.ts_first_pkt), std::chrono::nanoseconds(0));
+    }
+    // The ring's stamps are of the system clock, in nanoseconds.
+    static std::chrono::nanoseconds Stamp(const tpacket_bd_ts& stamp) {
+      return std::chrono::seconds(stamp.ts_sec) + std::chrono::nanoseconds(stamp.ts_nsec);
+    }
+  };
+
+  std::chrono::milliseconds RestUntilHalfFull(const FullBlocks& full) const {
+    const auto untilHalfFull = full.filling * (m_geometry.blockCount / 2) / full.count;
+    const auto grown = std::min(kLongestRest, std::max(kFirstRest, 2 * m_rest));
+    return std::min(grown, std::chrono::floor<std::chrono::milliseconds>(untilHalfFull));
+  }
+
   static void HandOver(const uint8_t* block, const tpacket_hdr_v1& header, DatagramSink& sink) {
     const uint8_t* entry = block + header.offset_to_first_pkt;
     for (uint32_t i = 0; i < header.num_pkts; ++i) {
@@ -176,7 +203,7 @@ class PacketRingSource final : public DatagramSource {
   WatchedSocket m_watched;
   RingMapping m_ring;  // after the socket in this list: unmapped before it closes
   uint32_t m_next = 0;  // the block the kernel hands over next
-  bool m_readFullBlock = false;  // by the last ReadAvailable
+  std::chrono::milliseconds m_rest{0};  // after the last ReadAvailable
 };
 
 }  // namespace

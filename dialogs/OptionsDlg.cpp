@@ -15,10 +15,14 @@ namespace {
 
 constexpr const char* kNoInterfaceText = "Choose a network interface from the list.";
 
+// The billing group lies below the designed controls, which keep their
+// places: the dialog is that much higher.
+constexpr int kBillingGroupHeight = 76;
+
 }  // namespace
 
 COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart)
-    : ModalDialog("IDD_OPTIONS", "Options", {229, 108}),
+    : ModalDialog("IDD_OPTIONS", "Options", {229, 108 + kBillingGroupHeight + 7}),
       m_adapterTable(adapterTable),
       m_autostartStore(autostart) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {7, 87, 50, 14});
@@ -28,6 +32,7 @@ COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autos
   Place(new QGroupBox("Network interface: ", this), "IDC_STATIC", {7, 42, 215, 34});
   m_transparentBox =
       Place(new QCheckBox("Transparent text", this), "IDC_TRANSPARENT_TEXT", {12, 25, 71, 10});
+  m_billingGroup = Place(new BillingGroup(this), "IDC_BILLING", {7, 108, 215, kBillingGroupHeight});
 
   ok->setDefault(true);
   // A drop-down with an edit field; typed text never becomes a list item.
@@ -44,9 +49,11 @@ void COptionsDlg::DoDataExchange(bool save) {
   if (save) {
     m_autostart = m_autostartBox->isChecked() ? 1 : 0;
     m_transparent = m_transparentBox->isChecked() ? 1 : 0;
+    m_billingGroup->Take(m_userSettings);
   } else {
     m_autostartBox->setChecked(m_autostart != 0);
     m_transparentBox->setChecked(m_transparent != 0);
+    m_billingGroup->Show(m_userSettings);
   }
 }
 

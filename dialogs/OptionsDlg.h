@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/BillingGroup.h"
 #include "dialogs/ModalDialog.h"
+#include "store/UserSettings.h"
 
 class AdapterTable;
 class AutostartStore;
@@ -22,7 +24,10 @@ struct AdapterEntry {
 //   COptionsDlg dialog(adapters, autostart);
 //   dialog.m_address = <the watched address>;
 //   dialog.m_transparent = <the text style>;
-//   if (dialog.exec() == QDialog::Accepted) { apply dialog.m_address, dialog.m_transparent }
+//   dialog.m_userSettings = <the settings of flowtally.ini>;
+//   if (dialog.exec() == QDialog::Accepted) {
+//     apply dialog.m_address, dialog.m_transparent, dialog.m_userSettings
+//   }
 // The dialog itself writes or removes the autostart entry inside OK; Cancel
 // and the close box change nothing.
 class COptionsDlg : public ModalDialog {
@@ -48,6 +53,10 @@ class COptionsDlg : public ModalDialog {
   QComboBox* m_interfaceBox = nullptr;
   int m_autostart = 0;
   int m_transparent = 0;
+  // The billing month and the data limit, shown in a group below the
+  // designed controls; the other settings pass through unchanged.
+  UserSettings m_userSettings;
+  BillingGroup* m_billingGroup = nullptr;
 
  protected:
   void OnInitDialog() override;

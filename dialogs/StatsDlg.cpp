@@ -2,26 +2,40 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <iterator>
 
-#include "store/ByteFormat.h"
 #include "store/MonthTotals.h"
 
 namespace {
 
-struct Column {
-  const char* heading;
-  int width;  // px
-};
-constexpr Column kColumns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};
+DayTraffic TotalOf(const DayTable& rows) {
+  DayTraffic total{"Total", 0, 0};
+  for (const DayTraffic& row : rows) {
+    total.downloaded += row.downloaded;
+    total.uploaded += row.uploaded;
+  }
+  return total;
+}
 
 }  // namespace
 
-CStatsDlg::CStatsDlg(const DayTable& dayTable)
-    : ModalDialog("IDD_STATS", "Statistics", {412, 374}), m_dayTable(dayTable) {
+CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
+    : ModalDialog("IDD_STATS", "Statistics", {412, 374}),
+      m_dayTable(dayTable),
+      m_chooseFile(std::move(chooseFile)) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {180, 353, 50, 14});
-  m_daysButton = Place(new QRadioButton("Days", this), "IDC_DAYS", {25, 15, 32, 10});
-  m_monthsButton = Place(new QRadioButton("Months", this), "IDC_MONTHS", {93, 15, 39, 10});
-  m_list = Place(new QTreeWidget(this), "IDC_STATS_LIST", {7, 32, 398, 311});
+  // The mnemonics reach the buttons from the keyboard; they stay no tab stops.
+  m_daysButton = Place(new QRadioButton("&Days", this), "IDC_DAYS", {25, 15, 32, 10});
+  m_monthsButton = Place(new QRadioButton("&Months", this), "IDC_MONTHS", {93, 15, 39, 10});
+  m_list = Place(new QTableView(this), "IDC_STATS_LIST", {7, 32, 398, 311});
+  // Beside the designed controls: the chart in the list's place, and export.
+  m_chartBox = Place(new QCheckBox("&Chart", this), "IDC_CHART", {161, 15, 40, 10});
+  auto* exportButton = Place(new QPushButton("&Export...", this), "IDC_EXPORT", {355, 353, 50, 14});
+  m_chart = Place(new ChartView(this), "IDC_STATS_CHART", {7, 32, 398, 311});
+  m_chart->hide();
+  m_chartBox->setFocusPolicy(Qt::ClickFocus);
+  connect(m_chartBox, &QCheckBox::toggled, this, &CStatsDlg::OnChart);
+  connect(exportButton, &QPushButton::clicked, this, &CStatsDlg::OnExport);
 
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -30,50 +44,58 @@ CStatsDlg::CStatsDlg(const DayTable& dayTable)
   connect(m_daysButton, &QRadioButton::clicked, this, &CStatsDlg::OnDays);
   connect(m_monthsButton, &QRadioButton::clicked, this, &CStatsDlg::OnMonths);
 
-  // A report list: flat rows selected whole, in the order given, never sorted.
-  m_list->setRootIsDecorated(false);
-  m_list->setItemsExpandable(false);
-  m_list->setUniformRowHeights(true);
+  // A report list: plain rows of one height without a grid or row numbers,
+  // selected whole, in the order given, never sorted.
+  m_list->setModel(&m_rows);
+  m_list->setShowGrid(false);
+  m_list->setWordWrap(false);
+  m_list->verticalHeader()->hide();
+  m_list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
   m_list->setSortingEnabled(false);
   m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_list->header()->setSectionsMovable(false);
-  m_list->header()->setStretchLastSection(false);
-  m_list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  m_list->horizontalHeader()->setSectionsMovable(false);
+  m_list->horizontalHeader()->setStretchLastSection(false);
+  m_list->horizontalHeader()->setHighlightSections(false);
+  m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void CStatsDlg::OnInitDialog() {
   ModalDialog::OnInitDialog();
   m_daysButton->setChecked(true);
-  QStringList headings;
-  for (const Column& column : kColumns) headings << column.heading;
-  m_list->setHeaderLabels(headings);
-  for (int index = 0; index < static_cast<int>(std::size(kColumns)); ++index) {
-    m_list->setColumnWidth(index, kColumns[index].width);
+  for (int index = 0; index < static_cast<int>(std::size(kStatsDlgColumns)); ++index) {
+    m_list->setColumnWidth(index, kStatsDlgColumns[index].width);
   }
   FillDayRows();
 }
 
-void CStatsDlg::FillDayRows() { AppendRows(m_dayTable); }
+void CStatsDlg::FillDayRows() { ShowRows(m_dayTable, ReportView::Days); }
 
 void CStatsDlg::OnDays() {
   m_daysButton->setChecked(true);
-  m_list->clear();
   FillDayRows();
 }
 
 void CStatsDlg::OnMonths() {
   m_monthsButton->setChecked(true);
-  m_list->clear();
-  AppendRows(MonthTotals(m_dayTable));
+  ShowRows(MonthTotals(m_dayTable), ReportView::Months);
 }
 
-void CStatsDlg::AppendRows(const DayTable& rows) {
-  QList<QTreeWidgetItem*> items;
-  for (const DayTraffic& row : rows) {
-    items.append(new QTreeWidgetItem({QString::fromStdString(row.date),
-                                      QString::fromStdString(FormatBytes(row.downloaded)),
-                                      QString::fromStdString(FormatBytes(row.uploaded))}));
-  }
-  m_list->addTopLevelItems(items);
+void CStatsDlg::OnChart(bool shown) {
+  m_list->setVisible(!shown);
+  m_chart->setVisible(shown);
+}
+
+void CStatsDlg::OnExport() { ExportShownRows(this, m_shown, m_shownView, m_chooseFile); }
+
+void CStatsDlg::ShowRows(DayTable rows, ReportView view) {
+  m_shown = std::move(rows);
+  m_shownView = view;
+  m_chart->SetRows(m_shown);
+  DayTable listed = m_shown;
+  if (!listed.empty()) listed.push_back(TotalOf(m_shown));
+  m_rows.SetRows(std::move(listed));
+  // Once the list knows its height: the newest rows and the total in sight.
+  QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }

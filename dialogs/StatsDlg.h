@@ -1,36 +1,56 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QTableView>
 
+#include "dialogs/ChartView.h"
+#include "dialogs/ExportRows.h"
 #include "dialogs/ModalDialog.h"
+#include "dialogs/StatsDlgRows.h"
+#include "store/AccountReport.h"
 #include "store/DayTraffic.h"
 
 // The Statistics dialog: the daily account as a list of days or of months.
 // It only reads `dayTable`, and only when it opens and when "Days" or
 // "Months" is clicked. Run it as: CStatsDlg dialog(g_dayTable); dialog.exec();
+// Beside the designed controls: a last row "Total" under the rows, "Chart"
+// (the same rows as bars instead of the list) and "Export..." (the rows shown
+// as a CSV file, saved where `chooseFile` says).
 class CStatsDlg : public ModalDialog {
   Q_OBJECT
 
  public:
-  explicit CStatsDlg(const DayTable& dayTable);
+  explicit CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile = AskForCsvFile);
 
-  // Appends one row per day of the table, in table order.
+  // One row per day of the table, in table order.
   void FillDayRows();
   // The "Days" and "Months" clicks: check that button and rebuild the rows.
   void OnDays();
   void OnMonths();
+  // "Chart" on: the chart in the list's place; off: the list again.
+  void OnChart(bool shown);
+  // "Export...": the rows shown, without their total, as CSV.
+  void OnExport();
 
-  // Three columns: "Date", "Downloaded", "Uploaded".
-  QTreeWidget* m_list = nullptr;
+  // Three columns: "Date", "Downloaded", "Uploaded"; the rows are m_rows.
+  QTableView* m_list = nullptr;
+  StatsDlgRows m_rows;
+  ChartView* m_chart = nullptr;
 
  protected:
   void OnInitDialog() override;
 
  private:
-  void AppendRows(const DayTable& rows);
-
   const DayTable& m_dayTable;
   QRadioButton* m_daysButton = nullptr;
   QRadioButton* m_monthsButton = nullptr;
+  QCheckBox* m_chartBox = nullptr;
+  SaveFileChooser m_chooseFile;
+  // What the list and the chart show, and whether those are days or months.
+  DayTable m_shown;
+  ReportView m_shownView = ReportView::Days;
+
+  void ShowRows(DayTable rows, ReportView view);
 };

@@ -24,10 +24,15 @@ std::string NotCountingLine(int setupError) {
 
 }  // namespace
 
-std::string TrayToolTip(uint64_t dropped, int setupError) {
+std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<TrafficSummary>& traffic) {
   std::string tip = "Flowtally";
   if (setupError != 0) tip += "\n" + NotCountingLine(setupError);
-  if (dropped == 0) return tip;
-  tip += "\n" + std::to_string(dropped) + (dropped == 1 ? " datagram dropped" : " datagrams dropped");
+  if (traffic) tip += "\n" + TrafficLines(*traffic);
+  if (dropped != 0) {
+    tip += "\n" + std::to_string(dropped) + (dropped == 1 ? " datagram dropped" : " datagrams dropped");
+  }
+  if (traffic) {
+    if (const std::string period = PeriodLine(*traffic); !period.empty()) tip += "\n" + period;
+  }
   return tip;
 }

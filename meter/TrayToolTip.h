@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "meter/TrafficToolTip.h"
 
 // The tray icon's tooltip: "Flowtally"; while the capture could not be set
 // up, a second line saying that nothing is being counted and why
 // (`setupError`, its errno; 0: counting); and once the kernel has dropped
 // datagrams of the watched address, their count on a line of its own, so that
 // a meter counting short or not at all never looks like one counting right.
-std::string TrayToolTip(uint64_t dropped, int setupError);
+// Once the meter ticks, `traffic` adds the rates and today's totals after the
+// not-counting line, and with a data limit this month's total at the end.
+std::string TrayToolTip(uint64_t dropped, int setupError,
+                        const std::optional<TrafficSummary>& traffic = std::nullopt);

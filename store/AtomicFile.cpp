@@ -4,12 +4,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <string>
+
+#include "store/FollowLinks.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
-std::error_code LastError() { return {errno, std::system_category()}; }
+// Taken as the program starts: temporaries older than this are no save of
+// ours. Read from the clock that stamps files, which runs a little behind the
+// precise one: a file made just after the start is never older than it.
+timespec CoarseNow() {
+  timespec now {};
+  ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+const timespec kProgramStart = CoarseNow();
+
+bool Before(const timespec& a, const timespec& b) { return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec; }
+
+constexpr const char* kTemporarySuffix = "XXXXXX";
+
+std::error_code Error(int code) { return {code, std::system_category()}; }
+std::error_code LastError() { return Error(errno); }
+
+std::string TemporaryPrefix(const fs::path& file) { return "." + file.filename().string() + "."; }
+
+bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
+  const std::size_t length = std::char_traits<char>::length(kTemporarySuffix);
+  return name.size() == prefix.size() + length && name.starts_with(prefix) &&
+         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+}
 
 std::error_code WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -23,24 +53,31 @@ std::error_code WriteAll(int fd, std::string_view bytes) {
   return {};
 }
 
-// The new file takes the old one's permission bits, so a save does not
-// change who may read the log.
-std::error_code KeepPermissions(int fd, const struct stat& old) {
-  if (::fchmod(fd, old.st_mode & 07777) != 0) return LastError();
+// The new file is what the old one was: its permission bits, and when we run
+// as root its owner and group (a new one takes its folder's), so that one run
+// as root does not take the files away from the user whose folder it is.
+std::error_code KeepOwnerAndMode(int fd, const fs::path& folder, const struct stat* old) {
+  if (::geteuid() == 0) {
+    struct stat owner {};
+    if (old) {
+      owner = *old;
+    } else if (::stat(folder.c_str(), &owner) != 0) {
+      return LastError();
+    }
+    if (::fchown(fd, owner.st_uid, owner.st_gid) != 0) return LastError();
+  }
+  if (old && ::fchmod(fd, old->st_mode & 07777) != 0) return LastError();
   return {};
 }
 
-std::error_code WriteAndSync(int fd, std::string_view bytes, const struct stat* old) {
-  if (old) {
-    if (std::error_code error = KeepPermissions(fd, *old)) return error;
-  }
+std::error_code WriteAndSync(int fd, std::string_view bytes) {
   if (std::error_code error = WriteAll(fd, bytes)) return error;
   if (::fsync(fd) != 0) return LastError();
   return {};
 }
 
 // Makes the rename itself durable.
-std::error_code SyncFolder(const std::filesystem::path& folder) {
+std::error_code SyncFolder(const fs::path& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return LastError();
   std::error_code error;
@@ -49,27 +86,74 @@ std::error_code SyncFolder(const std::filesystem::path& folder) {
   return error;
 }
 
+// The second-best path, for a folder that takes no new file while the file
+// itself may be written: rewritten in place, it is not replaced in one step,
+// and a crash part-way leaves old bytes after new ones. Writing from the start
+// before the length is cut leaves at worst the old tail (the log mostly grows
+// at its end), never an empty file.
+std::error_code WriteInPlace(const fs::path& file, std::string_view bytes) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  struct stat status {};
+  std::error_code error;
+  if (::fstat(fd, &status) != 0) {
+    error = LastError();
+  } else if (!S_ISREG(status.st_mode)) {
+    error = Error(EINVAL);
+  }
+  if (!error) error = WriteAll(fd, bytes);
+  if (!error && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = LastError();
+  if (!error && ::fsync(fd) != 0) error = LastError();
+  if (::close(fd) != 0 && !error) error = LastError();
+  return error;
+}
+
 }  // namespace
 
-std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes) {
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes) {
+  fs::path target = file;
+  if (std::error_code error = FollowLinks(target)) return error;
+  const fs::path folder = FolderOf(target);
 
-  // A write-protected file stays protected: a rename would replace it
-  // regardless, where writing it in place would be refused.
   struct stat old {};
-  const bool exists = ::stat(file.c_str(), &old) == 0;
-  if (exists && ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return LastError();
+  if (exists) {
+    if (S_ISDIR(old.st_mode)) return Error(EISDIR);
+    if (!S_ISREG(old.st_mode)) return Error(EINVAL);
+    // A write-protected file stays protected: a rename would replace it
+    // regardless, where writing it in place would be refused.
+    if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
+  }
 
-  std::string tempName = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  std::string tempName = (folder / (TemporaryPrefix(target) + kTemporarySuffix)).string();
   const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-  if (fd < 0) return LastError();
+  if (fd < 0) {
+    if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
+    return LastError();
+  }
 
-  std::error_code error = WriteAndSync(fd, bytes, exists ? &old : nullptr);
+  std::error_code error = KeepOwnerAndMode(fd, folder, exists ? &old : nullptr);
+  if (!error) error = WriteAndSync(fd, bytes);
   if (::close(fd) != 0 && !error) error = LastError();
-  if (!error && ::rename(tempName.c_str(), file.c_str()) != 0) error = LastError();
+  if (!error && ::rename(tempName.c_str(), target.c_str()) != 0) error = LastError();
   if (error) {
     ::unlink(tempName.c_str());
     return error;
   }
   return SyncFolder(folder);
+}
+
+void RemoveStaleTemporaries(const fs::path& file) {
+  fs::path target = file;
+  if (FollowLinks(target)) return;
+  const std::string prefix = TemporaryPrefix(target);
+  std::error_code error;
+  for (auto entry = fs::directory_iterator(FolderOf(target), error); !error && entry != fs::directory_iterator();
+       entry.increment(error)) {
+    if (!IsTemporaryOf(entry->path().filename().string(), prefix)) continue;
+    struct stat status {};
+    if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (Before(status.st_mtim, kProgramStart)) ::unlink(entry->path().c_str());
+  }
 }

@@ -7,4 +7,18 @@
 // Replaces the file's contents with `bytes` through a temporary file in the
 // same folder, flushed, synced and renamed over the old one: a failed or
 // interrupted save leaves the old file whole. Returns the failure, if any.
+//
+// The file stays what it was: a symbolic link stays a link (its target is
+// replaced, in the target's own folder; see FollowLinks for the links a run
+// as root does not follow); the permission bits are kept (0600
+// for a new file); running as root, the owner and group are kept (a new file
+// takes its folder's). A write-protected file is refused (EACCES), and so is
+// anything but a regular file in its place (EISDIR for a folder, EINVAL for a
+// FIFO, a device, ...). In a folder that takes no new file the file is
+// written in place when it can be.
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+
+// Removes what saves of `file` killed before this program started left
+// behind: the temporary files of its name beside it (beside the target of a
+// link). Those of a save still running elsewhere are newer and stay.
+void RemoveStaleTemporaries(const std::filesystem::path& file);

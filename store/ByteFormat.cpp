@@ -27,3 +27,10 @@ std::string FormatBytes(double value) {
   if (value < 1073741824.0) return Fixed(value / 1048576.0, 2, "Mbytes");
   return Fixed(value / 1073741824.0, 2, "Gbytes");
 }
+
+std::string FormatExactBytes(double value) {
+  std::array<char, 400> digits{};
+  const auto [end, error] =
+      std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
+  return std::string(digits.data(), error == std::errc() ? end : digits.data());
+}

@@ -9,3 +9,8 @@
 // with nothing (not a number) is written in Gbytes. The decimal point is
 // always ".", whatever the user's locale.
 std::string FormatBytes(double value);
+
+// A byte count as a plain decimal number for scripts: every digit of a whole
+// count ("1234570"), the shortest exact decimal of anything else, never in
+// exponent form, "." as the decimal point whatever the locale.
+std::string FormatExactBytes(double value);

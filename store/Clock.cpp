@@ -10,9 +10,10 @@ std::optional<LocalDate> SystemClock::Today() const {
   return LocalDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-std::string FormatToday(const Clock& clock) {
-  const LocalDate date = clock.Today().value_or(LocalDate{});
+std::string FormatDate(const LocalDate& date) {
   char text[64];
   std::snprintf(text, sizeof text, "%d-%02d-%02d", date.year, date.month, date.day);
   return text;
 }
+
+std::string FormatToday(const Clock& clock) { return FormatDate(clock.Today().value_or(LocalDate{})); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <optional>
 #include <string>
 
@@ -7,6 +8,8 @@ struct LocalDate {
   int year = 0;
   int month = 0;  // 1..12
   int day = 0;
+
+  auto operator<=>(const LocalDate&) const = default;
 };
 
 // Today's local date; tests set it for midnight and clock-set-back cases.
@@ -22,5 +25,7 @@ class SystemClock : public Clock {
   std::optional<LocalDate> Today() const override;
 };
 
-// "%d-%02d-%02d" of today's date; "0-00-00" when there is none.
+// "%d-%02d-%02d": 2024-03-05.
+std::string FormatDate(const LocalDate& date);
+// FormatDate of today's date; "0-00-00" when there is none.
 std::string FormatToday(const Clock& clock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -12,14 +13,29 @@ std::string FormatLogNumber(double value);
 
 // One line per record, "date downloaded uploaded" and CR CR LF.
 std::string SerializeDayTable(const DayTable& table);
+// Appends the lines of table[first..] to `text`.
+void AppendDayLines(const DayTable& table, std::size_t first, std::string& text);
 
-// Reads LF, CR LF and CR CR LF lines alike. Blank lines are skipped; a line
-// with a date but missing or bad numbers keeps its date with those numbers 0;
-// a date longer than 51 characters is cut.
+// Reads LF, CR LF and CR CR LF lines alike; a CR that no LF follows ends a
+// line too. Blank lines are skipped; a line with a date but missing or bad
+// numbers keeps its date with those numbers 0; a date longer than 51
+// characters is cut. Zero bytes are skipped, and so is a byte-order mark
+// before a date.
 DayTable ParseDayLog(std::string_view text);
 
-// Appends the file's records to `table`; a missing file adds nothing.
-void LoadDayTable(const std::filesystem::path& file, DayTable& table);
+// Appends the file's records to `table`; a missing file adds nothing. A file
+// that is there but cannot be read (see ReadDataFile) adds nothing either and
+// gives the reason: it must never be replaced as if it were empty.
+std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table);
+
+// The index of the first record of `date`; table.size() when there is none.
+std::size_t FirstRecordOf(const DayTable& table, const std::string& date);
+
+// Adds the totals to table[index], or appends a record of `today` with them
+// when index is table.size(). Returns the index of the record.
+std::size_t FoldIntoRecord(DayTable& table, std::size_t index, const std::string& today, double downloaded,
+                           double uploaded);
 
 // Adds the totals to the first record of `today`, or appends a new one.
-void FoldIntoTable(DayTable& table, const std::string& today, double downloaded, double uploaded);
+// Returns the index of the record.
+std::size_t FoldIntoTable(DayTable& table, const std::string& today, double downloaded, double uploaded);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "store/DayLog.h"
@@ -7,7 +9,10 @@
 
 namespace {
 
-// White space as the C locale classifies it; CR is white space anywhere.
+// What an editor may put before the first date.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// White space as the C locale classifies it.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 void SkipSpace(std::string_view& text) {
@@ -43,9 +48,7 @@ std::optional<double> ReadNumber(std::string_view& text) {
 // "date downloaded uploaded"; empty for a line without a date. Numbers that
 // are missing or bad are 0, and reading stops at the first bad one.
 std::optional<DayTraffic> ParseLine(std::string_view line) {
-  // Like a C string, the line ends at a zero byte.
-  line = line.substr(0, line.find('\0'));
-  SkipSpace(line);
+  for (SkipSpace(line); line.starts_with(kByteOrderMark); SkipSpace(line)) line.remove_prefix(kByteOrderMark.size());
   if (line.empty()) return std::nullopt;
   DayTraffic day;
   day.date = ReadWord(line).substr(0, kMaxDateLength);
@@ -56,22 +59,67 @@ std::optional<DayTraffic> ParseLine(std::string_view line) {
   return day;
 }
 
+// Zero bytes are what a crash leaves in blocks that were never written: they
+// are no part of the text.
+std::optional<DayTraffic> ParseLineSkippingZeros(std::string_view line) {
+  if (line.find('\0') == std::string_view::npos) return ParseLine(line);
+  std::string kept;
+  kept.reserve(line.size());
+  for (const char c : line) {
+    if (c != '\0') kept += c;
+  }
+  return ParseLine(kept);
+}
+
+bool IsLineEndFiller(char c) { return c == '\r' || c == '\0'; }
+
+// Takes the next line off `text`. A line ends at LF, the CRs (and zero bytes)
+// just before it belong to that end; a CR that no LF follows ends a line too,
+// as in files written with CR alone.
+std::string_view TakeLine(std::string_view& text) {
+  const std::size_t lf = std::min(text.find('\n'), text.size());
+  const std::string_view upToLf = text.substr(0, lf);
+  const std::size_t cr = upToLf.find('\r');
+  std::size_t next = std::min(lf + 1, text.size());
+  if (cr != std::string_view::npos) {
+    std::size_t after = cr;
+    while (after < lf && IsLineEndFiller(text[after])) ++after;
+    if (after < lf) next = after;  // a lone CR
+  }
+  const std::string_view line = upToLf.substr(0, std::min(cr, lf));
+  text.remove_prefix(next);
+  return line;
+}
+
+std::size_t CountLineFeeds(std::string_view text) {
+  std::size_t count = 0;
+  if (text.empty()) return count;
+  for (const char* at = text.data(), *end = text.data() + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr; ++at) {
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 DayTable ParseDayLog(std::string_view text) {
   DayTable table;
+  table.reserve(CountLineFeeds(text) + 1);
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (std::optional<DayTraffic> day = ParseLine(line)) table.push_back(std::move(*day));
+    if (std::optional<DayTraffic> day = ParseLineSkippingZeros(TakeLine(text))) table.push_back(std::move(*day));
   }
   return table;
 }
 
-void LoadDayTable(const std::filesystem::path& file, DayTable& table) {
-  const std::optional<std::string> text = ReadFileContents(file);
-  if (!text) return;
-  DayTable records = ParseDayLog(*text);
-  table.insert(table.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table) {
+  FileRead read = ReadDataFile(file);
+  if (read.outcome == FileRead::Outcome::Unreadable) return read.error;
+  DayTable records = ParseDayLog(read.bytes);
+  if (table.empty()) {
+    table = std::move(records);
+  } else {
+    table.insert(table.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
+  }
+  return {};
 }

@@ -1,35 +1,100 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <string>
 #include <system_error>
 
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
 
-// Folds the unsaved totals into today's record and rewrites the daily log,
-// creating its folder again when it has gone.
-// A failed write calls `reportFailure` once; folds that come while that report
-// is still showing (it may run a nested event loop) retry the write silently.
-// The table keeps every total until a write succeeds.
+// Keeps the daily log on disk in step with the table. Folds run on the
+// user-interface thread and change the table there; the writing and syncing
+// of the file run on a thread of their own, and the result of a write comes
+// back with the next fold. A fold that changes nothing writes nothing.
+//
+// A failed write calls `reportFailure` (on the folding thread) once, at the
+// tick or fold after it; the table keeps every total and each fold tries again until
+// a write succeeds. A log that is there but cannot be read is never replaced:
+// counting goes on in the table, the user hears of it once, and each fold
+// tries to read the file again; once it reads, what was counted meanwhile is
+// folded into the records read and written.
 class DayLogSaver {
  public:
   DayLogSaver(DayTable& table, const Clock& clock, std::filesystem::path file,
               std::function<void()> reportFailure);
+  // Waits for a write in flight.
+  ~DayLogSaver();
+  DayLogSaver(const DayLogSaver&) = delete;
+  DayLogSaver& operator=(const DayLogSaver&) = delete;
 
-  // Zeroes both totals; true when the file was written.
+  // The start-up step: the table becomes the file's records, and what
+  // killed saves of the log left behind is removed.
+  void Load();
+
+  // The tick's fold. Zeroes both totals; false when this fold reports a
+  // failure: the write before it failed, or the log still cannot be read.
   bool FoldAndSave(double& unsavedDownload, double& unsavedUpload);
 
-  // The last save of an orderly end: folds and writes like FoldAndSave but
-  // never reports to the user; the caller tells what failed and ends.
+  // The tick's look at the write between folds: a write that has ended in
+  // failure since the last look is told within a tick (false then), and what
+  // a fold changed while a write was running is written once it has ended.
+  bool ReportEndedWrite();
+
+  // The last save of an orderly end: waits for a write in flight, folds and
+  // writes at once, and never reports to the user; the caller tells what
+  // failed and ends.
   std::error_code FinishSaving(double& unsavedDownload, double& unsavedUpload);
 
+  // Returns once no write is in flight; its result still comes back with
+  // the next fold.
+  void WaitForWrite() const;
+
  private:
+  // Gives the result of a write that has ended since the last fold; none
+  // when it succeeded or nothing ended.
+  std::error_code TakeEndedWrite();
+  // Folds the totals into today's record; false while the log cannot be read.
+  bool Fold(double& unsavedDownload, double& unsavedUpload);
+  void RetryRead();
+  std::size_t TodaysRecord(const std::string& today);
+  void MarkChanged(std::size_t index);
+  bool HasUnsavedChanges() const { return m_changes != m_savedChanges; }
+  // Brings m_text up to the table, rendering only from the first change on.
+  void Render();
+  std::size_t OffsetOfLine(std::size_t index) const;
+  std::error_code Write() const;
+  void StartWrite();
+
   DayTable& m_table;
   const Clock& m_clock;
-  std::filesystem::path m_file;
+  const std::filesystem::path m_file;
   std::function<void()> m_reportFailure;
-  bool m_reporting = false;
 
-  std::error_code FoldAndWrite(double& unsavedDownload, double& unsavedUpload);
+  // Why the log could not be read; empty once it was read (or was missing).
+  std::error_code m_unreadable;
+  bool m_unreadableReported = false;
+
+  // The table's lines as last rendered; a write in flight reads it, so it
+  // changes only while none is.
+  std::string m_text;
+  std::size_t m_renderedRecords = 0;
+  std::size_t m_firstStale = 0;  // the first record changed since the render
+  // Where the last render started, so today's line is found again at once.
+  std::size_t m_renderStart = 0;
+  std::size_t m_renderStartOffset = 0;
+  std::future<void> m_loadRender;
+
+  // Each change counts one; a write saves the changes counted when it began.
+  uint64_t m_changes = 0;
+  uint64_t m_savedChanges = 0;
+  uint64_t m_writingChanges = 0;
+  std::future<std::error_code> m_write;
+
+  // The first record of today's date, searched for once per date.
+  std::string m_today;
+  std::size_t m_todayIndex = 0;
 };

@@ -2,12 +2,22 @@
 
 #include "store/DayLog.h"
 
-void FoldIntoTable(DayTable& table, const std::string& today, double downloaded, double uploaded) {
-  const auto first = std::find_if(table.begin(), table.end(), [&](const DayTraffic& day) { return day.date == today; });
-  if (first == table.end()) {
+std::size_t FirstRecordOf(const DayTable& table, const std::string& date) {
+  const auto first = std::find_if(table.begin(), table.end(), [&](const DayTraffic& day) { return day.date == date; });
+  return static_cast<std::size_t>(first - table.begin());
+}
+
+std::size_t FoldIntoRecord(DayTable& table, std::size_t index, const std::string& today, double downloaded,
+                           double uploaded) {
+  if (index == table.size()) {
     table.push_back(DayTraffic{today, downloaded, uploaded});
-    return;
+  } else {
+    table[index].downloaded += downloaded;
+    table[index].uploaded += uploaded;
   }
-  first->downloaded += downloaded;
-  first->uploaded += uploaded;
+  return index;
+}
+
+std::size_t FoldIntoTable(DayTable& table, const std::string& today, double downloaded, double uploaded) {
+  return FoldIntoRecord(table, FirstRecordOf(table, today), today, downloaded, uploaded);
 }

@@ -1,8 +1,24 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
+#include <system_error>
 
-// The whole file as bytes; empty when it cannot be opened or read.
-std::optional<std::string> ReadFileContents(const std::filesystem::path& file);
+// Neither data file is ever this large; a larger one is refused unread.
+inline constexpr std::size_t kMaxDataFileSize = std::size_t{1} << 30;  // 1 GiB
+
+// What reading a data file gave. A missing file is told apart from one that
+// is there but cannot be read: only the first may be replaced as if empty.
+struct FileRead {
+  enum class Outcome { Read, Missing, Unreadable };
+  Outcome outcome = Outcome::Missing;
+  std::string bytes;        // the whole file when read
+  std::error_code error;    // why it was unreadable (EFBIG: above kMaxDataFileSize)
+};
+
+// Reads a regular file whole, in one pass. Anything else in its place (a
+// folder, a FIFO, a device, also behind a symbolic link) is unreadable and is
+// never waited on: the open does not block. Links are followed as
+// FollowLinks allows.
+FileRead ReadDataFile(const std::filesystem::path& file);

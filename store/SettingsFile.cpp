@@ -81,7 +81,7 @@ StoredSettings ParseSettings(std::string_view text) {
 }
 
 StoredSettings ReadSettingsFile(const std::filesystem::path& file) {
-  return ParseSettings(ReadFileContents(file).value_or(std::string()));
+  return ParseSettings(ReadDataFile(file).bytes);
 }
 
 std::string FormatSettings(const StoredSettings& settings) {

@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QPixmap>
+#include <array>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "dialogs/StatsDlg.h"
@@ -15,95 +19,188 @@
 #include "store/DayLogSaver.h"
 #include "store/MonthTotals.h"
 
-// Twenty years of days, as the meter would have written them: one record per
-// calendar day with totals of a few hundred megabytes to some gigabytes.
+// The daily log at three sizes: empty, twenty years of days as the meter
+// would have written them, and five million records (about 200 MB, a log
+// grown by a fault or by hand). For each: the start-up's reading, a fold on
+// the user-interface thread with and without traffic (with traffic the
+// write of the whole log runs meanwhile: on the largest log that is the
+// fold on a slow disk), the writes an idle minute makes, and the Statistics
+// dialog opened and switched to Months.
+//   large_account_bench [--benchmark_filter=...]
+// The logs are made in the system's temporary folder (TMPDIR), so that
+// writes and syncs reach a real disk there.
 namespace {
 
-constexpr int kYears = 20;
+enum Log { kEmpty, kTwentyYears, kFiveMillion };
+constexpr std::array<const char*, 3> kLogNames = {"empty", "twenty years", "five million rows"};
+constexpr std::size_t kFiveMillionRecords = 5'000'000;
+// Today, for the folds: the last day of the log, so that each fold finds its
+// record at the end of the table.
+constexpr const char* kTodayOfEmptyLog = "2025-01-01";
 
-class DayAfterTheLog : public Clock {
- public:
-  std::optional<LocalDate> Today() const override { return LocalDate{2025, 1, 1}; }
-};
-
-DayTable TwentyYears() {
+// One record per calendar day from 2005-01-01, with totals of a few hundred
+// megabytes to some gigabytes.
+DayTable Days(std::size_t count) {
   DayTable table;
+  table.reserve(count);
   std::tm day{};
   day.tm_year = 2005 - 1900;
-  day.tm_mon = 0;
   day.tm_mday = 1;
   day.tm_hour = 12;
-  for (std::time_t at = timegm(&day); ; at += 24 * 60 * 60) {
+  for (std::time_t at = timegm(&day); table.size() < count; at += 24 * 60 * 60) {
     std::tm date{};
     gmtime_r(&at, &date);
-    if (date.tm_year + 1900 >= 2005 + kYears) break;
     char text[40];
     std::snprintf(text, sizeof text, "%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
     const double seed = static_cast<double>(table.size() % 97);
-    table.push_back({text, 3.1e8 + seed * 4.7e7, 2.2e7 + seed * 3.3e6});
+    // Six significant digits, as most real totals have.
+    table.push_back({text, 3.12345e8 + seed * 4.7e7, 2.23456e7 + seed * 3.3e6});
   }
   return table;
 }
 
-// The log file of TwentyYears() in a fresh folder, removed at exit.
-struct LargeLog {
+std::size_t RecordsOf(Log log) {
+  switch (log) {
+    case kEmpty:
+      return 0;
+    case kTwentyYears:
+      return 7305;  // 2005-01-01 to 2024-12-31
+    case kFiveMillion:
+      return kFiveMillionRecords;
+  }
+  return 0;
+}
+
+// Today's date text as the clock of the folds gives it.
+class FixedDay : public Clock {
+ public:
+  explicit FixedDay(const std::string& date) {
+    std::sscanf(date.c_str(), "%d-%d-%d", &m_date.year, &m_date.month, &m_date.day);
+  }
+  std::optional<LocalDate> Today() const override { return m_date; }
+
+ private:
+  LocalDate m_date;
+};
+
+// The log file in a fresh folder, removed at exit.
+struct LogFile {
   std::filesystem::path folder;
   std::filesystem::path file;
+  std::string today = kTodayOfEmptyLog;
   std::size_t records = 0;
+  std::uintmax_t bytes = 0;
 
-  LargeLog() {
+  explicit LogFile(Log log) {
     std::string pattern = (std::filesystem::temp_directory_path() / "flowtally-bench-XXXXXX").string();
     folder = mkdtemp(pattern.data());
     file = folder / "stats.dat";
-    const DayTable table = TwentyYears();
+    const DayTable table = Days(RecordsOf(log));
+    if (!table.empty()) today = table.back().date;
     records = table.size();
-    ReplaceFileContents(file, SerializeDayTable(table));
+    if (ReplaceFileContents(file, SerializeDayTable(table))) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    bytes = std::filesystem::file_size(file);
   }
-  ~LargeLog() { std::filesystem::remove_all(folder); }
+  ~LogFile() { std::filesystem::remove_all(folder); }
+
+  // The file as it was made, after a benchmark that folded into it.
+  void Restore() const {
+    const std::filesystem::path copy = folder / "made.dat";
+    if (!std::filesystem::exists(copy)) std::filesystem::copy_file(file, copy);
+    std::filesystem::copy_file(copy, file, std::filesystem::copy_options::overwrite_existing);
+  }
 };
 
-LargeLog& Log() {
-  static LargeLog log;
-  return log;
+LogFile& File(Log log) {
+  static std::array<std::unique_ptr<LogFile>, 3> files;
+  if (!files[log]) {
+    files[log] = std::make_unique<LogFile>(log);
+    files[log]->Restore();  // keeps the copy
+  }
+  return *files[log];
 }
 
-DayTable LoadedTable() {
+Log LogOf(const benchmark::State& state) { return static_cast<Log>(state.range(0)); }
+
+void Describe(benchmark::State& state, const LogFile& file) {
+  state.SetLabel(kLogNames[static_cast<std::size_t>(state.range(0))]);
+  state.counters["records"] = static_cast<double>(file.records);
+  state.counters["MB"] = static_cast<double>(file.bytes) / 1e6;
+}
+
+ino_t InodeOf(const std::filesystem::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+DayTable LoadedTable(Log log) {
   DayTable table;
-  LoadDayTable(Log().file, table);
+  LoadDayTable(File(log).file, table);
   return table;
 }
 
+// The start-up step: the log read into the table.
 void Load(benchmark::State& state) {
+  const LogFile& file = File(LogOf(state));
+  const FixedDay clock(file.today);
   for (auto _ : state) {
     DayTable table;
-    LoadDayTable(Log().file, table);
+    auto saver = std::make_unique<DayLogSaver>(table, clock, file.file, [] {});
+    saver->Load();
     benchmark::DoNotOptimize(table.data());
+    state.PauseTiming();
+    saver.reset();
+    state.ResumeTiming();
   }
-  state.counters["records"] = static_cast<double>(Log().records);
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(Log().file));
+  Describe(state, file);
 }
 
-// One fold of the timer: a new day appended (the table searched to its end)
-// and the whole log rewritten, synced and renamed.
-void FoldAndSave(benchmark::State& state) {
-  DayTable table = LoadedTable();
-  DayAfterTheLog clock;
-  DayLogSaver saver(table, clock, Log().file, [] { std::fprintf(stderr, "save failed\n"); });
+// Folds on the user-interface thread, each as a tick makes it, with or
+// without traffic; `writes per minute` counts the replacements of the file
+// over six folds, a minute of ticks.
+void Fold(benchmark::State& state, bool traffic) {
+  const LogFile& file = File(LogOf(state));
+  file.Restore();
+  const FixedDay clock(file.today);
+  DayTable table;
+  DayLogSaver saver(table, clock, file.file, [] { std::fprintf(stderr, "save failed\n"); });
+  saver.Load();
+  // The first fold comes ten seconds after the start, when the lines rendered
+  // at the start are long ready.
+  double none = 0;
+  saver.FoldAndSave(none, none);
   for (auto _ : state) {
-    double downloaded = 1000;
-    double uploaded = 100;
+    // Ten seconds apart, the write of each fold has ended before the next:
+    // the fold takes its result and hands the next write over, which then
+    // writes and syncs while the fold returns.
+    state.PauseTiming();
+    saver.WaitForWrite();
+    state.ResumeTiming();
+    double downloaded = traffic ? 1000 : 0;
+    double uploaded = traffic ? 100 : 0;
     saver.FoldAndSave(downloaded, uploaded);
   }
+  Describe(state, file);
+
+  int writes = 0;
+  for (int fold = 0; fold < 6; ++fold) {
+    saver.WaitForWrite();
+    const ino_t before = InodeOf(file.file);
+    double downloaded = traffic ? 1000 : 0;
+    double uploaded = traffic ? 100 : 0;
+    saver.FoldAndSave(downloaded, uploaded);
+    saver.WaitForWrite();
+    if (InodeOf(file.file) != before) ++writes;
+  }
+  state.counters["writes per minute"] = writes;
 }
 
-void MonthTotalsOfTwentyYears(benchmark::State& state) {
-  const DayTable table = LoadedTable();
-  for (auto _ : state) benchmark::DoNotOptimize(MonthTotals(table).size());
-}
+void IdleFold(benchmark::State& state) { Fold(state, false); }
+void TrafficFold(benchmark::State& state) { Fold(state, true); }
 
 // From the command to the dialog drawn: built, shown, laid out and painted.
 void OpenStatistics(benchmark::State& state) {
-  const DayTable table = LoadedTable();
+  const DayTable table = LoadedTable(LogOf(state));
   for (auto _ : state) {
     CStatsDlg dialog(table);
     dialog.show();
@@ -113,32 +210,50 @@ void OpenStatistics(benchmark::State& state) {
     dialog.close();
     state.ResumeTiming();
   }
+  Describe(state, File(LogOf(state)));
 }
 
-// A click of "Months", then of "Days", each drawn.
-void SwitchViews(benchmark::State& state) {
-  const DayTable table = LoadedTable();
+// A click of "Months", drawn, with the dialog open on the days.
+void SwitchToMonths(benchmark::State& state) {
+  const DayTable table = LoadedTable(LogOf(state));
   CStatsDlg dialog(table);
   dialog.show();
   QApplication::processEvents();
-  const bool months = state.range(0) != 0;
   for (auto _ : state) {
-    if (months) {
-      dialog.OnMonths();
-    } else {
-      dialog.OnDays();
-    }
+    dialog.OnMonths();
     QApplication::processEvents();
     benchmark::DoNotOptimize(dialog.grab());
+    state.PauseTiming();
+    dialog.OnDays();
+    QApplication::processEvents();
+    state.ResumeTiming();
   }
   dialog.close();
+  Describe(state, File(LogOf(state)));
 }
 
-BENCHMARK(Load)->Unit(benchmark::kMillisecond);
-BENCHMARK(FoldAndSave)->Unit(benchmark::kMillisecond);
-BENCHMARK(MonthTotalsOfTwentyYears)->Unit(benchmark::kMillisecond);
-BENCHMARK(OpenStatistics)->Unit(benchmark::kMillisecond);
-BENCHMARK(SwitchViews)->ArgName("months")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+void MonthTotalsOf(benchmark::State& state) {
+  const DayTable table = LoadedTable(LogOf(state));
+  for (auto _ : state) benchmark::DoNotOptimize(MonthTotals(table).size());
+  Describe(state, File(LogOf(state)));
+}
+
+void EachLog(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("log")->Arg(kEmpty)->Arg(kTwentyYears)->Arg(kFiveMillion)->Unit(benchmark::kMillisecond);
+}
+
+void EachLogInMicroseconds(benchmark::internal::Benchmark* benchmark) {
+  EachLog(benchmark);
+  benchmark->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(Load)->Apply(EachLog);
+BENCHMARK(IdleFold)->Apply(EachLogInMicroseconds);
+// Each fold waits, untimed, for a write of the whole log: a few are enough.
+BENCHMARK(TrafficFold)->Apply(EachLogInMicroseconds)->Iterations(20);
+BENCHMARK(MonthTotalsOf)->Apply(EachLog);
+BENCHMARK(OpenStatistics)->Apply(EachLog);
+BENCHMARK(SwitchToMonths)->Apply(EachLog);
 
 }  // namespace
 

@@ -52,7 +52,8 @@ TEST_F(MeterBoxes, AFailedSaveShowsOneBoxWhileTheMeterTicksOnAndTheNextFoldWrite
   Upload(1000);
   FoldAtTheNextTick();
   ASSERT_TRUE(TickSampled(1000));
-  ASSERT_EQ(Boxes().size(), 1u);
+  // The write runs beside the user-interface thread; the tick after it tells.
+  ASSERT_TRUE(ProcessEventsUntil([] { return Boxes().size() == 1u; })) << Boxes().size();
   QMessageBox* box = Boxes()[0];
   EXPECT_EQ(box->text(), kSaveFailureText);
   EXPECT_EQ(box->windowTitle(), kSaveFailureCaption);

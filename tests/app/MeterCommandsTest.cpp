@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 
@@ -71,6 +72,18 @@ TEST_F(MeterCommands, OptionsWithTheWatchedInterfaceStillSavesTheSettings) {
   EXPECT_EQ(sourcesMade, 1);  // the worker was left alone
 }
 
+TEST_F(MeterCommands, OptionsSavesTheBillingSettingsBesideTheDesignedFile) {
+  RunOptions([](COptionsDlg& dialog) {
+    dialog.findChild<QSpinBox*>("IDC_MONTH_START_DAY")->setValue(20);
+    dialog.findChild<QDoubleSpinBox*>("IDC_MONTHLY_LIMIT")->setValue(2);
+    Choose(dialog, "lo[127.0.0.1]", false);
+  });
+  EXPECT_EQ(meter->Settings(), (UserSettings{20, 2147483648u, 90, false}));
+  EXPECT_EQ(Settings(), "16777343 0") << "conf01.dat keeps its designed bytes";
+  EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"),
+            "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nwarnPercent=90\n");
+}
+
 // "eth0[...]" sorts before the watched "lo[...]": OK at once, as a user who
 // only came for another setting presses it, keeps the watched interface.
 TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
@@ -91,6 +104,7 @@ TEST_F(MeterCommands, CancelChangesNothing) {
   });
   EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "conf01.dat"));
+  EXPECT_FALSE(std::filesystem::exists(DataFolder() / "flowtally.ini"));
 }
 
 // The capture's set-up failed for want of the right (flowtally-capture
@@ -102,9 +116,10 @@ class MeterCommandsWithoutTheRight : public MeterCommands {
     captureOpenError = EPERM;
     MeterCommands::SetUp();
   }
+  // The tooltip's first two lines after a tick.
   QString TipAfterTick() {
     meter->OnTimer(METER_TIMER_ID);
-    return meter->TrayIcon().toolTip();
+    return meter->TrayIcon().toolTip().section('\n', 0, 1);
   }
 };
 
@@ -120,7 +135,7 @@ TEST_F(MeterCommandsWithoutTheRight, TheBoxAndTheTooltipSayNothingIsCountedUntil
   captureOpenError = 0;
   RunOptions([](COptionsDlg& dialog) { Choose(dialog, "eth0[192.168.1.5]", false); });
   EXPECT_EQ(CountedFrom("192.168.1.5"), 1000u);
-  EXPECT_EQ(TipAfterTick(), "Flowtally");
+  EXPECT_EQ(TipAfterTick(), "Flowtally\nDownload: 0 b/s");
   EXPECT_EQ(boxes.boxes.size(), size_t{1});
 }
 

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ class MeterFixture : public ::testing::Test {
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
   std::unique_ptr<CMeterDlg> meter;
+  // The bus the meter's desktop notifications go to; none: the session bus.
+  std::optional<QDBusConnection> notificationBus;
 
   std::filesystem::path DataFolder() const { return home.path() / "Flowtally"; }
 
@@ -44,6 +47,7 @@ class MeterFixture : public ::testing::Test {
                              return std::make_unique<FeedDatagramSource>(feed);
                            },
                            clock, urlOpener, adapterTable, *autostart};
+    if (notificationBus) services.notificationBus = *notificationBus;
     meter = std::make_unique<CMeterDlg>(services);
     meter->OnInitDialog();
     meter->show();

@@ -40,12 +40,13 @@ TEST_F(MeterLogging, TenthTickWritesTodaysLineEvenWithoutTraffic) {
   Ticks(9, 0);
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "stats.dat"));
   Ticks(1, 0);
-  EXPECT_EQ(Log(), "2024-03-05 0 0\r\r\n");
+  // The write runs beside the user-interface thread.
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 0\r\r\n"); })) << Log();
 }
 
 TEST_F(MeterLogging, ExitNineTicksAfterAFoldSavesThoseTicksAndWhatIsPending) {
   Ticks(10, 1000);
-  EXPECT_EQ(Log(), "2024-03-05 0 10000\r\r\n");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 10000\r\r\n"); })) << Log();
   Ticks(9, 2000);
   CountUpload(500);  // counted, not yet taken by a tick
   meter->OnMenuExit();
@@ -96,27 +97,34 @@ TEST_F(MeterLogging, TheSessionsSaveRequestLeavesThePendingBytesToTheNextSample)
   Ticks(2, 1000);
   CountUpload(500);
   meter->SaveCountedTraffic();
-  EXPECT_EQ(Log(), "2024-03-05 0 2000\r\r\n");
+  EXPECT_TRUE(ProcessEventsUntil([&] { return Log() == std::string("2024-03-05 0 2000\r\r\n"); })) << Log();
   meter->OnTimer(METER_TIMER_ID);
   EXPECT_EQ(meter->Meter().m_uploadHistory.back(), 500.0f);
   Ticks(7, 0);
-  EXPECT_EQ(Log(), "2024-03-05 0 2500\r\r\n") << "the tenth tick saves them once";
+  // The tenth tick's fold may find the session's write still syncing: the
+  // ticks after it write the fold once that write has ended.
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    meter->OnTimer(METER_TIMER_ID);
+    return Log() == std::string("2024-03-05 0 2500\r\r\n");
+  })) << "the tenth tick saves them once: " << Log();
 }
 
-TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnASecondLine) {
+TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {
   Ticks(1, 1000);
-  EXPECT_EQ(meter->TrayIcon().toolTip(), "Flowtally");
-  const auto tipAfterTick = [&] {
+  EXPECT_EQ(meter->TrayIcon().toolTip(),
+            "Flowtally\nDownload: 0 b/s\nUpload: 7.81 Kb/s\nToday: 0 bytes down, 1000 bytes up");
+  // The drops line comes last: no data limit is set.
+  const auto lastLineAfterTick = [&] {
     meter->OnTimer(METER_TIMER_ID);
-    return meter->TrayIcon().toolTip();
+    return meter->TrayIcon().toolTip().split('\n').last();
   };
   // The worker asks for drops after each read, so a datagram brings them in.
   feed->drops = 12;
   CountUpload(1000);
-  QTRY_COMPARE(tipAfterTick(), QString("Flowtally\n12 datagrams dropped"));
+  QTRY_COMPARE(lastLineAfterTick(), QString("12 datagrams dropped"));
   feed->drops = 5;
   CountUpload(1000);
-  QTRY_COMPARE(tipAfterTick(), QString("Flowtally\n17 datagrams dropped"));
+  QTRY_COMPARE(lastLineAfterTick(), QString("17 datagrams dropped"));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ check() {
 
 check "--help"           0 stdout "Usage: flowtally [OPTION]"
 check "-h"               0 stdout "  -V, --version  show the version and exit"
-check "--help"           0 stdout "      --report   print the daily account and exit (not available in this build)"
+check "--help"           0 stdout "      --report days|months [--format text|csv|json]"
 check "--version"        0 stdout "Flowtally 1.0"
 check "-V"               0 stdout "Flowtally 1.0"
 check "-style=fusion -V" 0 stdout "Flowtally 1.0"
@@ -44,7 +44,25 @@ check "stray"            2 stderr "flowtally: unexpected argument 'stray'"
 check "--version stray"  0 stdout "Flowtally 1.0"
 check "stray --version"  2 stderr "flowtally: unexpected argument 'stray'"
 check "-platform"        2 stderr "flowtally: option '-platform' requires an argument"
-check "--report"         2 stderr "flowtally: --report is not available in this build"
+check "--report"         2 stderr "flowtally: --report needs 'days' or 'months'"
+check "--report weeks"   2 stderr "flowtally: --report takes 'days' or 'months', not 'weeks'"
+
+# The report reads the data folder's log ($APPDATA/Flowtally here) and
+# creates nothing: without a log it says so, and the folder stays missing.
+export APPDATA="$work/appdata"
+check "--report days"    1 stderr "No daily traffic log: $APPDATA/Flowtally/stats.dat does not exist."
+[ -e "$APPDATA" ] && { echo "FAIL flowtally --report created $APPDATA"; failures=$((failures + 1)); }
+mkdir -p "$APPDATA/Flowtally"
+printf '2024-03-04 7.34003e+008 1.57286e+007\r\r\n2024-03-05 987654 5.24288e+006\r\r\n' \
+  >"$APPDATA/Flowtally/stats.dat"
+check "--report days --format csv"    0 stdout "2024-03-05,987654,5242880"
+check "--report months --format json" 0 stdout '  {"month": "March 2024", "downloaded": 734990654, "uploaded": 20971480}'
+check "--report months"               0 stdout "March 2024  700.94 Mbytes  20.00 Mbytes"
+if [ "$(ls -A "$APPDATA/Flowtally")" != stats.dat ]; then
+  echo "FAIL flowtally --report left files beside the log:"; ls -A "$APPDATA/Flowtally"
+  failures=$((failures + 1))
+fi
+unset APPDATA
 
 # The version is exactly one line.
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version >"$work/stdout"

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QWidget>
 #include <string>
@@ -55,6 +56,8 @@ inline std::vector<std::string> ClippedTexts(QWidget& dialog) {
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
       text = label->text();
     }
+    // A mnemonic's "&" is not drawn ("&&" draws one).
+    text.replace(QRegularExpression("&(.)"), "\\1");
     if (control->fontMetrics().horizontalAdvance(text) > room) {
       clipped.push_back(control->objectName().toStdString());
     }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <system_error>
 
@@ -60,7 +61,8 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_TRUE(dialog->isModal());
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
-  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 108)));
+  // The designed 229 x 108 units, grown downward by the billing group.
+  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 191)));
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->text(), "OK");
   EXPECT_TRUE(Find<QPushButton>(*dialog, "IDOK")->isDefault());
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->geometry(), units.ToPixels(QRect(7, 87, 50, 14)));
@@ -71,12 +73,39 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_EQ(dialog->m_interfaceBox, Find<QComboBox>(*dialog, "IDC_INTERFACE"));
   EXPECT_TRUE(dialog->m_interfaceBox->isEditable());
   EXPECT_TRUE(ClippedTexts(*dialog).empty()) << ::testing::PrintToString(ClippedTexts(*dialog));
-  EXPECT_EQ(TabOrder(*dialog), (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART",
-                                                         "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT"}));
+  EXPECT_EQ(TabOrder(*dialog),
+            (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART", "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT",
+                                      "IDC_MONTH_START_DAY", "IDC_MONTHLY_LIMIT", "IDC_WARN_PERCENT"}));
   // The group box lies under the list it frames, which keeps its clicks.
   QWidget* underListCentre = dialog->childAt(dialog->m_interfaceBox->geometry().center());
   EXPECT_TRUE(underListCentre == dialog->m_interfaceBox ||
               dialog->m_interfaceBox->isAncestorOf(underListCentre));
+}
+
+TEST_F(OptionsDlgTest, TheBillingGroupLiesBelowTheDesignedControls) {
+  auto dialog = Open();
+  const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
+  auto* group = Find<QGroupBox>(*dialog, "IDC_BILLING");
+  EXPECT_EQ(group->title(), "Billing month and data limit: ");
+  EXPECT_EQ(group->geometry(), units.ToPixels(QRect(7, 108, 215, 76)));
+  EXPECT_GT(group->y(), Find<QPushButton>(*dialog, "IDOK")->geometry().bottom());
+  EXPECT_GE(group->height(), group->sizeHint().height()) << "its rows fit";
+  EXPECT_LE(group->geometry().bottom(), dialog->height());
+}
+
+TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
+  adapters.adapters = {{"eth0", "10.0.0.2"}};
+  auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
+  dialog->m_userSettings = {10, 1073741824u, 80, true};
+  dialog->show();
+  EXPECT_EQ(Find<QSpinBox>(*dialog, "IDC_MONTH_START_DAY")->value(), 10);
+  EXPECT_EQ(Find<QDoubleSpinBox>(*dialog, "IDC_MONTHLY_LIMIT")->value(), 1.0);
+  EXPECT_EQ(Find<QSpinBox>(*dialog, "IDC_WARN_PERCENT")->value(), 80);
+  Find<QSpinBox>(*dialog, "IDC_MONTH_START_DAY")->setValue(25);
+  Find<QSpinBox>(*dialog, "IDC_WARN_PERCENT")->setValue(95);
+  Click(*dialog, "IDOK");
+  EXPECT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true}));
 }
 
 TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {

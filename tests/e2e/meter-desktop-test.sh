@@ -70,6 +70,13 @@ trap cleanup EXIT
 trap 'exit 1' INT TERM
 
 keep_picture() { [ -z "$PICTURES" ] || { mkdir -p "$PICTURES" && cp "$1" "$PICTURES/$2"; }; }
+# Keeps the rectangle "x y width height" of a screenshot as a picture of its own.
+keep_window_picture() { # PICTURE GEOMETRY NAME
+  [ -z "$PICTURES" ] && return
+  local x y width height
+  read -r x y width height <<<"$2"
+  mkdir -p "$PICTURES" && convert "$1" -crop "${width}x${height}+${x}+${y}" +repage "$PICTURES/$3"
+}
 
 # The settings file's form of a.b.c.d: the network-order bytes read as a
 # little-endian number, a + 256 b + 65536 c + 16777216 d.
@@ -79,8 +86,22 @@ address_number() {
   echo $(($1 + 256 * $2 + 65536 * $3 + 16777216 * $4))
 }
 
-# stats.dat with one record: today, downloaded and uploaded bytes, CR CR LF.
-expected_day_log() { printf '%s %s %s\r\r\n' "$(date +%Y-%m-%d)" "$1" "$2"; }
+# A number as the log writes it: %.6g with a three-digit exponent.
+log_number() { printf '%.6g' "$1" | sed -E 's/e([+-])([0-9]{2})$/e\10\2/'; }
+
+# Four weeks of earlier days in the log, as a meter that ran then left them:
+# the Statistics dialog and the chart have something to show, and every save
+# must keep them.
+HISTORY=$(for days_ago in $(seq 28 -1 1); do
+  printf '%s %s %s\r\r\n' "$(date -d "-$days_ago days" +%Y-%m-%d)" \
+    "$(log_number $(((20 + days_ago * 37 % 90) * 1048576)))" "$(log_number $(((2 + days_ago * 13 % 9) * 1048576)))"
+done
+echo .)
+HISTORY=${HISTORY%.} # the command substitution keeps the last line end
+
+# stats.dat: the earlier days, then today's record with downloaded and
+# uploaded bytes; CR CR LF line ends.
+expected_day_log() { printf '%s%s %s %s\r\r\n' "$HISTORY" "$(date +%Y-%m-%d)" "$1" "$2"; }
 day_log_is() { [ "$(od -An -c "$DATA/stats.dat" 2>/dev/null)" == "$(expected_day_log "$1" "$2" | od -An -c)" ]; }
 show_day_log() { od -An -c "$DATA/stats.dat" 2>/dev/null | tr -s ' ' | tr -d '\n' || echo "no file"; }
 
@@ -112,6 +133,7 @@ DATA="$APPDATA_DIR/Flowtally"
 mkdir -p "$HOME_DIR" "$DATA" "$WORK/config" "$WORK/runtime" "$WORK/desktop" "$WORK/data"
 chmod 700 "$WORK/runtime"
 printf '%s 0' "$(address_number "$NET_METER_ADDRESS")" >"$DATA/conf01.dat"
+printf '%s' "$HISTORY" >"$DATA/stats.dat"
 
 # The ordinary user's own folders; the programs as installed: root's, and the
 # right on the helper alone.
@@ -218,8 +240,11 @@ if [ -n "$TRAY_ICON" ]; then
     sleep 0.3
     vd_screenshot "$WORK/tooltip.png"
     keep_picture "$WORK/tooltip.png" tooltip.png
-    expect_eq "hovering the tray icon shows the tooltip Flowtally" Flowtally \
-      "$(read_text "$WORK/tooltip.png" $(window_geometry "$TIP") | tr -d ' \n')"
+    TIP_TEXT=$(read_text "$WORK/tooltip.png" $(window_geometry "$TIP"))
+    expect_eq "hovering the tray icon shows the tooltip, Flowtally first" Flowtally \
+      "$(head -n1 <<<"$TIP_TEXT" | tr -d ' ')"
+    expect_true "the tooltip tells the rates and today's totals" "read: $(tr '\n' '|' <<<"$TIP_TEXT")" \
+      grep -qzE 'Download: [0-9.]+ [KM]?b/s.*Upload: [0-9.]+ [KM]?b/s.*Today: .* down, .* up' <<<"$TIP_TEXT"
   else
     fail "hovering the tray icon shows a tooltip (no tooltip window appeared)"
   fi
@@ -247,6 +272,20 @@ expect_true "the screenshot shows upload bars RGB(220,44,55) below the centre li
   "$UPLOAD_BARS pixels" test "$UPLOAD_BARS" -gt 0
 expect_eq "the datagrams arrived (payload bytes at the meter's and the peer's receivers)" "3000 2800" \
   "$(stat -c %s "$WORK/received-by-meter") $(stat -c %s "$WORK/received-by-peer")"
+
+# Some seconds of changing traffic both ways, for the README's picture of the
+# meter; the daily log's checks below count it too.
+for second in $(seq 1 24); do
+  size=$((300 + second * 389 % 1100))
+  udp_send "$NET_PEER_NS" "$NET_METER_ADDRESS" 9000 "$size" $((2 + second % 3))
+  udp_send "$NET_METER_NS" "$NET_PEER_ADDRESS" 9001 $((size / 3)) $((1 + second % 2))
+  DOWN=$((DOWN + $(counted_bytes "$size" $((2 + second % 3)))))
+  UP=$((UP + $(counted_bytes $((size / 3)) $((1 + second % 2)))))
+  sleep 0.5
+done
+sleep 1.1 # the next tick draws the last of it
+vd_screenshot "$WORK/busy.png"
+keep_window_picture "$WORK/busy.png" "$X $Y $W $H" readme-meter.png
 
 # ---- the popup menu and the dialogs --------------------------------------
 
@@ -280,6 +319,27 @@ else
   fail "a right click on the meter opens the popup menu (no new window)"
 fi
 
+# The Statistics window as it opens (the list at the newest day and the
+# total), then its chart (Alt+C): the README's pictures.
+look_at_statistics() { # WINDOW
+  local geometry
+  geometry=$(window_geometry "$1")
+  keep_window_picture "$WORK/dialog.png" "$geometry" readme-statistics.png
+  expect_true "the Statistics list ends with the row Total" "read: $(read_text "$WORK/dialog.png" $geometry | tr '\n' '|')" \
+    grep -q '^Total ' <(read_text "$WORK/dialog.png" $geometry)
+  xdotool key alt+c
+  sleep 0.5
+  vd_screenshot "$WORK/chart.png"
+  keep_picture "$WORK/chart.png" chart.png
+  keep_window_picture "$WORK/chart.png" "$geometry" readme-chart.png
+  dump_pixels "$WORK/chart.png" $geometry "$WORK/chart.txt"
+  local down up
+  down=$(count_colour "$WORK/chart.txt" 60,145,80 0 10000 0 10000)
+  up=$(count_colour "$WORK/chart.txt" 220,44,55 0 10000 0 10000)
+  expect_true "Alt+C shows the chart: download bars RGB(60,145,80) and upload bars RGB(220,44,55)" \
+    "$down and $up pixels" test "$down" -gt 500 -a "$up" -gt 100
+}
+
 # Command positions: Options 1, Statistics 2, Online help 3, About 4, Exit 5.
 for dialog in "Statistics:2" "Options:1" "About:4"; do
   caption=${dialog%%:*}
@@ -290,6 +350,7 @@ for dialog in "Statistics:2" "Options:1" "About:4"; do
     sleep 0.3
     vd_screenshot "$WORK/dialog.png"
     keep_picture "$WORK/dialog.png" "$caption.png"
+    [ "$caption" == Statistics ] && look_at_statistics "$window"
     wmctrl -i -c "$window"
     expect_true "the \"$caption\" window closes on a close request" "still open" \
       vd_wait_for 5 sh -c "! xwininfo -id $window 2>/dev/null | grep -q IsViewable"
@@ -363,7 +424,7 @@ expect_true "Enter, Esc and a close request leave the meter open" "window gone o
 # ---- counted bytes in the daily log --------------------------------------
 
 vd_wait_for 12 day_log_is "$DOWN" "$UP"
-expect_true "stats.dat holds today's record: $DOWN bytes downloaded, $UP uploaded (after the next fold)" \
+expect_true "stats.dat holds the earlier days and today's record: $DOWN bytes downloaded, $UP uploaded (after the next fold)" \
   "file: $(show_day_log)" day_log_is "$DOWN" "$UP"
 
 # Traffic just before Exit has not been folded yet: Exit must save it.

@@ -11,6 +11,7 @@
 
 #include "meter/DrawMeter.h"
 #include "meter/Sampling.h"
+#include "support/PixelRows.h"
 
 namespace {
 
@@ -24,12 +25,6 @@ const QRgb kUntouched = qRgb(255, 0, 255);
 
 // Text ink: near-black and grey, unlike any bar or the centre line.
 bool IsInk(QRgb pixel) { return qRed(pixel) < 100 && qGreen(pixel) < 100 && qBlue(pixel) < 100; }
-
-std::set<int> Rows(int first, int last) {
-  std::set<int> rows;
-  for (int y = first; y <= last; ++y) rows.insert(y);
-  return rows;
-}
 
 // A meter as start-up leaves it, drawn onto a QImage pre-filled with magenta.
 struct DrawMeterTest : ::testing::Test {
@@ -71,14 +66,6 @@ struct DrawMeterTest : ::testing::Test {
     return boxes;
   }
 };
-
-std::set<int> RowsIn(const QImage& image, int x, QRgb colour) {
-  std::set<int> rows;
-  for (int y = 0; y < image.height(); ++y) {
-    if (image.pixel(x, y) == colour) rows.insert(y);
-  }
-  return rows;
-}
 
 int CountPixels(const QImage& image, QRgb colour) {
   int count = 0;

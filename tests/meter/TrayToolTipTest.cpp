@@ -31,4 +31,20 @@ TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
   EXPECT_EQ(TrayToolTip(3, ENODEV), "Flowtally\nNot counting: No such device\n3 datagrams dropped");
 }
 
+TEST(TrayToolTip, TheTrafficLinesInTheirPlaces) {
+  TrafficSummary traffic;
+  traffic.downloadRate = 128;
+  traffic.todayDownloaded = 2048;
+  traffic.todayUploaded = 1;
+  const std::string lines = "Download: 1.00 Kb/s\nUpload: 0 b/s\nToday: 2.00 Kbytes down, 1 bytes up";
+  EXPECT_EQ(TrayToolTip(0, 0, traffic), "Flowtally\n" + lines);
+  EXPECT_EQ(TrayToolTip(2, EPERM, traffic),
+            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)\n" + lines +
+                "\n2 datagrams dropped");
+  traffic.limitBytes = 1048576;
+  traffic.periodTotal = 524288;
+  EXPECT_EQ(TrayToolTip(2, 0, traffic),
+            "Flowtally\n" + lines + "\n2 datagrams dropped\nThis month: 512.00 Kbytes of 1.00 Mbytes");
+}
+
 }  // namespace

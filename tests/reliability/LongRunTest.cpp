@@ -125,7 +125,7 @@ TEST(LongRunTest, ThreeDaysAcrossMidnightAndAClockSetBackLoseNoByte) {
     if (datagram.counted) counted += static_cast<double>(datagram.length + 14);
   }
   TakePendingIntoUnsaved(state);
-  EXPECT_TRUE(saver.FoldAndSave(state.m_unsavedDownload, state.m_unsavedUpload));
+  EXPECT_FALSE(saver.FinishSaving(state.m_unsavedDownload, state.m_unsavedUpload));
 
   EXPECT_EQ(ticks, 3 * kSecondsPerDay - 30 + 60 * 60);
   EXPECT_EQ(failures, 0);

@@ -78,11 +78,15 @@ TEST(AtomicFileTest, AFailedSaveLeavesTheOldFileWhole) {
        }},
       {"folder is gone", Runner::Plain, ENOENT, [](const fs::path& folder, const fs::path&) { fs::remove_all(folder); }},
       {"write stops part-way", Runner::FileSizeLimit, EFBIG, [](const fs::path&, const fs::path&) {}},
-      {"read-only folder", Runner::Unprivileged, EACCES,
+      {"read-only folder, write-protected file", Runner::Unprivileged, EACCES,
        [](const fs::path& folder, const fs::path& file) {
-         fs::permissions(file, fs::perms::all);
-         fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+         fs::permissions(file, fs::perms(0444));
+         fs::permissions(folder, fs::perms(0555));
+       }},
+      {"read-only folder, file owned by another user", Runner::Unprivileged, EACCES,
+       [](const fs::path& folder, const fs::path& file) {
+         fs::permissions(file, fs::perms(0644));
+         fs::permissions(folder, fs::perms(0555));
        }},
       {"write-protected file", Runner::Unprivileged, EACCES,
        [](const fs::path& folder, const fs::path& file) {
@@ -155,7 +159,9 @@ TEST(AtomicFileTest, KilledFoldsNeverLoseCompletedRecords) {
       for (;;) {
         double downloaded = static_cast<double>(table.size());
         double uploaded = 2 * downloaded;
+        // A failed write comes back with the next fold, which ends the child.
         if (!saver.FoldAndSave(downloaded, uploaded)) _exit(1);
+        saver.WaitForWrite();
         const uint64_t saved = table.size();
         if (write(confirmations[1], &saved, sizeof saved) != sizeof saved) _exit(1);
         clock.now += kSecondsPerDay;

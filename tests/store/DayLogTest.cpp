@@ -1,3 +1,9 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +58,38 @@ TEST(DayLogTest, NumbersAreWrittenAsPercentSixGWithThreeDigitExponents) {
   }
 }
 
+// printf's own %.6g, its exponent widened to three digits.
+std::string PrintfSixG(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  std::string number = text;
+  const std::size_t e = number.find('e');
+  if (e != std::string::npos && number.size() - (e + 2) < 3) number.insert(e + 2, 3 - (number.size() - (e + 2)), '0');
+  return number;
+}
+
+TEST(DayLogTest, NumbersAreWrittenAsPrintfWritesThemAtEveryMagnitudeAndTie) {
+  std::mt19937_64 random(20240305);
+  std::vector<double> values;
+  for (uint64_t scale = 1; scale < (uint64_t{1} << 53); scale *= 10) {
+    for (const uint64_t digits : {uint64_t{1}, uint64_t{999999}, uint64_t{1234565}, uint64_t{1234575},
+                                  uint64_t{9999995}, uint64_t{9999994}, uint64_t{1000005}}) {
+      values.push_back(static_cast<double>(digits * scale));
+      values.push_back(static_cast<double>(digits * scale + 1));
+      values.push_back(static_cast<double>(digits * scale - 1));
+    }
+  }
+  for (int i = 0; i < 200000; ++i) {
+    values.push_back(static_cast<double>(random() >> (11 + random() % 53)));
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 200) - 150));
+  }
+  values.push_back(9007199254740992.0);
+  values.push_back(-0.0);
+  for (const double value : values) {
+    ASSERT_EQ(FormatLogNumber(value), PrintfSixG(value)) << std::hexfloat << value;
+  }
+}
+
 TEST(DayLogTest, TwoDaysGiveTheirExactBytes) {
   const DayTable table = {{"2024-03-04", 734003200, 15728640}, {"2024-03-05", 987654, 5242880}};
   EXPECT_EQ(SerializeDayTable(table),
@@ -85,11 +123,26 @@ TEST(DayLogTest, LoadingAppendsAndAMissingFileAddsNothing) {
   TempDir dir;
   const auto file = dir.path() / "stats.dat";
   DayTable table = {{"2024-03-01", 1, 2}};
-  LoadDayTable(file, table);
+  EXPECT_FALSE(LoadDayTable(file, table));
   ExpectTable(table, {{"2024-03-01", 1, 2}});
   WriteWholeFile(file, "2024-03-02 3 4\r\r\n");
-  LoadDayTable(file, table);
+  EXPECT_FALSE(LoadDayTable(file, table));
   ExpectTable(table, {{"2024-03-01", 1, 2}, {"2024-03-02", 3, 4}});
+}
+
+TEST(DayLogTest, AFileThatIsThereButCannotBeReadIsNotAMissingOne) {
+  TempDir dir;
+  const auto file = dir.path() / "stats.dat";
+  std::filesystem::create_directory(file);
+  DayTable table;
+  EXPECT_EQ(LoadDayTable(file, table), std::errc::is_a_directory);
+  EXPECT_TRUE(table.empty());
+}
+
+// The text with each @ made a zero byte.
+std::string WithZeros(std::string text) {
+  std::replace(text.begin(), text.end(), '@', '\0');
+  return text;
 }
 
 struct DamagedCase {
@@ -116,10 +169,17 @@ TEST(DayLogTest, DamagedLines) {
       {"1000-character line is one record", "2024-03-05 1 2 " + std::string(985, 'x') + "\n3 4 5\n",
        {{"2024-03-05", 1, 2}, {"3", 4, 5}}},
       {"1000-character date", date1000 + " 6 7\n", {{date1000.substr(0, 51), 6, 7}}},
-      {"spacing, signs and exponent forms", "  2024-03-05\t +1e+06 \r 2E+006 extra words\n",
+      {"spacing, signs and exponent forms", "  2024-03-05\t +1e+06 \v 2E+006 extra words \r\r\n",
        {{"2024-03-05", 1000000, 2000000}}},
       {"no line end at the end", "2024-03-05 1 2", {{"2024-03-05", 1, 2}}},
-      {"a zero byte ends the line", std::string("2024-03-05 1\0 2\n", 16), {{"2024-03-05", 1, 0}}},
+      {"zero bytes are skipped", WithZeros("@@2024-03-05 1@ 2@\n@@b 3@4\n"),
+       {{"2024-03-05", 1, 2}, {"b", 34, 0}}},
+      {"a lone CR ends a line", "a 1 2\rb 3 4\r\rc 5 6\r", {{"a", 1, 2}, {"b", 3, 4}, {"c", 5, 6}}},
+      {"CRs and zero bytes before LF are one line end", WithZeros("a 1 2\r@\r\nb 3 4\n"),
+       {{"a", 1, 2}, {"b", 3, 4}}},
+      {"a byte-order mark before a date", "\xEF\xBB\xBF a 1 2\n\xEF\xBB\xBF\xEF\xBB\xBF\n\xEF\xBB\xBF" "b 3 4\n",
+       {{"a", 1, 2}, {"b", 3, 4}}},
+      {"a byte-order mark inside a date stays", "a\xEF\xBB\xBF 1 2\n", {{"a\xEF\xBB\xBF", 1, 2}}},
   };
   for (const DamagedCase& row : cases) {
     SCOPED_TRACE(row.name);

@@ -76,18 +76,19 @@ struct FoldAndSaveTest : ::testing::Test {
   FakeClock clock;
   DayTable table;
   int reports = 0;
-  std::function<void()> onReport;  // runs inside the report, as a nested event loop would
-  DayLogSaver saver{table, clock, file, [this] {
-                      ++reports;
-                      if (onReport) onReport();
-                    }};
+  DayLogSaver saver{table, clock, file, [this] { ++reports; }};
   double unsavedDownload = 0;
   double unsavedUpload = 0;
 
+  // One fold of the tick, and then the wait for the write it started, so
+  // that the file can be looked at.
   bool Fold(double downloaded, double uploaded) {
     unsavedDownload += downloaded;
     unsavedUpload += uploaded;
-    return saver.FoldAndSave(unsavedDownload, unsavedUpload);
+    const bool reportedNothing = saver.FoldAndSave(unsavedDownload, unsavedUpload);
+    EXPECT_EQ(unsavedDownload + unsavedUpload, 0) << "the table holds the totals";
+    saver.WaitForWrite();
+    return reportedNothing;
   }
 };
 
@@ -103,50 +104,79 @@ TEST_F(FoldAndSaveTest, MidnightFilesTheTotalsUnderTheNewDate) {
   clock.today = LocalDate{2024, 3, 5};
   // Counted partly before midnight, folded after it.
   EXPECT_TRUE(Fold(987654, 5242880));
-  EXPECT_EQ(unsavedDownload, 0);
-  EXPECT_EQ(unsavedUpload, 0);
   EXPECT_EQ(ReadWholeFile(file), "2024-03-04 100 10\r\r\n2024-03-05 987654 5.24288e+006\r\r\n");
 }
 
-TEST_F(FoldAndSaveTest, FailureReportsOnceKeepsTheTotalsAndTheNextGoodFoldWritesThem) {
-  std::filesystem::create_directory(file);  // nothing can be written in its place
-  int nestedFolds = 0;
-  onReport = [&] {
-    for (int i = 0; i < 3; ++i) {
-      EXPECT_FALSE(Fold(10, 1));
-      ++nestedFolds;
-    }
-  };
-  EXPECT_FALSE(Fold(1000, 100));
-  EXPECT_EQ(nestedFolds, 3);
-  EXPECT_EQ(reports, 1);
-  EXPECT_EQ(unsavedDownload, 0);
-  EXPECT_EQ(unsavedUpload, 0);
-  ASSERT_EQ(table.size(), 1u);
-  EXPECT_EQ(table[0].downloaded, 1030);
-  EXPECT_EQ(table[0].uploaded, 103);
-
-  // A later failure, once the report has gone, is reported again.
-  onReport = nullptr;
-  EXPECT_FALSE(Fold(1, 1));
-  EXPECT_EQ(reports, 2);
-
-  std::filesystem::remove(file);
-  EXPECT_TRUE(Fold(2, 2));
-  EXPECT_EQ(reports, 2);
-  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 1033 106\r\r\n");
+TEST_F(FoldAndSaveTest, OnlyTheChangedLinesAreRenderedAgainAndTheFileIsTheWholeTable) {
+  table = {{"2024-03-04", 1, 2}, {"2024-03-05", 3, 4}, {"2024-03-06", 5, 6}};
+  // The clock set back to a day in the middle, then on to a new day, then back again.
+  EXPECT_TRUE(Fold(10, 20));
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-04 1 2\r\r\n2024-03-05 13 24\r\r\n2024-03-06 5 6\r\r\n");
+  clock.today = LocalDate{2024, 3, 7};
+  EXPECT_TRUE(Fold(1, 1));
+  clock.today = LocalDate{2024, 3, 4};
+  EXPECT_TRUE(Fold(1000000, 0));
+  clock.today = LocalDate{2024, 3, 7};
+  EXPECT_TRUE(Fold(1, 1));
+  EXPECT_EQ(ReadWholeFile(file), SerializeDayTable(table));
+  EXPECT_EQ(ReadWholeFile(file),
+            "2024-03-04 1e+006 2\r\r\n2024-03-05 13 24\r\r\n2024-03-06 5 6\r\r\n2024-03-07 2 2\r\r\n");
 }
 
-TEST_F(FoldAndSaveTest, AFoldInsideTheReportThatCanWriteWritesEverything) {
-  std::filesystem::create_directory(file);
-  onReport = [&] {
-    EXPECT_FALSE(Fold(5, 5));
-    std::filesystem::remove(file);
-    EXPECT_TRUE(Fold(7, 7));
-  };
-  EXPECT_FALSE(Fold(100, 100));
+TEST_F(FoldAndSaveTest, AFailedWriteIsReportedAtTheNextFoldAndEachFoldRetriesUntilOneWrites) {
+  std::filesystem::create_directory(file);  // nothing can be written in its place
+  EXPECT_TRUE(Fold(1000, 100)) << "the write has not come back yet";
+  EXPECT_EQ(reports, 0);
+  EXPECT_FALSE(Fold(10, 1));
   EXPECT_EQ(reports, 1);
-  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 112 112\r\r\n");
+  EXPECT_FALSE(Fold(0, 0)) << "nothing new, but the table is still unsaved";
+  EXPECT_EQ(reports, 2);
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table[0].downloaded, 1010);
+  EXPECT_EQ(table[0].uploaded, 101);
+
+  std::filesystem::remove(file);
+  EXPECT_FALSE(Fold(2, 2)) << "the write before it failed";
+  EXPECT_EQ(reports, 3);
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 1012 103\r\r\n");
+  EXPECT_TRUE(Fold(0, 0));
+  EXPECT_EQ(reports, 3);
+}
+
+TEST_F(FoldAndSaveTest, TheTicksBetweenFoldsTellAFailedWriteOnceAndTheFoldDoesNotAgain) {
+  std::filesystem::create_directory(file);
+  EXPECT_TRUE(Fold(1000, 100));
+  EXPECT_FALSE(saver.ReportEndedWrite());
+  EXPECT_TRUE(saver.ReportEndedWrite()) << "told once per failed write";
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(Fold(0, 0)) << "the tick has told it already";
+  EXPECT_EQ(reports, 1);
+}
+
+TEST_F(FoldAndSaveTest, AFoldThatFindsAWriteRunningIsWrittenAtTheLookAfterIt) {
+  unsavedDownload = 100;
+  EXPECT_TRUE(saver.FoldAndSave(unsavedDownload, unsavedUpload));
+  // Most often the first write is still running here.
+  unsavedDownload = 20;
+  EXPECT_TRUE(saver.FoldAndSave(unsavedDownload, unsavedUpload));
+  saver.WaitForWrite();
+  EXPECT_TRUE(saver.ReportEndedWrite());
+  saver.WaitForWrite();
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 120 0\r\r\n");
+}
+
+TEST_F(FoldAndSaveTest, TheFinalSaveWaitsWritesAtOnceAndTellsOnlyTheCaller) {
+  EXPECT_TRUE(Fold(5, 5));
+  unsavedDownload = 7;
+  EXPECT_FALSE(saver.FinishSaving(unsavedDownload, unsavedUpload));
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-05 12 5\r\r\n");
+
+  std::filesystem::remove(file);
+  std::filesystem::create_directory(file);
+  unsavedUpload = 1;
+  EXPECT_EQ(saver.FinishSaving(unsavedDownload, unsavedUpload), std::errc::is_a_directory);
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(table[0].uploaded, 6);
 }
 
 }  // namespace

@@ -16,3 +16,10 @@ inline bool ProcessEventsUntil(const std::function<bool()>& done) {
   }
   return true;
 }
+
+// Runs the event loop for `milliseconds`: time for something that must not
+// come to show that it does not.
+inline void ProcessEventsFor(int milliseconds) {
+  const QDeadlineTimer deadline(milliseconds);
+  ProcessEventsUntil([&] { return deadline.hasExpired(); });
+}

@@ -1,0 +1,37 @@
+#include "dialogs/StatsDlgRows.h"
+
+#include <iterator>
+
+#include "store/ByteFormat.h"
+
+void StatsDlgRows::SetRows(DayTable rows) {
+  beginResetModel();
+  m_rows = std::move(rows);
+  endResetModel();
+}
+
+int StatsDlgRows::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int StatsDlgRows::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(std::size(kStatsDlgColumns));
+}
+
+QVariant StatsDlgRows::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  const DayTraffic& row = m_rows[static_cast<std::size_t>(index.row())];
+  switch (index.column()) {
+    case 0:
+      return QString::fromStdString(row.date);
+    case 1:
+      return QString::fromStdString(FormatBytes(row.downloaded));
+    default:
+      return QString::fromStdString(FormatBytes(row.uploaded));
+  }
+}
+
+QVariant StatsDlgRows::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  return QString(kStatsDlgColumns[section].heading);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "store/DayTraffic.h"
+
+// The rows of the Statistics list: "Date", "Downloaded" and "Uploaded" of
+// each record. The records are copied when the rows are set, so that the
+// list changes only when it is rebuilt, as a list holding its own texts
+// would; the texts themselves are made only for the rows that are shown, so
+// a long history opens at once.
+class StatsDlgRows : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void SetRows(DayTable rows);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ private:
+  DayTable m_rows;
+};
+
+struct StatsDlgColumn {
+  const char* heading;
+  int width;  // px
+};
+inline constexpr StatsDlgColumn kStatsDlgColumns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};

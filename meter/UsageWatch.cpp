@@ -1,0 +1,52 @@
+#include "meter/UsageWatch.h"
+
+#include <algorithm>
+
+UsageWatch::UsageWatch(const Clock& clock, std::function<void(const LimitAlert&)> announce)
+    : m_clock(clock), m_announce(std::move(announce)) {}
+
+void UsageWatch::SetSettings(const UserSettings& settings) {
+  // Another start day makes other periods: what the old ones announced is
+  // no guide, and the new period may begin before the old one did.
+  if (settings.monthStartDay != m_settings.monthStartDay) m_alerts = LimitAlerts();
+  m_settings = settings;
+  m_stale = true;
+}
+
+void UsageWatch::ReadTable(const DayTable& table, const std::optional<LocalDate>& today,
+                           const std::string& todayText) {
+  m_date = todayText;
+  // The record that folds add to: the first one of today's date.
+  const auto record =
+      std::find_if(table.begin(), table.end(), [&](const DayTraffic& day) { return day.date == todayText; });
+  m_todayDownloaded = record == table.end() ? 0 : record->downloaded;
+  m_todayUploaded = record == table.end() ? 0 : record->uploaded;
+  m_period.reset();
+  m_periodTotal = 0;
+  if (today) {
+    m_period = PeriodOf(*today, m_settings.monthStartDay);
+    m_periodTotal = PeriodTotal(table, *m_period);
+  }
+  m_stale = false;
+}
+
+TrafficSummary UsageWatch::Tick(const MeterState& state, const DayTable& table) {
+  const std::optional<LocalDate> today = m_clock.Today();
+  const std::string todayText = FormatDate(today.value_or(LocalDate{}));
+  if (m_stale || todayText != m_date) ReadTable(table, today, todayText);
+
+  TrafficSummary summary;
+  summary.downloadRate = state.m_downloadHistory[g_historyLength - 1];
+  summary.uploadRate = state.m_uploadHistory[g_historyLength - 1];
+  // The unsaved totals go to today's record at the next fold.
+  summary.todayDownloaded = m_todayDownloaded + state.m_unsavedDownload;
+  summary.todayUploaded = m_todayUploaded + state.m_unsavedUpload;
+  if (m_settings.monthlyLimitBytes == 0 || !m_period) return summary;
+  summary.limitBytes = m_settings.monthlyLimitBytes;
+  summary.periodTotal = m_periodTotal + state.m_unsavedDownload + state.m_unsavedUpload;
+  if (const std::optional<LimitAlert> alert =
+          m_alerts.Check(*m_period, summary.periodTotal, summary.limitBytes, m_settings.warnPercent)) {
+    m_announce(*alert);
+  }
+  return summary;
+}

@@ -1,0 +1,63 @@
+#include "store/AccountReport.h"
+
+#include <ostream>
+
+#include "store/AtomicFile.h"
+#include "store/DayLog.h"
+#include "store/MonthTotals.h"
+#include "store/ReadFile.h"
+
+std::optional<ReportView> ParseReportView(std::string_view word) {
+  if (word == "days") return ReportView::Days;
+  if (word == "months") return ReportView::Months;
+  return std::nullopt;
+}
+
+std::optional<ReportFormat> ParseReportFormat(std::string_view word) {
+  if (word == "text") return ReportFormat::Text;
+  if (word == "csv") return ReportFormat::Csv;
+  if (word == "json") return ReportFormat::Json;
+  return std::nullopt;
+}
+
+const char* RowKey(ReportView view) { return view == ReportView::Days ? "date" : "month"; }
+
+DayTable ReportRows(const DayTable& days, ReportView view) {
+  return view == ReportView::Days ? days : MonthTotals(days);
+}
+
+std::string FormatReport(const DayTable& rows, ReportView view, ReportFormat format) {
+  switch (format) {
+    case ReportFormat::Csv:
+      return FormatReportCsv(rows, view);
+    case ReportFormat::Json:
+      return FormatReportJson(rows, view);
+    case ReportFormat::Text:
+      break;
+  }
+  return FormatReportText(rows, view);
+}
+
+std::error_code ExportCsv(const std::filesystem::path& file, const DayTable& rows, ReportView view) {
+  return ReplaceFileContents(file, FormatReportCsv(rows, view));
+}
+
+int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format, std::ostream& out,
+                std::ostream& error) {
+  const FileRead log = ReadDataFile(dayLog);
+  if (log.outcome == FileRead::Outcome::Missing) {
+    error << "No daily traffic log: " << dayLog.string() << " does not exist.\n";
+    return 1;
+  }
+  if (log.outcome == FileRead::Outcome::Unreadable) {
+    error << "Can't read the daily traffic log " << dayLog.string() << ": " << log.error.message() << "\n";
+    return 1;
+  }
+  out << FormatReport(ReportRows(ParseDayLog(log.bytes), view), view, format);
+  out.flush();
+  if (!out) {
+    error << "Can't write the report.\n";
+    return 1;
+  }
+  return 0;
+}

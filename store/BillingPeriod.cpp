@@ -1,0 +1,31 @@
+#include "store/BillingPeriod.h"
+
+#include <algorithm>
+
+#include "store/DateText.h"
+
+namespace {
+
+LocalDate MonthsLater(int year, int month, int day, int months) {
+  const int index = year * 12 + (month - 1) + months;
+  return {index / 12, index % 12 + 1, day};
+}
+
+}  // namespace
+
+BillingPeriod PeriodOf(const LocalDate& today, int monthStartDay) {
+  const int startDay = std::clamp(monthStartDay, 1, 28);
+  const int monthsBack = today.day >= startDay ? 0 : 1;
+  const LocalDate start = MonthsLater(today.year, today.month, startDay, -monthsBack);
+  return {start, MonthsLater(start.year, start.month, startDay, 1)};
+}
+
+double PeriodTotal(const DayTable& table, const BillingPeriod& period) {
+  double total = 0;
+  for (const DayTraffic& record : table) {
+    LocalDate date;
+    if (ScanDate(record.date, date.year, date.month, date.day) < 3) continue;
+    if (date >= period.start && date < period.end) total += record.downloaded + record.uploaded;
+  }
+  return total;
+}

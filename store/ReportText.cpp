@@ -1,0 +1,37 @@
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "store/AccountReport.h"
+#include "store/ByteFormat.h"
+
+namespace {
+
+using Line = std::array<std::string, 3>;
+
+}  // namespace
+
+std::string FormatReportText(const DayTable& rows, ReportView view) {
+  std::vector<Line> lines = {{view == ReportView::Days ? "Date" : "Month", "Downloaded", "Uploaded"}};
+  for (const DayTraffic& row : rows) {
+    lines.push_back({row.date, FormatBytes(row.downloaded), FormatBytes(row.uploaded)});
+  }
+  std::array<std::size_t, 2> widths{};
+  for (const Line& line : lines) {
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      widths[column] = std::max(widths[column], line[column].size());
+    }
+  }
+  // Two blanks between columns; the last one is not padded.
+  std::string text;
+  for (const Line& line : lines) {
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+      text += line[column];
+      text.append(widths[column] - line[column].size() + 2, ' ');
+    }
+    text += line.back();
+    text += '\n';
+  }
+  return text;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+#include "store/UserSettings.h"
+
+// flowtally.ini in Qt's INI format, every key in [General]. A missing or
+// unreadable file, and any bad value, reads as the defaults.
+UserSettings ReadUserSettings(const std::filesystem::path& file);
+
+// Writes the four keys and keeps every other key and section the file holds;
+// the file is replaced atomically, so a failed save leaves it whole. A file
+// that exists but cannot be read is not written over (its other keys would
+// be lost).
+std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings);

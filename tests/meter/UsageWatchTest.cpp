@@ -1,0 +1,123 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "meter/Sampling.h"
+#include "meter/UsageWatch.h"
+#include "support/SimulatedClock.h"
+
+namespace {
+
+// A running meter's figures: a clock on 2024-03-20, a table with days of
+// this and the last period (the 15th starts a period), unsaved totals.
+struct UsageWatchTest : ::testing::Test {
+  SimulatedClock clock{StartOfDay(2024, 3, 20) + 3600};
+  std::vector<LimitAlert> announced;
+  UsageWatch watch{clock, [this](const LimitAlert& alert) { announced.push_back(alert); }};
+  MeterState state;
+  DayTable table = {
+      {"2024-03-14", 5000, 5000},  // the last period
+      {"2024-03-15", 100, 10},
+      {"2024-03-20", 300, 30},
+      {"2024-03-20", 7, 7},  // a second record of today: folds never reach it
+  };
+
+  void SetUp() override {
+    ClearMeterState(state);
+    watch.SetSettings({15, 1000, 90, false});
+  }
+  void Unsaved(double down, double up) {
+    state.m_unsavedDownload = down;
+    state.m_unsavedUpload = up;
+  }
+};
+
+TEST_F(UsageWatchTest, RatesTodayAndThePeriod) {
+  state.m_downloadHistory[g_historyLength - 1] = 144;
+  state.m_uploadHistory[g_historyLength - 1] = 12;
+  Unsaved(50, 5);
+  const TrafficSummary summary = watch.Tick(state, table);
+  EXPECT_EQ(summary.downloadRate, 144);
+  EXPECT_EQ(summary.uploadRate, 12);
+  EXPECT_EQ(summary.todayDownloaded, 350);
+  EXPECT_EQ(summary.todayUploaded, 35);
+  EXPECT_EQ(summary.limitBytes, 1000u);
+  EXPECT_EQ(summary.periodTotal, 100 + 10 + 300 + 30 + 7 + 7 + 50 + 5);
+  EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(UsageWatchTest, NoLimitNoPeriodFigures) {
+  watch.SetSettings({15, 0, 90, false});
+  Unsaved(1e12, 1e12);
+  const TrafficSummary summary = watch.Tick(state, table);
+  EXPECT_EQ(summary.limitBytes, 0u);
+  EXPECT_EQ(summary.periodTotal, 0);
+  EXPECT_TRUE(announced.empty());
+}
+
+TEST_F(UsageWatchTest, TheTableIsReadAgainOnlyWhenItOrTheDateChanged) {
+  watch.Tick(state, table);
+  table[2].downloaded = 900;  // a fold the watch was not told of
+  EXPECT_EQ(watch.Tick(state, table).todayDownloaded, 300);
+  watch.TableChanged();
+  EXPECT_EQ(watch.Tick(state, table).todayDownloaded, 900);
+  // Midnight: the 21st has no record yet.
+  clock.now = StartOfDay(2024, 3, 21);
+  EXPECT_EQ(watch.Tick(state, table).todayDownloaded, 0);
+}
+
+TEST_F(UsageWatchTest, AlertsAsTheUnsavedTotalsGrowAndAgainInTheNextPeriod) {
+  // The period holds 454 bytes.
+  Unsaved(400, 45);
+  watch.Tick(state, table);
+  EXPECT_TRUE(announced.empty());
+  Unsaved(400, 46);  // 900: 90 %
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].level, LimitLevel::Warning);
+  watch.Tick(state, table);
+  EXPECT_EQ(announced.size(), 1u);
+  Unsaved(500, 46);
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced[1].level, LimitLevel::Reached);
+  EXPECT_EQ(announced[1].body,
+            "This month's traffic has reached its limit: 1000 bytes of 1000 bytes since 2024-03-15.");
+
+  // The next period starts on April 15th with nothing in it yet.
+  clock.now = StartOfDay(2024, 4, 15);
+  Unsaved(950, 0);
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 3u);
+  EXPECT_EQ(announced[2].level, LimitLevel::Warning);
+}
+
+// The user moves the start day from the 15th to the 1st on the 20th: the
+// period now began on the 1st, earlier than the one that warned.
+TEST_F(UsageWatchTest, AnotherStartDayStartsTheAlertsOver) {
+  Unsaved(500, 0);  // 954 of 1000 since the 15th
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 1u);
+  watch.SetSettings({1, 1000, 90, false});
+  Unsaved(0, 0);  // since the 1st: the 14th's 10000 bytes count too
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 2u);
+  EXPECT_EQ(announced[1].level, LimitLevel::Reached);
+  EXPECT_EQ(announced[1].body.substr(announced[1].body.size() - 17), "since 2024-03-01.");
+}
+
+TEST_F(UsageWatchTest, WithoutALocalDateNoPeriodAndNoAlerts) {
+  struct NoDate : Clock {
+    std::optional<LocalDate> Today() const override { return std::nullopt; }
+  } noDate;
+  UsageWatch blind(noDate, [this](const LimitAlert& alert) { announced.push_back(alert); });
+  blind.SetSettings({1, 10, 90, false});
+  table.push_back({"0-00-00", 4, 4});
+  Unsaved(100, 100);
+  const TrafficSummary summary = blind.Tick(state, table);
+  EXPECT_EQ(summary.todayDownloaded, 104) << "folds file under 0-00-00 then";
+  EXPECT_EQ(summary.limitBytes, 0u);
+  EXPECT_TRUE(announced.empty());
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+#include <sys/stat.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "store/AccountReport.h"
+#include "store/DayLog.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A log with one line of each kind of damage, read as the meter reads it:
+// CR CR LF, CR LF and LF line ends, a blank line, a missing number, a bad
+// number, a date without leading zeros, a 60-character date, month 13, a
+// date with a comma and quotes, one that is not UTF-8, no line end at the
+// end.
+const fs::path kDamagedLog = fs::path(FLOWTALLY_TEST_FIXTURES) / "damaged-stats.dat";
+const std::string kLongDate(51, 'd');
+
+struct FormatCase {
+  ReportView view;
+  ReportFormat format;
+  std::string expected;
+};
+
+std::string Report(const fs::path& log, ReportView view, ReportFormat format, int& status,
+                   std::string& error) {
+  std::ostringstream out;
+  std::ostringstream errors;
+  status = PrintReport(log, view, format, out, errors);
+  error = errors.str();
+  return out.str();
+}
+
+TEST(AccountReportTest, DamagedLogInEveryFormat) {
+  const FormatCase cases[] = {
+      {ReportView::Days, ReportFormat::Csv,
+       "date,downloaded,uploaded\n"
+       "2024-01-30,734003000,15728600\n"
+       "2024-01-31,987654,0\n"
+       "2024-02-01,0,0\n"
+       "2024-1-15,1,2\n" +
+           kLongDate +
+           ",3,4\n"
+           "2024-13-01,5,6\n"
+           "\"2024,\"\"02\"\"\",7,8\n"
+           "\xff\xfe-date,9,10\n"
+           "2024-02-29,1234567,1000000\n"},
+      {ReportView::Months, ReportFormat::Csv,
+       "month,downloaded,uploaded\n"
+       "January 2024,734990655,15728602\n"
+       "February 2024,1234567,1000000\n"
+       ",24,28\n"},
+      {ReportView::Days, ReportFormat::Json,
+       "[\n"
+       "  {\"date\": \"2024-01-30\", \"downloaded\": 734003000, \"uploaded\": 15728600},\n"
+       "  {\"date\": \"2024-01-31\", \"downloaded\": 987654, \"uploaded\": 0},\n"
+       "  {\"date\": \"2024-02-01\", \"downloaded\": 0, \"uploaded\": 0},\n"
+       "  {\"date\": \"2024-1-15\", \"downloaded\": 1, \"uploaded\": 2},\n"
+       "  {\"date\": \"" +
+           kLongDate +
+           "\", \"downloaded\": 3, \"uploaded\": 4},\n"
+           "  {\"date\": \"2024-13-01\", \"downloaded\": 5, \"uploaded\": 6},\n"
+           "  {\"date\": \"2024,\\\"02\\\"\", \"downloaded\": 7, \"uploaded\": 8},\n"
+           "  {\"date\": \"\\ufffd\\ufffd-date\", \"downloaded\": 9, \"uploaded\": 10},\n"
+           "  {\"date\": \"2024-02-29\", \"downloaded\": 1234567, \"uploaded\": 1000000}\n"
+           "]\n"},
+      {ReportView::Months, ReportFormat::Json,
+       "[\n"
+       "  {\"month\": \"January 2024\", \"downloaded\": 734990655, \"uploaded\": 15728602},\n"
+       "  {\"month\": \"February 2024\", \"downloaded\": 1234567, \"uploaded\": 1000000},\n"
+       "  {\"month\": \"\", \"downloaded\": 24, \"uploaded\": 28}\n"
+       "]\n"},
+      {ReportView::Months, ReportFormat::Text,
+       "Month          Downloaded     Uploaded\n"
+       "January 2024   700.94 Mbytes  15.00 Mbytes\n"
+       "February 2024  1.18 Mbytes    976.56 Kbytes\n"
+       "               24 bytes       28 bytes\n"},
+      {ReportView::Days, ReportFormat::Text,
+       "Date" + std::string(49, ' ') + "Downloaded     Uploaded\n" +
+           "2024-01-30" + std::string(43, ' ') + "700.00 Mbytes  15.00 Mbytes\n" +
+           "2024-01-31" + std::string(43, ' ') + "964.51 Kbytes  0 bytes\n" +
+           "2024-02-01" + std::string(43, ' ') + "0 bytes        0 bytes\n" +
+           "2024-1-15" + std::string(44, ' ') + "1 bytes        2 bytes\n" +
+           kLongDate + "  3 bytes        4 bytes\n" +
+           "2024-13-01" + std::string(43, ' ') + "5 bytes        6 bytes\n" +
+           "2024,\"02\"" + std::string(44, ' ') + "7 bytes        8 bytes\n" +
+           "\xff\xfe-date" + std::string(46, ' ') + "9 bytes        10 bytes\n" +
+           "2024-02-29" + std::string(43, ' ') + "1.18 Mbytes    976.56 Kbytes\n"},
+  };
+  for (const FormatCase& row : cases) {
+    SCOPED_TRACE(std::string(RowKey(row.view)) + " " + std::to_string(static_cast<int>(row.format)));
+    int status = -1;
+    std::string error;
+    EXPECT_EQ(Report(kDamagedLog, row.view, row.format, status, error), row.expected);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(error, "");
+  }
+}
+
+TEST(AccountReportTest, AnEmptyLogGivesHeadingsOnly) {
+  TempDir dir;
+  const fs::path log = dir.path() / "stats.dat";
+  WriteWholeFile(log, "");
+  int status = -1;
+  std::string error;
+  EXPECT_EQ(Report(log, ReportView::Days, ReportFormat::Csv, status, error), "date,downloaded,uploaded\n");
+  EXPECT_EQ(Report(log, ReportView::Months, ReportFormat::Json, status, error), "[]\n");
+  EXPECT_EQ(Report(log, ReportView::Days, ReportFormat::Text, status, error), "Date  Downloaded  Uploaded\n");
+  EXPECT_EQ(status, 0);
+}
+
+TEST(AccountReportTest, ByteCountsAreExactAtAnySize) {
+  const DayTable rows = {{"2024-03-05", 9007199254740992.0, 1e20}, {"2024-03-06", 12.5, 0.001}};
+  EXPECT_EQ(FormatReportCsv(rows, ReportView::Days),
+            "date,downloaded,uploaded\n"
+            "2024-03-05,9007199254740992,100000000000000000000\n"
+            "2024-03-06,12.5,0.001\n");
+}
+
+TEST(AccountReportTest, ControlCharactersAreEscapedInJson) {
+  const DayTable rows = {{std::string("a\tb\\c\x01\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xed\xa0\x80\xc0\xaf"), 1, 2}};
+  EXPECT_EQ(FormatReportJson(rows, ReportView::Days),
+            "[\n  {\"date\": \"a\\u0009b\\\\c\\u0001\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"
+            "\\ufffd\\ufffd\\ufffd\\ufffd\\ufffd\", \"downloaded\": 1, \"uploaded\": 2}\n]\n");
+}
+
+std::set<std::string> Listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) names.insert(entry.path().string());
+  return names;
+}
+
+TEST(AccountReportTest, WithoutALogItSaysSoAndCreatesNothing) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "Flowtally";
+  int status = -1;
+  std::string error;
+  EXPECT_EQ(Report(folder / "stats.dat", ReportView::Days, ReportFormat::Text, status, error), "");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(error, "No daily traffic log: " + (folder / "stats.dat").string() + " does not exist.\n");
+  EXPECT_FALSE(fs::exists(folder));
+}
+
+TEST(AccountReportTest, ReadingTheLogChangesNothingInItsFolder) {
+  TempDir dir;
+  const fs::path log = dir.path() / "stats.dat";
+  WriteWholeFile(log, "2024-03-05 1 2\r\r\n");
+  struct stat before {};
+  ASSERT_EQ(stat(log.c_str(), &before), 0);
+  const std::set<std::string> names = Listing(dir.path());
+  int status = -1;
+  std::string error;
+  Report(log, ReportView::Months, ReportFormat::Json, status, error);
+  EXPECT_EQ(status, 0);
+  struct stat after {};
+  ASSERT_EQ(stat(log.c_str(), &after), 0);
+  EXPECT_EQ(Listing(dir.path()), names);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(ReadWholeFile(log), "2024-03-05 1 2\r\r\n");
+}
+
+TEST(AccountReportTest, AnUnreadableLogIsAnError) {
+  TempDir dir;
+  const fs::path log = dir.path() / "stats.dat";
+  fs::create_directory(log);  // reading a folder fails for root too
+  int status = -1;
+  std::string error;
+  EXPECT_EQ(Report(log, ReportView::Days, ReportFormat::Csv, status, error), "");
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(error, "Can't read the daily traffic log " + log.string() + ": Is a directory\n");
+}
+
+TEST(AccountReportTest, WordsOfTheCommandLine) {
+  EXPECT_EQ(ParseReportView("days"), ReportView::Days);
+  EXPECT_EQ(ParseReportView("months"), ReportView::Months);
+  EXPECT_EQ(ParseReportView("Days"), std::nullopt);
+  EXPECT_EQ(ParseReportView(""), std::nullopt);
+  EXPECT_EQ(ParseReportFormat("text"), ReportFormat::Text);
+  EXPECT_EQ(ParseReportFormat("csv"), ReportFormat::Csv);
+  EXPECT_EQ(ParseReportFormat("json"), ReportFormat::Json);
+  EXPECT_EQ(ParseReportFormat("xml"), std::nullopt);
+}
+
+TEST(AccountReportTest, ExportWritesTheCsvBytesAtomically) {
+  TempDir dir;
+  const fs::path file = dir.path() / "traffic.csv";
+  WriteWholeFile(file, "old contents that are longer than the new ones, to show truncation\n");
+  const DayTable days = {{"2024-03-04", 734003000, 15728600}, {"2024-03-05", 987654, 5242880}};
+  ASSERT_FALSE(ExportCsv(file, days, ReportView::Days));
+  EXPECT_EQ(ReadWholeFile(file),
+            "date,downloaded,uploaded\n2024-03-04,734003000,15728600\n2024-03-05,987654,5242880\n");
+  ASSERT_FALSE(ExportCsv(file, ReportRows(days, ReportView::Months), ReportView::Months));
+  EXPECT_EQ(ReadWholeFile(file), "month,downloaded,uploaded\nMarch 2024,734990654,20971480\n");
+  EXPECT_EQ(Listing(dir.path()), std::set<std::string>{file.string()}) << "no temporary file left";
+  EXPECT_EQ(ExportCsv(dir.path() / "missing" / "traffic.csv", days, ReportView::Days),
+            std::errc::no_such_file_or_directory);
+}
+
+}  // namespace
