@@ -76,8 +76,8 @@ bool WaitForStop(int stopDescriptor, int timeoutMs) {
 class Ipv6Following {
  public:
   void FollowFor(const DatagramSource& source, CountingSink& sink) {
-    m_watch.reset();
     sink.CompareIpv6With(nullptr);
+    m_watch.reset();
     const int interfaceIndex = source.Ipv6Interface();
     if (interfaceIndex == 0) return;
     m_watch = std::make_unique<Ipv6AddressWatch>();

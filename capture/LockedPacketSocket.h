@@ -17,6 +17,9 @@ struct LockedPacketSocket {
   UniqueFd socket;
 };
 
+// flowtally-capture's argument after the address that asks for IPv6 too.
+inline constexpr const char* kCountIpv6Argument = "--ipv6";
+
 // The packet socket the meter counts on: SOCK_RAW with the offload header
 // before each frame (PACKET_VNET_HDR, which a SOCK_DGRAM socket refuses), so
 // that merged and not yet segmented datagrams tell their segment size;
@@ -27,8 +30,5 @@ struct LockedPacketSocket {
 // of that interface's IPv6 datagrams; whoever holds the socket can neither
 // widen nor remove it. Needs CAP_NET_RAW; flowtally-capture opens it for a
 // meter that has none.
-// flowtally-capture's argument after the address that asks for IPv6 too.
-inline constexpr const char* kCountIpv6Argument = "--ipv6";
-
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
                                           bool countIpv6);

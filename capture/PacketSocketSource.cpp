@@ -26,7 +26,8 @@ constexpr unsigned kBatch = 32;
 // options. A longer one is cut here; its sizes are in its first bytes.
 constexpr size_t kFrameRoom = 256;
 
-// Room for a packet's auxiliary data, which carries its real length.
+// Room for a packet's auxiliary data, which carries its real length and
+// where its IP header starts.
 union AuxiliaryControl {
   char bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
   cmsghdr alignment;
