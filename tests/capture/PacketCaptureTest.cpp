@@ -312,8 +312,10 @@ TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffl
       dropped = capture.worker.Dropped();
       download[offload ? 0 : 1] = capture.state.m_pendingDownload;
       handedOver[offload ? 0 : 1] = capture.handedOver;
-      // The SYN's TCP header is the longest, with 20 bytes of options.
-      EXPECT_EQ(capture.mostCaptured, 20u + 40u) << "not cut after the IPv4 and TCP headers";
+      // The SYN's TCP header has 20 bytes of options, a few more carry
+      // selective acknowledgements; no TCP header is longer than 60.
+      EXPECT_GE(capture.mostCaptured, 20u + 40u);
+      EXPECT_LE(capture.mostCaptured, 20u + 60u) << "not cut after the IPv4 and TCP headers";
     }
     ASSERT_EQ(dropped, 0u) << "the kernel dropped datagrams in three runs";
   }
