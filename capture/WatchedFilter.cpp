@@ -25,37 +25,40 @@ constexpr uint32_t kFragmentOffsetBits = 0x1FFF;
 // header): an Ethernet header and IPv6's fixed header, enough for the size.
 constexpr uint32_t kCutWithoutPayloadOffset = kEthernetHeader + 40;
 
-// The scratch word that keeps the link type for the cut.
-constexpr uint32_t kLinkTypeSlot = 0;
-
 // Where each instruction stands, so that jumps name their targets.
 enum Step : uint8_t {
   kLoadProtocol, kIsIpv4, kIsIpv6,
-  // IPv4: the watched address's own datagrams and every group's.
-  kLoadLinkType, kKeepLinkType, kIsLoopback, kLoadDirection, kIsLoopbackCopy,
+  kLoadLinkType, kIsEthernet, kIsLoopback, kLoadDirection, kIsLoopbackCopy,
+  // IPv4 on Ethernet and loopback: the watched address's own datagrams and
+  // every group's, read at their fixed place (loads the kernel makes inline)...
   kLoadSource, kSourceIsLocal, kLoadDestination, kDestinationIsLocal, kTakeGroupBits, kIsGroup,
-  // Its cut, reckoned here on Ethernet and loopback: past the IP header with
-  // its options and past a TCP or UDP header (not in a later fragment).
-  kLoadKeptLinkType, kIsEthernet, kIsLoopbackLink,
+  // ... and cut past the IP header with its options and past a TCP or UDP
+  // header (none in a later fragment).
   kLoadIpHeaderLength, kLoadFragmentOffset, kIsLaterFragment, kLoadTransport, kIsTcp, kIsUdp,
   kLoadTcpHeaderLength, kTcpHeaderWords, kTcpHeaderBytes, kAddIpHeaderToTcp, kAddLinkToTcp,
   kCutAfterTcp,
   kTakeIpHeaderForUdp, kAddLinkAndUdp, kCutAfterUdp,
   kTakeIpHeader, kAddLink, kIsCutPastIpv4Header, kCutAtA, kCutAtIpv4Header,
+  // IPv4 on other links (tunnels, point-to-point): read through the
+  // kernel's network-header offset, whatever the link header.
+  kLoadSourceOnLink, kSourceIsLocalOnLink, kLoadDestinationOnLink, kDestinationIsLocalOnLink,
+  kTakeGroupBitsOnLink, kIsGroupOnLink,
   // IPv6: the interface's addresses change (temporary addresses come and
   // go) while this filter stays locked, so the meter compares them; here
   // only loopback's second copy and what the link layer took for another
   // host stay out.
   kLoadIpv6LinkType, kIsIpv6Loopback, kLoadIpv6Direction, kIsIpv6LoopbackCopy,
   kLoadIpv6PacketType, kIsOtherHost,
-  // Elsewhere the kernel's flow dissector finds where the payload starts:
-  // past IP options, extension headers and TCP options.
+  // Their cut: where the kernel's flow dissector finds the payload, past IP
+  // options, extension headers and TCP options.
   kLoadPayloadOffset, kPayloadOffsetKnown, kCutAtPayload, kCutFixed,
   kReject
 };
 
 // Where a load reads what the kernel knows of the datagram besides its bytes.
 constexpr uint32_t Ancillary(int field) { return static_cast<uint32_t>(SKF_AD_OFF + field); }
+// Where a load reads the IP header's byte `offset` behind an Ethernet header.
+constexpr uint32_t BehindEthernet(uint32_t offset) { return kEthernetHeader + offset; }
 // Where a load reads the IP header's byte `offset`, whatever the link header.
 constexpr uint32_t InIpHeader(int offset) { return static_cast<uint32_t>(SKF_NET_OFF + offset); }
 
@@ -66,6 +69,9 @@ sock_filter Jump(uint16_t test, Step at, uint32_t value, Step ifTrue, Step ifFal
 }
 sock_filter JumpIfEqual(Step at, uint32_t value, Step ifTrue, Step ifFalse) {
   return Jump(BPF_JEQ, at, value, ifTrue, ifFalse);
+}
+sock_filter JumpTo(Step at, Step to) {
+  return BPF_STMT(BPF_JMP | BPF_JA, static_cast<uint32_t>(to - at - 1));
 }
 
 }  // namespace
@@ -81,36 +87,34 @@ std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passI
       JumpIfEqual(kIsIpv6, ETH_P_IPV6, passIpv6 ? kLoadIpv6LinkType : kReject, kReject),
 
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Ancillary(SKF_AD_HATYPE)),
-      BPF_STMT(BPF_ST, kLinkTypeSlot),
-      JumpIfEqual(kIsLoopback, ARPHRD_LOOPBACK, kLoadDirection, kLoadSource),
+      JumpIfEqual(kIsEthernet, ARPHRD_ETHER, kLoadSource, kIsLoopback),
+      JumpIfEqual(kIsLoopback, ARPHRD_LOOPBACK, kLoadDirection, kLoadSourceOnLink),
       BPF_STMT(BPF_LD | BPF_B | BPF_ABS, Ancillary(SKF_AD_PKTTYPE)),
       JumpIfEqual(kIsLoopbackCopy, PACKET_OUTGOING, kReject, kLoadSource),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(12)),
-      JumpIfEqual(kSourceIsLocal, local, kLoadKeptLinkType, kLoadDestination),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(16)),
-      JumpIfEqual(kDestinationIsLocal, local, kLoadKeptLinkType, kTakeGroupBits),
-      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
-      JumpIfEqual(kIsGroup, kMulticastGroups, kLoadKeptLinkType, kReject),
 
-      BPF_STMT(BPF_LD | BPF_MEM, kLinkTypeSlot),
-      JumpIfEqual(kIsEthernet, ARPHRD_ETHER, kLoadIpHeaderLength, kIsLoopbackLink),
-      JumpIfEqual(kIsLoopbackLink, ARPHRD_LOOPBACK, kLoadIpHeaderLength, kLoadPayloadOffset),
-      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, InIpHeader(0)),  // X = 4 * (byte 0 & 15)
-      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, InIpHeader(6)),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, BehindEthernet(12)),
+      JumpIfEqual(kSourceIsLocal, local, kLoadIpHeaderLength, kLoadDestination),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, BehindEthernet(16)),
+      JumpIfEqual(kDestinationIsLocal, local, kLoadIpHeaderLength, kTakeGroupBits),
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
+      JumpIfEqual(kIsGroup, kMulticastGroups, kLoadIpHeaderLength, kReject),
+
+      BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, BehindEthernet(0)),  // X = 4 * (byte 0 & 15)
+      BPF_STMT(BPF_LD | BPF_H | BPF_ABS, BehindEthernet(6)),
       Jump(BPF_JSET, kIsLaterFragment, kFragmentOffsetBits, kTakeIpHeader, kLoadTransport),
-      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, InIpHeader(9)),
+      BPF_STMT(BPF_LD | BPF_B | BPF_ABS, BehindEthernet(9)),
       JumpIfEqual(kIsTcp, IPPROTO_TCP, kLoadTcpHeaderLength, kIsUdp),
       JumpIfEqual(kIsUdp, IPPROTO_UDP, kTakeIpHeaderForUdp, kTakeIpHeader),
       // The TCP data offset: the upper half of its byte 12, in 32-bit words.
-      BPF_STMT(BPF_LD | BPF_B | BPF_IND, InIpHeader(12)),
+      BPF_STMT(BPF_LD | BPF_B | BPF_IND, BehindEthernet(12)),
       BPF_STMT(BPF_ALU | BPF_RSH | BPF_K, 4),
       BPF_STMT(BPF_ALU | BPF_LSH | BPF_K, 2),
       BPF_STMT(BPF_ALU | BPF_ADD | BPF_X, 0),
       BPF_STMT(BPF_ALU | BPF_ADD | BPF_K, kEthernetHeader),
-      BPF_STMT(BPF_JMP | BPF_JA, kIsCutPastIpv4Header - kCutAfterTcp - 1),
+      JumpTo(kCutAfterTcp, kIsCutPastIpv4Header),
       BPF_STMT(BPF_MISC | BPF_TXA, 0),
       BPF_STMT(BPF_ALU | BPF_ADD | BPF_K, kEthernetHeader + kUdpHeader),
-      BPF_STMT(BPF_JMP | BPF_JA, kIsCutPastIpv4Header - kCutAfterUdp - 1),
+      JumpTo(kCutAfterUdp, kIsCutPastIpv4Header),
       BPF_STMT(BPF_MISC | BPF_TXA, 0),
       BPF_STMT(BPF_ALU | BPF_ADD | BPF_K, kEthernetHeader),
       // A header that says it is shorter than 20 bytes is cut after 20 all the same.
@@ -118,6 +122,13 @@ std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passI
            kCutAtIpv4Header),
       BPF_STMT(BPF_RET | BPF_A, 0),
       BPF_STMT(BPF_RET | BPF_K, kEthernetHeader + kMinimalIpv4Header),
+
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(12)),
+      JumpIfEqual(kSourceIsLocalOnLink, local, kLoadPayloadOffset, kLoadDestinationOnLink),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(16)),
+      JumpIfEqual(kDestinationIsLocalOnLink, local, kLoadPayloadOffset, kTakeGroupBitsOnLink),
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
+      JumpIfEqual(kIsGroupOnLink, kMulticastGroups, kLoadPayloadOffset, kReject),
 
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Ancillary(SKF_AD_HATYPE)),
       JumpIfEqual(kIsIpv6Loopback, ARPHRD_LOOPBACK, kLoadIpv6Direction, kLoadIpv6PacketType),
