@@ -1,4 +1,7 @@
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/if_tun.h>
+#include <sys/ioctl.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -59,6 +62,44 @@ TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) 
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
+}
+
+// A tunnel's link has no link header (a VPN's, here a tun device whose other
+// end the test holds): the filter reads the IPv4 header through the
+// kernel's network offset there, and cuts where the kernel says the payload
+// starts.
+TEST_P(PacketCaptureTest, OnALinkWithoutLinkHeaderDatagramsAreCountedAndCutAlike) {
+  TestNetns* const netns = MakeNetns("tun");
+  if (netns == nullptr) GTEST_SKIP() << kNoNetns;
+  UniqueFd tunnel;
+  netns->RunInside([&] {
+    tunnel = UniqueFd(open("/dev/net/tun", O_RDWR | O_CLOEXEC));
+    ifreq request{};
+    std::strncpy(request.ifr_name, "ft-tun", IFNAMSIZ - 1);
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    if (tunnel.Valid() && ioctl(tunnel.Get(), TUNSETIFF, &request) != 0) tunnel.Reset();
+  });
+  ASSERT_TRUE(tunnel.Valid()) << "cannot make a tun device (/dev/net/tun)";
+  ASSERT_TRUE(netns->Ip({"addr", "add", "10.209.0.1/24", "dev", "ft-tun"}));
+  ASSERT_TRUE(netns->Ip({"link", "set", "ft-tun", "up"}));
+  CaptureIn capture(*netns, "10.209.0.1", GetParam().Make());
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+
+  // Out through the tunnel, read at its other end.
+  const UniqueFd local = UdpSocketIn(*netns, "10.209.0.1", 6001);
+  ASSERT_NO_FATAL_FAILURE(Send(local, "10.209.0.2", 6002, 100));
+  std::vector<uint8_t> out(2000);
+  pollfd readable{tunnel.Get(), POLLIN, 0};
+  ASSERT_EQ(poll(&readable, 1, 2000), 1);
+  ASSERT_EQ(read(tunnel.Get(), out.data(), out.size()), 20 + 8 + 100);
+  // In through the tunnel, from its other end.
+  const std::vector<uint8_t> in = Ipv4Header("10.209.0.2", "10.209.0.1", 20 + 8 + 200, 228);
+  ASSERT_EQ(write(tunnel.Get(), in.data(), in.size()), static_cast<ssize_t>(in.size()));
+
+  capture.StopWhenCounted(CountedSize(100), CountedSize(200));
+  EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(100));
+  EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(200));
+  EXPECT_EQ(capture.mostCaptured, 20u + 8u) << "not cut after the IPv4 and UDP headers";
 }
 
 class LoopbackCaptureTest : public PacketCaptureTest {
