@@ -74,6 +74,27 @@ sock_filter JumpTo(Step at, Step to) {
   return BPF_STMT(BPF_JMP | BPF_JA, static_cast<uint32_t>(to - at - 1));
 }
 
+// The steps from `first` on: on to `onMatch` for a datagram from or to
+// `local`, or to a group; else rejected. Its addresses are read at
+// `sourceAt` and `destinationAt`.
+std::vector<sock_filter> WatchedAddressSteps(Step first, uint32_t sourceAt, uint32_t destinationAt,
+                                             uint32_t local, Step onMatch) {
+  const auto step = [first](int offset) { return static_cast<Step>(first + offset); };
+  return {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, sourceAt),
+      JumpIfEqual(step(1), local, onMatch, step(2)),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, destinationAt),
+      JumpIfEqual(step(3), local, onMatch, step(4)),
+      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
+      JumpIfEqual(step(5), kMulticastGroups, onMatch, kReject),
+  };
+}
+
+// `program` with `steps` after it.
+void Append(std::vector<sock_filter>& program, const std::vector<sock_filter>& steps) {
+  program.insert(program.end(), steps.begin(), steps.end());
+}
+
 }  // namespace
 
 std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passIpv6) {
@@ -91,14 +112,10 @@ std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passI
       JumpIfEqual(kIsLoopback, ARPHRD_LOOPBACK, kLoadDirection, kLoadSourceOnLink),
       BPF_STMT(BPF_LD | BPF_B | BPF_ABS, Ancillary(SKF_AD_PKTTYPE)),
       JumpIfEqual(kIsLoopbackCopy, PACKET_OUTGOING, kReject, kLoadSource),
-
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, BehindEthernet(12)),
-      JumpIfEqual(kSourceIsLocal, local, kLoadIpHeaderLength, kLoadDestination),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, BehindEthernet(16)),
-      JumpIfEqual(kDestinationIsLocal, local, kLoadIpHeaderLength, kTakeGroupBits),
-      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
-      JumpIfEqual(kIsGroup, kMulticastGroups, kLoadIpHeaderLength, kReject),
-
+  };
+  Append(program, WatchedAddressSteps(kLoadSource, BehindEthernet(12), BehindEthernet(16), local,
+                                      kLoadIpHeaderLength));
+  Append(program, {
       BPF_STMT(BPF_LDX | BPF_B | BPF_MSH, BehindEthernet(0)),  // X = 4 * (byte 0 & 15)
       BPF_STMT(BPF_LD | BPF_H | BPF_ABS, BehindEthernet(6)),
       Jump(BPF_JSET, kIsLaterFragment, kFragmentOffsetBits, kTakeIpHeader, kLoadTransport),
@@ -122,14 +139,10 @@ std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passI
            kCutAtIpv4Header),
       BPF_STMT(BPF_RET | BPF_A, 0),
       BPF_STMT(BPF_RET | BPF_K, kEthernetHeader + kMinimalIpv4Header),
-
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(12)),
-      JumpIfEqual(kSourceIsLocalOnLink, local, kLoadPayloadOffset, kLoadDestinationOnLink),
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, InIpHeader(16)),
-      JumpIfEqual(kDestinationIsLocalOnLink, local, kLoadPayloadOffset, kTakeGroupBitsOnLink),
-      BPF_STMT(BPF_ALU | BPF_AND | BPF_K, kMulticastMask),
-      JumpIfEqual(kIsGroupOnLink, kMulticastGroups, kLoadPayloadOffset, kReject),
-
+  });
+  Append(program, WatchedAddressSteps(kLoadSourceOnLink, InIpHeader(12), InIpHeader(16), local,
+                                      kLoadPayloadOffset));
+  Append(program, {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, Ancillary(SKF_AD_HATYPE)),
       JumpIfEqual(kIsIpv6Loopback, ARPHRD_LOOPBACK, kLoadIpv6Direction, kLoadIpv6PacketType),
       BPF_STMT(BPF_LD | BPF_B | BPF_ABS, Ancillary(SKF_AD_PKTTYPE)),
@@ -142,7 +155,7 @@ std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passI
       BPF_STMT(BPF_RET | BPF_A, 0),
       BPF_STMT(BPF_RET | BPF_K, kCutWithoutPayloadOffset),
       BPF_STMT(BPF_RET | BPF_K, 0),
-  };
+  });
   // Every jump counts on it.
   if (program.size() != kReject + 1u) std::abort();
   return program;

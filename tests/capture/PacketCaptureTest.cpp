@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <linux/if_tun.h>
+#include <linux/tcp.h>
 #include <sys/ioctl.h>
 #include <net/ethernet.h>
 #include <net/if.h>
@@ -292,16 +293,23 @@ UniqueFd TcpSocketIn(const TestNetns& netns, const std::string& address, uint16_
   return made;
 }
 
-// Sends `bytes` over one TCP connection from `sender` to `receiver`
-// (listening); returns the bytes the receiver read before the sender closed.
-uint64_t TransferOverTcp(const UniqueFd& sender, const UniqueFd& receiver, const std::string& to,
-                         uint16_t port, size_t bytes) {
-  uint64_t received = 0;
+struct TcpTransfer {
+  uint64_t received = 0;  // bytes the receiver read before the sender closed
+  // What the sender sent again (its TCP_INFO): each segment once more on the
+  // wire, with its 20 + 32 bytes of headers and 14 of link header.
+  uint64_t retransmittedSegments = 0;
+  uint64_t retransmittedWireBytes = 0;
+};
+
+// Sends `bytes` over one TCP connection from `sender` to `receiver` (listening).
+TcpTransfer TransferOverTcp(const UniqueFd& sender, const UniqueFd& receiver,
+                            const std::string& to, uint16_t port, size_t bytes) {
+  TcpTransfer transfer;
   std::thread reading([&] {
     const UniqueFd connection(accept4(receiver.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     std::vector<char> buffer(1 << 16);
     for (ssize_t got; (got = recv(connection.Get(), buffer.data(), buffer.size(), 0)) > 0;) {
-      received += static_cast<uint64_t>(got);
+      transfer.received += static_cast<uint64_t>(got);
     }
   });
   // Little in flight: a burst that overruns the receiving side's backlog
@@ -319,7 +327,13 @@ uint64_t TransferOverTcp(const UniqueFd& sender, const UniqueFd& receiver, const
   }
   shutdown(sender.Get(), SHUT_RDWR);
   reading.join();
-  return received;
+  tcp_info sent{};
+  socklen_t length = sizeof sent;
+  if (getsockopt(sender.Get(), IPPROTO_TCP, TCP_INFO, &sent, &length) == 0) {
+    transfer.retransmittedSegments = sent.tcpi_total_retrans;
+    transfer.retransmittedWireBytes = sent.tcpi_bytes_retrans + 66ull * sent.tcpi_total_retrans;
+  }
+  return transfer;
 }
 
 // The sending side hands the kernel large datagrams that its link splits
@@ -336,22 +350,26 @@ TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffl
                               "off", "gso", "off"}))
           << "ethtool missing or refused (scripts/install-deps installs it)";
     }
-    // A run in which the kernel dropped datagrams for want of room (a
-    // loaded machine: the worker not on a CPU in time) tells nothing of the
-    // counting; it is made again.
+    // A run in which the kernel dropped datagrams for want of room, or the
+    // sender sent segments again (a loaded machine: the worker or the
+    // receiver not on a CPU in time), is made again: it is not the same
+    // transfer on the wire. Retransmissions left are taken off the count.
     uint64_t dropped = 1;
-    for (int attempt = 0; attempt < 3 && dropped != 0; ++attempt) {
+    uint64_t retransmitted = 1;
+    for (int attempt = 0; attempt < 3 && (dropped != 0 || retransmitted != 0); ++attempt) {
       const auto port = static_cast<uint16_t>((offload ? 6110 : 6120) + attempt);
       CaptureIn capture(*a, kAddressA, GetParam().Make());
       ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
       const UniqueFd listening = TcpSocketIn(*a, kAddressA, port, true);
       const UniqueFd sender = TcpSocketIn(*b, kAddressB, 0, false);
       ASSERT_TRUE(listening.Valid() && sender.Valid());
-      ASSERT_EQ(TransferOverTcp(sender, listening, kAddressA, port, kBytes), kBytes);
+      const TcpTransfer transfer = TransferOverTcp(sender, listening, kAddressA, port, kBytes);
+      ASSERT_EQ(transfer.received, kBytes);
       std::this_thread::sleep_for(200ms);  // the last acknowledgements
       capture.worker.Stop();
       dropped = capture.worker.Dropped();
-      download[offload ? 0 : 1] = capture.state.m_pendingDownload;
+      retransmitted = transfer.retransmittedSegments;
+      download[offload ? 0 : 1] = capture.state.m_pendingDownload - transfer.retransmittedWireBytes;
       handedOver[offload ? 0 : 1] = capture.handedOver;
       // The SYN's TCP header has 20 bytes of options, a few more carry
       // selective acknowledgements; no TCP header is longer than 60.
