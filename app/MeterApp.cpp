@@ -45,8 +45,11 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
   const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   const SystemClock clock;
-  CMeterDlg meter(MeterServices{*hostLookup, [] { return MakeCaptureSource(); }, clock,
-                                *urlOpener, *adapterTable, *autostart});
+  const auto captureSource = [](const CaptureOptions& options) {
+    return MakeCaptureSource(FindCaptureHelper(), options);
+  };
+  CMeterDlg meter(
+      MeterServices{*hostLookup, captureSource, clock, *urlOpener, *adapterTable, *autostart});
   QObject::connect(&owner, &DataFolderOwner::comeForwardRequested, &meter, &CMeterDlg::BringForward);
 
   ProcessSignals processSignals;

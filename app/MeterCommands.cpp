@@ -12,13 +12,16 @@ void CMeterDlg::OnMenuOptions() {
   dialog.m_transparent = m_state.m_transparentText;
   dialog.m_userSettings = m_usage.Settings();
   if (dialog.exec() != QDialog::Accepted) return;
-  if (dialog.m_address != m_state.m_localAddress) {
-    // Start stops and joins the old worker first, so only the new address counts.
-    m_state.m_localAddress = dialog.m_address;
-    m_capture.Start();
-  }
+  // The same address and the same choice of IPv6 leave the worker alone.
+  const bool restart = dialog.m_address != m_state.m_localAddress ||
+                       dialog.m_userSettings.countIpv6 != m_usage.Settings().countIpv6;
   m_state.m_transparentText = dialog.m_transparent;
   m_usage.SetSettings(dialog.m_userSettings);
+  if (restart) {
+    // Start stops and joins the old worker first, so only the new choice counts.
+    m_state.m_localAddress = dialog.m_address;
+    StartCapture();
+  }
   m_meterText->update();
   SaveSettings();
 }

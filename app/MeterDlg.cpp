@@ -48,7 +48,8 @@ CMeterDlg::CMeterDlg(MeterServices services)
       m_services(std::move(services)),
       m_hIcon(LoadMainIcon()),
       m_meterText(new CRelayStatic(this)),
-      m_capture(m_state, m_services.captureSource,
+      m_capture(m_state,
+                [this] { return m_services.captureSource(CaptureOptions{m_countIpv6.load()}); },
                 [this](int error) { ReportCaptureSetupFailure(error); }),
       m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
                  [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }),
@@ -102,13 +103,20 @@ bool CMeterDlg::OnInitDialog() {
   if (m_state.m_localAddress == 0) {
     m_state.m_localAddress = ChooseDefaultAddress(m_services.hostLookup);
   }
-  m_capture.Start();
+  StartCapture();
   m_timer.start();
   MakeLayered(this, kMeterOpacity);
   UpdateTrayIcon(false);
   PlaceAtBottomRight();
   m_started = true;
   return true;
+}
+
+void CMeterDlg::StartCapture() {
+  // Taken by each source the worker makes: the locked filter of its socket
+  // passes IPv6 or not, so a change needs a new worker.
+  m_countIpv6 = m_usage.Settings().countIpv6;
+  m_capture.Start();
 }
 
 void CMeterDlg::PlaceAtBottomRight() {

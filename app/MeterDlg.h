@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 
 #include "app/MeterServices.h"
@@ -95,6 +96,9 @@ class CMeterDlg : public QWidget {
   // Starts the window system's move or resize for a non-client hit; false for the client.
   bool StartSystemMoveOrResize(HitTest hit);
   void ReportCaptureSetupFailure(int error);
+  // (Re)starts the capture worker on the watched address, counting IPv6 as
+  // flowtally.ini says.
+  void StartCapture();
   // FinishCounting, then the tray icon is removed; once.
   void FinishRun();
 
@@ -104,6 +108,8 @@ class CMeterDlg : public QWidget {
   CRelayStatic* m_meterText = nullptr;
   QTimer m_timer;
   QSystemTrayIcon m_trayIcon;
+  // countIpv6 as the capture worker started last took it; its thread reads it.
+  std::atomic<bool> m_countIpv6{false};
   CaptureWorker m_capture;
   DayLogSaver m_daySaver;
   DesktopNotifier m_notifier;

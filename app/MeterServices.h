@@ -2,6 +2,10 @@
 
 #include <QDBusConnection>
 
+#include <functional>
+#include <memory>
+
+#include "capture/CaptureOptions.h"
 #include "capture/CaptureWorker.h"
 
 class AdapterTable;
@@ -14,7 +18,9 @@ class UrlOpener;
 // the real ones, tests pass fakes.
 struct MeterServices {
   HostAddressLookup& hostLookup;
-  DatagramSourceFactory captureSource;
+  // Makes the capture's source, counting what `options` say; called on the
+  // capture worker's thread.
+  std::function<std::unique_ptr<DatagramSource>(const CaptureOptions& options)> captureSource;
   const Clock& clock;
   UrlOpener& urlOpener;
   const AdapterTable& adapterTable;

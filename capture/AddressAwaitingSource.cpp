@@ -37,6 +37,7 @@ class AddressAwaitingSource final : public DatagramSource {
     if (!Waiting()) m_real->TakePendingError();
   }
   uint64_t TakeDrops() override { return Waiting() ? 0 : m_real->TakeDrops(); }
+  int Ipv6Interface() const override { return Waiting() ? 0 : m_real->Ipv6Interface(); }
   bool WatchedInterfaceMoved() const override {
     if (!Waiting()) return m_real->WatchedInterfaceMoved();
     const InterfaceLookup now = FindInterfaceHolding(m_localAddress);

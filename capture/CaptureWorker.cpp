@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "capture/Classify.h"
+#include "capture/Ipv6AddressWatch.h"
 #include "capture/WorkerWakeups.h"
 #include "store/Diagnostic.h"
 
@@ -25,11 +26,15 @@ constexpr uint32_t kSourceFailed = EPOLLERR | EPOLLHUP;
 // datagram. Whole reads only, so a tick never sees part of a datagram.
 class CountingSink final : public DatagramSink {
  public:
-  CountingSink(MeterState& state, uint32_t localAddress)
-      : m_state(state), m_localAddress(localAddress) {}
+  CountingSink(MeterState& state, uint32_t localAddress) : m_state(state) {
+    m_watched.ipv4 = localAddress;
+  }
 
-  void OnDatagram(const uint8_t* data, size_t captured, size_t length) override {
-    const CountedDatagram counted = ClassifyDatagram(data, captured, length, m_localAddress);
+  // The interface's IPv6 addresses, for a source that hands over IPv6; null: none.
+  void CompareIpv6With(const Ipv6AddressSet* addresses) { m_watched.ipv6 = addresses; }
+
+  void OnDatagram(const Datagram& datagram) override {
+    const CountedDatagram counted = ClassifyDatagram(datagram, m_watched);
     switch (counted.direction) {
       case Direction::Upload:
         m_upload += counted.size;
@@ -51,7 +56,7 @@ class CountingSink final : public DatagramSink {
 
  private:
   MeterState& m_state;
-  const uint32_t m_localAddress;
+  WatchedAddresses m_watched;
   uint64_t m_upload = 0;
   uint64_t m_download = 0;
 };
@@ -65,6 +70,32 @@ bool WaitForStop(int stopDescriptor, int timeoutMs) {
   } while (ready < 0 && errno == EINTR);
   return ready > 0;
 }
+
+// Follows the IPv6 addresses of the interface whose IPv6 datagrams `source`
+// hands over, for `sink` to compare them with; nothing when it hands over
+// none, or the addresses cannot be followed (then its IPv6 counts nowhere).
+class Ipv6Following {
+ public:
+  void FollowFor(const DatagramSource& source, CountingSink& sink) {
+    sink.CompareIpv6With(nullptr);
+    m_watch.reset();
+    const int interfaceIndex = source.Ipv6Interface();
+    if (interfaceIndex == 0) return;
+    m_watch = std::make_unique<Ipv6AddressWatch>();
+    if (m_watch->Open(interfaceIndex) != 0) {
+      m_watch.reset();
+      return;
+    }
+    sink.CompareIpv6With(&m_watch->Addresses());
+  }
+  // Before each read: a datagram of a new address comes after word of it.
+  void Update() {
+    if (m_watch != nullptr) m_watch->Update();
+  }
+
+ private:
+  std::unique_ptr<Ipv6AddressWatch> m_watch;
+};
 
 // A source made anew by `makeSource` and open on the interface that now holds
 // the address, when that is another one than `source` reads (an interface
@@ -140,6 +171,8 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   }
 
   CountingSink sink(m_state, localAddress);
+  Ipv6Following ipv6;
+  ipv6.FollowFor(*source, sink);
   RepeatingFailure waitFailure("capture: waiting for datagrams failed, trying again");
   while (m_state.m_captureRunning) {
     const WorkerWakeups::Woken woken = wakeups.Wait();
@@ -151,6 +184,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     if (woken.stop) break;
     const uint32_t events = woken.sourceEvents;
     if (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) {
+      ipv6.Update();
       source->ReadAvailable(sink);
       sink.AddToPending();
       const auto rest = source->RestAfterRead();
@@ -164,16 +198,19 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
       if (reopened != nullptr && wakeups.ReplaceSource(reopened->Descriptor()) == 0) {
         // The new one receives already: what the old one still holds counts
         // too, then it goes.
+        ipv6.Update();
         source->ReadRemaining(sink);
         sink.AddToPending();
         m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
         source = std::move(reopened);
+        ipv6.FollowFor(*source, sink);
         continue;  // the old one's events are no longer of interest
       }
     }
     if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) break;
   }
   // Stopped: what the kernel received until now is counted before Stop returns.
+  ipv6.Update();
   source->ReadRemaining(sink);
   sink.AddToPending();
   m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);

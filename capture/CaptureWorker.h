@@ -16,7 +16,9 @@
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of
-// state.m_localAddress into the pending counters until it is stopped. When
+// state.m_localAddress into the pending counters until it is stopped, and
+// the IPv6 datagrams of its interface when the source hands them over,
+// compared with that interface's IPv6 addresses as they change. When
 // the address turns up on another interface than the one read (an interface
 // removed and made again has a new index), it opens a new source there
 // within about a second.

@@ -3,17 +3,31 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "capture/DatagramSource.h"
+#include "capture/Ipv6AddressSet.h"
+
 enum class Direction { None, Upload, Download };
 
 struct CountedDatagram {
   Direction direction = Direction::None;
-  uint32_t size = 0;  // bytes to add: IPv4 total length + 14
+  uint32_t size = 0;  // bytes to add: the frames the wire carries for it
 };
 
-// Decides which counter an IPv4 datagram goes to and by how much.
-// `data` holds the first `captured` bytes of the datagram (the IPv4 header at
-// offset 0); `length` is the datagram's real length as the socket saw it,
-// used only when the header's total length is 0 (oversized datagrams).
-// `localAddress` is the watched address in network byte order.
-CountedDatagram ClassifyDatagram(const uint8_t* data, size_t captured, size_t length,
-                                 uint32_t localAddress);
+// What a datagram's addresses are compared with.
+struct WatchedAddresses {
+  uint32_t ipv4 = 0;  // the watched address, network byte order
+  // Its interface's IPv6 addresses while IPv6 is counted; null: IPv6 counts nowhere.
+  const Ipv6AddressSet* ipv6 = nullptr;
+};
+
+// Decides which counter a datagram goes to and by how much.
+// IPv4: from the watched address is upload; else to it or to 224.0.0.0/4 is
+// download; size = total length + 14 (the real length when the header says
+// 0: oversized datagrams). Nothing else of the header is read.
+// IPv6: from one of the interface's addresses is upload; else to one of them
+// or to ff00::/8 is download; size = 40 + payload length + 14 (the real
+// length when it says 0).
+// A datagram merged from frames or yet to be split (segmentSize) counts as
+// the frames the wire carries: each segment's IP and TCP or UDP headers and
+// its 14-byte link header (capture/WireSegments.h).
+CountedDatagram ClassifyDatagram(const Datagram& datagram, const WatchedAddresses& watched);

@@ -6,13 +6,23 @@
 #include <functional>
 #include <memory>
 
-// Receives the IPv4 datagrams a source reads.
+// One datagram as a source hands it over.
+struct Datagram {
+  const uint8_t* data = nullptr;  // the IP header first
+  size_t captured = 0;  // bytes at `data`: the kernel cut the datagram after its headers
+  size_t length = 0;    // the datagram's real length, from its IP header on
+  uint16_t protocol = 0;  // its link protocol: ETH_P_IP, or ETH_P_IPV6 when IPv6 is counted
+  // 0: the datagram travels as it is. Else the kernel merged it from frames
+  // (receive offload) or will split it into frames (segmentation offload)
+  // whose TCP or UDP payloads hold this many bytes, the last one fewer.
+  uint16_t segmentSize = 0;
+};
+
+// Receives the datagrams a source reads.
 class DatagramSink {
  public:
   virtual ~DatagramSink() = default;
-  // `data`: the first `captured` bytes, IPv4 header first; `length`: the
-  // datagram's real length.
-  virtual void OnDatagram(const uint8_t* data, size_t captured, size_t length) = 0;
+  virtual void OnDatagram(const Datagram& datagram) = 0;
 };
 
 // Where the capture worker reads datagrams from: the real packet socket, or a
@@ -48,6 +58,10 @@ class DatagramSource {
   // opened anew would read the right one. Asked about once a second. A source
   // bound to no interface keeps false.
   virtual bool WatchedInterfaceMoved() const { return false; }
+  // The index of the interface whose IPv6 datagrams this source hands over
+  // too (IPv6 counted, and an interface holds the watched address); 0: it
+  // hands over IPv4 datagrams only.
+  virtual int Ipv6Interface() const { return 0; }
 };
 
 // Makes a source; the worker calls it on its own thread.

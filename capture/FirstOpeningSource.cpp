@@ -34,6 +34,7 @@ class FirstOpeningSource final : public DatagramSource {
   void TakePendingError() override { m_chosen->TakePendingError(); }
   uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
   bool WatchedInterfaceMoved() const override { return m_chosen->WatchedInterfaceMoved(); }
+  int Ipv6Interface() const override { return m_chosen->Ipv6Interface(); }
 
  private:
   std::vector<DatagramSourceFactory> m_backends;
@@ -46,8 +47,9 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
   return std::make_unique<FirstOpeningSource>(std::move(backends));
 }
 
-std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper) {
-  return MakeAddressAwaitingSource(
-      MakeFirstOpeningSource({[helper] { return MakePacketRingSource({}, helper); },
-                              [helper] { return MakePacketSocketSource(helper); }}));
+std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper,
+                                                  CaptureOptions options) {
+  return MakeAddressAwaitingSource(MakeFirstOpeningSource(
+      {[helper, options] { return MakePacketRingSource({}, helper, options); },
+       [helper, options] { return MakePacketSocketSource(helper, options); }}));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "capture/CaptureHelper.h"
+#include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
 
 // A source that, on Open, tries the backends in the order given and keeps the
@@ -16,4 +17,4 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
 // on a socket from `helper` when the program has no right to open one, and
 // waiting for an address that no interface holds yet.
 std::unique_ptr<DatagramSource> MakeCaptureSource(
-    std::filesystem::path helper = FindCaptureHelper());
+    std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});

@@ -28,12 +28,20 @@ InterfaceLookup FindInterfaceHolding(uint32_t address) {
   return found;
 }
 
-LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex) {
+LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
+                                          bool countIpv6) {
   LockedPacketSocket opened;
   // Protocol 0 receives nothing until a bind names a protocol: the reader
   // sets up its ring first, so no datagram queues outside the ring.
-  UniqueFd packetSocket(socket(AF_PACKET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  UniqueFd packetSocket(socket(AF_PACKET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (!packetSocket.Valid()) {
+    opened.error = errno;
+    return opened;
+  }
+  // Before any ring: the kernel refuses it on a socket that has one.
+  const int withOffloadHeader = 1;
+  if (setsockopt(packetSocket.Get(), SOL_PACKET, PACKET_VNET_HDR, &withOffloadHeader,
+                 sizeof withOffloadHeader) != 0) {
     opened.error = errno;
     return opened;
   }
@@ -47,8 +55,9 @@ LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIn
       return opened;
     }
   }
-  opened.error = AttachFilter(packetSocket.Get(),
-                              WatchedDatagramFilter(localAddress, kCountedHeaderBytes));
+  // IPv6 only of the one interface that holds the watched address.
+  const bool passIpv6 = countIpv6 && interfaceIndex != 0;
+  opened.error = AttachFilter(packetSocket.Get(), WatchedDatagramFilter(localAddress, passIpv6));
   if (opened.error != 0) return opened;
   const int locked = 1;
   if (setsockopt(packetSocket.Get(), SOL_SOCKET, SO_LOCK_FILTER, &locked, sizeof locked) != 0) {

@@ -17,11 +17,18 @@ struct LockedPacketSocket {
   UniqueFd socket;
 };
 
-// The packet socket the meter counts on: SOCK_DGRAM (the IPv4 header comes
-// first), bound to interface `interfaceIndex` (0: none, every interface) but
+// flowtally-capture's argument after the address that asks for IPv6 too.
+inline constexpr const char* kCountIpv6Argument = "--ipv6";
+
+// The packet socket the meter counts on: SOCK_RAW with the offload header
+// before each frame (PACKET_VNET_HDR, which a SOCK_DGRAM socket refuses), so
+// that merged and not yet segmented datagrams tell their segment size;
+// bound to interface `interfaceIndex` (0: none, every interface) but
 // receiving nothing yet (protocol 0), with the watched-datagram filter for
-// `localAddress` attached and locked: it passes only the IPv4 headers of the
-// watched address's datagrams, and whoever holds the socket can neither
+// `localAddress` attached and locked: it passes only the headers of the
+// watched address's IPv4 datagrams and, with `countIpv6` and an interface,
+// of that interface's IPv6 datagrams; whoever holds the socket can neither
 // widen nor remove it. Needs CAP_NET_RAW; flowtally-capture opens it for a
 // meter that has none.
-LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex);
+LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
+                                          bool countIpv6);

@@ -1,5 +1,6 @@
 #include "capture/PacketRingSource.h"
 
+#include <arpa/inet.h>
 #include <linux/if_packet.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "capture/OffloadHeader.h"
 #include "capture/WatchedSocket.h"
 
 namespace {
@@ -30,6 +32,9 @@ constexpr auto kFirstRest = std::chrono::milliseconds(10);
 // Frames are not used with TPACKET_V3 (datagrams are packed into blocks), but
 // the kernel still checks their size against the block size.
 constexpr uint32_t kFrameBytes = 1u << 11;
+
+// Where an entry's link address lies, after its header.
+constexpr size_t kLinkAddressOffset = TPACKET_ALIGN(sizeof(tpacket3_hdr));
 
 // The shared memory: mapped on a successful Open, unmapped with the source.
 class RingMapping {
@@ -57,11 +62,11 @@ class RingMapping {
 
 class PacketRingSource final : public DatagramSource {
  public:
-  PacketRingSource(RingGeometry geometry, std::filesystem::path helper)
-      : m_geometry(geometry), m_helper(std::move(helper)) {}
+  PacketRingSource(RingGeometry geometry, std::filesystem::path helper, CaptureOptions options)
+      : m_geometry(geometry), m_helper(std::move(helper)), m_options(options) {}
 
   int Open(uint32_t localAddress) override {
-    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper);
+    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper, m_options);
     if (watched.error != 0) return watched.error;
     if (const int error = SetUpRing(watched.socket.Get()); error != 0) return error;
     if (const int error = StartReceiving(watched); error != 0) return error;
@@ -120,6 +125,7 @@ class PacketRingSource final : public DatagramSource {
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
   bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
+  int Ipv6Interface() const override { return ::Ipv6Interface(m_watched); }
 
  private:
   int SetUpRing(int socket) {
@@ -181,15 +187,19 @@ class PacketRingSource final : public DatagramSource {
   static void HandOver(const uint8_t* block, const tpacket_hdr_v1& header, DatagramSink& sink) {
     const uint8_t* entry = block + header.offset_to_first_pkt;
     for (uint32_t i = 0; i < header.num_pkts; ++i) {
-      const auto* datagram = reinterpret_cast<const tpacket3_hdr*>(entry);
-      // tp_len is the real length, before the filter cut the datagram.
-      sink.OnDatagram(entry + datagram->tp_net, datagram->tp_snaplen, datagram->tp_len);
-      entry += datagram->tp_next_offset;
+      const auto* frame = reinterpret_cast<const tpacket3_hdr*>(entry);
+      // The link address follows the entry's header; it names the protocol.
+      const auto* link = reinterpret_cast<const sockaddr_ll*>(entry + kLinkAddressOffset);
+      // tp_len is the real length, before the filter cut the frame.
+      sink.OnDatagram(DatagramInFrame(entry + frame->tp_mac, frame->tp_snaplen, frame->tp_len,
+                                      frame->tp_net - frame->tp_mac, ntohs(link->sll_protocol)));
+      entry += frame->tp_next_offset;
     }
   }
 
   const RingGeometry m_geometry;
   const std::filesystem::path m_helper;
+  const CaptureOptions m_options;
   WatchedSocket m_watched;
   RingMapping m_ring;  // after the socket in this list: unmapped before it closes
   uint32_t m_next = 0;  // the block the kernel hands over next
@@ -199,6 +209,7 @@ class PacketRingSource final : public DatagramSource {
 }  // namespace
 
 std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry,
-                                                     std::filesystem::path helper) {
-  return std::make_unique<PacketRingSource>(geometry, std::move(helper));
+                                                     std::filesystem::path helper,
+                                                     CaptureOptions options) {
+  return std::make_unique<PacketRingSource>(geometry, std::move(helper), options);
 }

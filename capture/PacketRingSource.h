@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "capture/CaptureHelper.h"
+#include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
 
 // The shape of the memory the kernel shares with the reader.
@@ -17,11 +18,13 @@ struct RingGeometry {
   uint32_t blockCount = 512;
 };
 
-// The Linux packet ring (TPACKET_V3): the watched address's IPv4 datagrams,
-// in both directions, cut to their headers by the kernel and laid into
+// The Linux packet ring (TPACKET_V3): the watched address's IPv4 datagrams
+// (and, as `options` ask, its interface's IPv6 datagrams), in both
+// directions, cut to their headers by the kernel and laid into
 // shared blocks, so that reading costs no copy and no call per datagram
 // (needs CAP_NET_RAW). A block is handed over when full or, at the latest,
 // 100 ms after its first datagram, so bytes are counted in the second they
 // arrived. Without the right, the socket comes from `helper`.
 std::unique_ptr<DatagramSource> MakePacketRingSource(
-    RingGeometry geometry = {}, std::filesystem::path helper = FindCaptureHelper());
+    RingGeometry geometry = {}, std::filesystem::path helper = FindCaptureHelper(),
+    CaptureOptions options = {});

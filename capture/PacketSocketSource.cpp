@@ -1,5 +1,6 @@
 #include "capture/PacketSocketSource.h"
 
+#include <arpa/inet.h>
 #include <linux/if_packet.h>
 #include <sys/socket.h>
 
@@ -8,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "capture/WatchedFilter.h"
+#include "capture/OffloadHeader.h"
 #include "capture/WatchedSocket.h"
 
 namespace {
@@ -20,37 +21,48 @@ constexpr int kMaxDatagramsPerRead = 1024;
 // Datagrams taken per receive call.
 constexpr unsigned kBatch = 32;
 
-// Room for a packet's auxiliary data, which carries its real length.
+// Room for the offload header and a frame the filter cut after its headers:
+// link header, IP header with options or extension headers, TCP header with
+// options. A longer one is cut here; its sizes are in its first bytes.
+constexpr size_t kFrameRoom = 256;
+
+// Room for a packet's auxiliary data, which carries its real length and
+// where its IP header starts.
 union AuxiliaryControl {
   char bytes[CMSG_SPACE(sizeof(tpacket_auxdata))];
   cmsghdr alignment;
 };
 
-// The real length of a datagram the filter cut to its header, from the
-// auxiliary data received with it; `received` when there is none.
-size_t RealLength(msghdr& message, size_t received) {
+// The auxiliary data received with a frame: its real length before the
+// filter cut it, and where its IP header starts. Without any, `received`
+// and no link header.
+tpacket_auxdata Auxiliary(msghdr& message, size_t received) {
   for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry != nullptr;
        entry = CMSG_NXTHDR(&message, entry)) {
     if (entry->cmsg_level == SOL_PACKET && entry->cmsg_type == PACKET_AUXDATA &&
         entry->cmsg_len >= CMSG_LEN(sizeof(tpacket_auxdata))) {
       tpacket_auxdata auxiliary;
       std::memcpy(&auxiliary, CMSG_DATA(entry), sizeof auxiliary);
-      return std::max<size_t>(auxiliary.tp_len, received);
+      auxiliary.tp_len = std::max<uint32_t>(auxiliary.tp_len, static_cast<uint32_t>(received));
+      return auxiliary;
     }
   }
-  return received;
+  tpacket_auxdata none{};
+  none.tp_len = static_cast<uint32_t>(received);
+  return none;
 }
 
 // The watched datagrams of one interface (or all), both directions, up to a
-// batch of them per receive call. The kernel cuts each to its header (the
-// locked filter); an oversized datagram's size then comes from its real
+// batch of them per receive call. The kernel cuts each after its headers
+// (the locked filter); an oversized datagram's size then comes from its real
 // length, which the auxiliary data keeps.
 class PacketSocketSource final : public DatagramSource {
  public:
-  explicit PacketSocketSource(std::filesystem::path helper) : m_helper(std::move(helper)) {}
+  PacketSocketSource(std::filesystem::path helper, CaptureOptions options)
+      : m_helper(std::move(helper)), m_options(options) {}
 
   int Open(uint32_t localAddress) override {
-    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper);
+    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper, m_options);
     if (watched.error != 0) return watched.error;
     const int on = 1;
     if (setsockopt(watched.socket.Get(), SOL_PACKET, PACKET_AUXDATA, &on, sizeof on) != 0) {
@@ -69,6 +81,8 @@ class PacketSocketSource final : public DatagramSource {
       for (unsigned i = 0; i < kBatch; ++i) {
         m_data[i] = iovec{m_buffers[i].data(), m_buffers[i].size()};
         msghdr& message = messages[i].msg_hdr;
+        message.msg_name = &m_links[i];
+        message.msg_namelen = sizeof m_links[i];
         message.msg_iov = &m_data[i];
         message.msg_iovlen = 1;
         message.msg_control = m_controls[i].bytes;
@@ -83,8 +97,13 @@ class PacketSocketSource final : public DatagramSource {
         return;
       }
       for (int i = 0; i < received; ++i) {
-        const size_t captured = messages[i].msg_len;
-        sink.OnDatagram(m_buffers[i].data(), captured, RealLength(messages[i].msg_hdr, captured));
+        // The offload header comes first, then the frame.
+        const size_t length = messages[i].msg_len;
+        const size_t captured = length - std::min(length, kOffloadHeaderBytes);
+        const tpacket_auxdata auxiliary = Auxiliary(messages[i].msg_hdr, captured);
+        sink.OnDatagram(DatagramInFrame(m_buffers[i].data() + kOffloadHeaderBytes, captured,
+                                        auxiliary.tp_len, auxiliary.tp_net,
+                                        ntohs(m_links[i].sll_protocol)));
       }
       handed += received;
       if (received < static_cast<int>(kBatch)) return;  // drained
@@ -93,17 +112,21 @@ class PacketSocketSource final : public DatagramSource {
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
   bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
+  int Ipv6Interface() const override { return ::Ipv6Interface(m_watched); }
 
  private:
   const std::filesystem::path m_helper;
+  const CaptureOptions m_options;
   WatchedSocket m_watched;
-  std::array<std::array<uint8_t, kCountedHeaderBytes>, kBatch> m_buffers{};
+  std::array<std::array<uint8_t, kFrameRoom>, kBatch> m_buffers{};
+  std::array<sockaddr_ll, kBatch> m_links{};
   std::array<iovec, kBatch> m_data{};
   std::array<AuxiliaryControl, kBatch> m_controls{};
 };
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakePacketSocketSource(std::filesystem::path helper) {
-  return std::make_unique<PacketSocketSource>(std::move(helper));
+std::unique_ptr<DatagramSource> MakePacketSocketSource(std::filesystem::path helper,
+                                                       CaptureOptions options) {
+  return std::make_unique<PacketSocketSource>(std::move(helper), options);
 }

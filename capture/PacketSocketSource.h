@@ -4,11 +4,13 @@
 #include <memory>
 
 #include "capture/CaptureHelper.h"
+#include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
 
-// The plain Linux packet socket, one receive call per datagram: the IPv4
-// datagrams of the watched address on the interface that holds it, in both
-// directions. The fallback where no ring can be set up. Without the right,
-// the socket comes from `helper`.
+// The plain Linux packet socket, a batch of datagrams per receive call: the
+// IPv4 datagrams of the watched address on the interface that holds it (and,
+// as `options` ask, that interface's IPv6 datagrams), in both directions.
+// The fallback where no ring can be set up. Without the right, the socket
+// comes from `helper`.
 std::unique_ptr<DatagramSource> MakePacketSocketSource(
-    std::filesystem::path helper = FindCaptureHelper());
+    std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "capture/CaptureHelper.h"
 #include "capture/LockedPacketSocket.h"
@@ -24,17 +26,20 @@ int BoundInterface(int socket) {
 
 }  // namespace
 
-WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper) {
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper,
+                                const CaptureOptions& options) {
   WatchedSocket watched;
   const InterfaceLookup where = FindInterfaceHolding(localAddress);
   if (where.error != 0) {
     watched.error = where.error;
     return watched;
   }
-  LockedPacketSocket opened = OpenLockedPacketSocket(localAddress, where.index);
+  LockedPacketSocket opened = OpenLockedPacketSocket(localAddress, where.index, options.countIpv6);
   if (opened.error == EPERM) {
     // An ordinary user's meter: the one program with the right opens it.
-    HandedOverSocket handed = SocketFromCaptureHelper(helper, {Ipv4Text(localAddress)});
+    std::vector<std::string> arguments{Ipv4Text(localAddress)};
+    if (options.countIpv6) arguments.emplace_back(kCountIpv6Argument);
+    HandedOverSocket handed = SocketFromCaptureHelper(helper, arguments);
     opened.error = handed.error;
     opened.socket = std::move(handed.socket);
   }
@@ -50,6 +55,8 @@ WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::pa
     return watched;
   }
   watched.localAddress = localAddress;
+  // The filter the socket came with passes IPv6 only of an interface.
+  watched.passesIpv6 = options.countIpv6 && watched.interfaceIndex != 0;
   watched.socket = std::move(opened.socket);
   return watched;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "capture/CaptureOptions.h"
 #include "capture/UniqueFd.h"
 
 // The locked packet socket (capture/LockedPacketSocket.h) for the interface
@@ -13,12 +14,14 @@ struct WatchedSocket {
   UniqueFd socket;
   uint32_t localAddress = 0;  // the watched address, network byte order
   int interfaceIndex = 0;  // 0: no interface holds the address, all of them
+  bool passesIpv6 = false;  // the interface's IPv6 datagrams come too
 };
 
 // Opens the socket, without the right to through `helper` (flowtally-capture).
 // It receives nothing until StartReceiving, so a ring can be set up first
 // and no datagram of another interface is queued meanwhile.
-WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper);
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper,
+                                const CaptureOptions& options);
 
 // Binds to every protocol (ETH_P_ALL, not ETH_P_IP: only it also sees the
 // outgoing datagrams) of the watched interface; 0 or errno.
@@ -28,6 +31,11 @@ int StartReceiving(const WatchedSocket& watched);
 // interface, and another interface now holds its address. While none holds
 // it, or the lookup fails, the socket is left as it is: false.
 bool WatchedInterfaceMoved(const WatchedSocket& watched);
+
+// The interface whose IPv6 datagrams `watched` passes; 0: none.
+inline int Ipv6Interface(const WatchedSocket& watched) {
+  return watched.passesIpv6 ? watched.interfaceIndex : 0;
+}
 
 // The datagrams the kernel dropped on `socket` since the last call: reading
 // the packet statistics resets them.

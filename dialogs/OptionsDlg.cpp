@@ -15,14 +15,16 @@ namespace {
 
 constexpr const char* kNoInterfaceText = "Choose a network interface from the list.";
 
-// The billing group lies below the designed controls, which keep their
-// places: the dialog is that much higher.
+// The billing group and the IPv6 check box lie below the designed
+// controls, which keep their places: the dialog is that much higher.
 constexpr int kBillingGroupHeight = 76;
+constexpr int kIpv6BoxTop = 108 + kBillingGroupHeight + 4;
+constexpr int kIpv6BoxHeight = 10;
 
 }  // namespace
 
 COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart)
-    : ModalDialog("IDD_OPTIONS", "Options", {229, 108 + kBillingGroupHeight + 7}),
+    : ModalDialog("IDD_OPTIONS", "Options", {229, kIpv6BoxTop + kIpv6BoxHeight + 7}),
       m_adapterTable(adapterTable),
       m_autostartStore(autostart) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {7, 87, 50, 14});
@@ -33,6 +35,8 @@ COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autos
   m_transparentBox =
       Place(new QCheckBox("Transparent text", this), "IDC_TRANSPARENT_TEXT", {12, 25, 71, 10});
   m_billingGroup = Place(new BillingGroup(this), "IDC_BILLING", {7, 108, 215, kBillingGroupHeight});
+  m_countIpv6Box = Place(new QCheckBox("Count IPv6 traffic", this), "IDC_COUNT_IPV6",
+                         {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
 
   ok->setDefault(true);
   // A drop-down with an edit field; typed text never becomes a list item.
@@ -50,10 +54,12 @@ void COptionsDlg::DoDataExchange(bool save) {
     m_autostart = m_autostartBox->isChecked() ? 1 : 0;
     m_transparent = m_transparentBox->isChecked() ? 1 : 0;
     m_billingGroup->Take(m_userSettings);
+    m_userSettings.countIpv6 = m_countIpv6Box->isChecked();
   } else {
     m_autostartBox->setChecked(m_autostart != 0);
     m_transparentBox->setChecked(m_transparent != 0);
     m_billingGroup->Show(m_userSettings);
+    m_countIpv6Box->setChecked(m_userSettings.countIpv6);
   }
 }
 

@@ -54,9 +54,10 @@ class COptionsDlg : public ModalDialog {
   int m_autostart = 0;
   int m_transparent = 0;
   // The billing month and the data limit, shown in a group below the
-  // designed controls; the other settings pass through unchanged.
+  // designed controls, and below it whether IPv6 counts too.
   UserSettings m_userSettings;
   BillingGroup* m_billingGroup = nullptr;
+  QCheckBox* m_countIpv6Box = nullptr;
 
  protected:
   void OnInitDialog() override;

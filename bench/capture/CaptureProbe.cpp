@@ -1,11 +1,12 @@
 // Runs Flowtally's capture worker inside the benchmark's namespace, exactly
 // as the meter does, on the ring or on the plain socket.
-//   capture_probe <watched address> <ring|socket> <sink port>
-// Prints "ready" once the source receives; then, for every line read on
-// standard input: counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n>,
-// the last two of the worker thread: time on a CPU, and times it was run.
-// A UDP socket on the sink port takes the datagrams (unread), so that no
-// port-unreachable replies add traffic.
+//   capture_probe <watched address> <ring|socket> <sink port> [ipv6]
+// With ipv6 it counts the interface's IPv6 datagrams too. Prints "ready"
+// once the source receives; then, for every line read on standard input:
+// counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n> download <bytes>,
+// cpu_ns and runs of the worker thread: time on a CPU, and times it was run.
+// A UDP socket on the sink port (every address, IPv4 and IPv6) takes the
+// datagrams (unread), so that no port-unreachable replies add traffic.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -54,20 +55,22 @@ std::string ThreadCpu(pid_t thread) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s address ring|socket port\n", argv[0]);
+  if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "ipv6") == 0)) {
+    std::fprintf(stderr, "usage: %s address ring|socket port [ipv6]\n", argv[0]);
     return 2;
   }
   in_addr watched{};
   if (inet_pton(AF_INET, argv[1], &watched) != 1) return 2;
   const bool ring = std::strcmp(argv[2], "ring") == 0;
+  const CaptureOptions options{argc == 5};
 
-  const int sink = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in bound{};
-  bound.sin_family = AF_INET;
-  bound.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[3])));
-  bound.sin_addr = watched;
-  if (sink < 0 || bind(sink, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+  const int sink = socket(AF_INET6, SOCK_DGRAM, 0);
+  const int dualStack = 0;
+  sockaddr_in6 bound{};
+  bound.sin6_family = AF_INET6;
+  bound.sin6_port = htons(static_cast<uint16_t>(std::atoi(argv[3])));
+  if (sink < 0 || setsockopt(sink, IPPROTO_IPV6, IPV6_V6ONLY, &dualStack, sizeof dualStack) != 0 ||
+      bind(sink, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
     std::perror("sink socket");
     return 1;
   }
@@ -80,7 +83,9 @@ int main(int argc, char** argv) {
       state,
       [&] {
         return std::make_unique<ThreadNotingSource>(
-            ring ? MakePacketRingSource() : MakePacketSocketSource(), workerThread);
+            ring ? MakePacketRingSource({}, FindCaptureHelper(), options)
+                 : MakePacketSocketSource(FindCaptureHelper(), options),
+            workerThread);
       },
       [&](int error) { setupError = error; });
   worker.Start();
@@ -94,7 +99,8 @@ int main(int argc, char** argv) {
   std::cout << "ready" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
     std::cout << "counted " << state.m_pendingUpload + state.m_pendingDownload << " dropped "
-              << worker.Dropped() << " " << ThreadCpu(workerThread) << std::endl;
+              << worker.Dropped() << " " << ThreadCpu(workerThread) << " download "
+              << state.m_pendingDownload << std::endl;
   }
   worker.Stop();
   close(sink);

@@ -1,5 +1,5 @@
 // The benchmark's datagram generator: UDP datagrams of one size to one
-// address, in batches through sendmmsg, paced to a rate or as fast as it goes,
+// address (IPv4 or IPv6), in batches through sendmmsg, paced to a rate or as fast as it goes,
 // from one or more sending threads (each with a socket of its own).
 //   udp_flood <address> <port> <payload bytes> <datagrams per second, 0: most>
 //             <seconds> <threads>
@@ -26,9 +26,10 @@ constexpr unsigned kBatch = 64;
 using Clock = std::chrono::steady_clock;
 
 // Sends until `end`; returns the datagrams sent, or -1 (and says why).
-long long Flood(const sockaddr_in& to, size_t payload, double rate, Clock::time_point end) {
-  const int udp = socket(AF_INET, SOCK_DGRAM, 0);
-  if (udp < 0 || connect(udp, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+long long Flood(const sockaddr_storage& to, socklen_t toLength, size_t payload, double rate,
+               Clock::time_point end) {
+  const int udp = socket(to.ss_family, SOCK_DGRAM, 0);
+  if (udp < 0 || connect(udp, reinterpret_cast<const sockaddr*>(&to), toLength) != 0) {
     std::perror("UDP socket");
     return -1;
   }
@@ -71,11 +72,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s address port payload rate seconds threads\n", argv[0]);
     return 2;
   }
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[2])));
-  if (inet_pton(AF_INET, argv[1], &to.sin_addr) != 1) {
-    std::fprintf(stderr, "not an IPv4 address: %s\n", argv[1]);
+  sockaddr_storage to{};
+  socklen_t toLength = 0;
+  const auto port = htons(static_cast<uint16_t>(std::atoi(argv[2])));
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&to);
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&to);
+  if (inet_pton(AF_INET, argv[1], &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = port;
+    toLength = sizeof *v4;
+  } else if (inet_pton(AF_INET6, argv[1], &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = port;
+    toLength = sizeof *v6;
+  } else {
+    std::fprintf(stderr, "not an IPv4 or IPv6 address: %s\n", argv[1]);
     return 2;
   }
   const size_t payload = std::strtoul(argv[3], nullptr, 10);
@@ -89,7 +100,7 @@ int main(int argc, char** argv) {
   std::vector<long long> sent(static_cast<size_t>(threads));
   std::vector<std::thread> senders;
   for (size_t i = 0; i < sent.size(); ++i) {
-    senders.emplace_back([&, i] { sent[i] = Flood(to, payload, rate / threads, end); });
+    senders.emplace_back([&, i] { sent[i] = Flood(to, toLength, payload, rate / threads, end); });
   }
   for (std::thread& sender : senders) sender.join();
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();

@@ -97,6 +97,30 @@ TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
   EXPECT_EQ(sourcesMade, 1);
 }
 
+// The locked filter of the capture's socket passes IPv6 or not: turning it
+// on or off starts a new worker with a new socket, on the same address.
+TEST_F(MeterCommands, CountIpv6TrafficRestartsTheCaptureAsAskedAndIsSaved) {
+  EXPECT_FALSE(lastOptions.load().countIpv6);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "turned on" : "turned off");
+    const int before = sourcesMade;
+    RunOptions([on](COptionsDlg& dialog) {
+      dialog.findChild<QCheckBox*>("IDC_COUNT_IPV6")->setChecked(on);
+      Choose(dialog, "lo[127.0.0.1]", false);
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return sourcesMade == before + 1; }));
+    EXPECT_EQ(lastOptions.load().countIpv6, on);
+    EXPECT_EQ(meter->Settings().countIpv6, on);
+    EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
+    EXPECT_NE(ReadWholeFile(DataFolder() / "flowtally.ini")
+                  .find(on ? "countIpv6=true\n" : "countIpv6=false\n"),
+              std::string::npos);
+    EXPECT_EQ(CountedFrom("127.0.0.1"), 1000u) << "counts on after the restart";
+  }
+  RunOptions([](COptionsDlg& dialog) { Choose(dialog, "lo[127.0.0.1]", false); });
+  EXPECT_EQ(sourcesMade, 3) << "unchanged, the worker is left alone";
+}
+
 TEST_F(MeterCommands, CancelChangesNothing) {
   RunOptions([](COptionsDlg& dialog) {
     dialog.m_interfaceBox->setCurrentIndex(dialog.m_interfaceBox->findText("eth0[192.168.1.5]"));
@@ -105,6 +129,17 @@ TEST_F(MeterCommands, CancelChangesNothing) {
   EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "conf01.dat"));
   EXPECT_FALSE(std::filesystem::exists(DataFolder() / "flowtally.ini"));
+}
+
+// flowtally.ini asks for IPv6 when the meter starts: its first capture counts it.
+class MeterStartedCountingIpv6 : public MeterFixture {};
+
+TEST_F(MeterStartedCountingIpv6, TheFirstCaptureIsAskedForIpv6) {
+  std::filesystem::create_directories(DataFolder());
+  WriteWholeFile(DataFolder() / "flowtally.ini", "[General]\ncountIpv6=true\n");
+  StartMeter();
+  EXPECT_TRUE(ProcessEventsUntil([&] { return sourcesMade == 1; }));
+  EXPECT_TRUE(lastOptions.load().countIpv6);
 }
 
 // The capture's set-up failed for want of the right (flowtally-capture

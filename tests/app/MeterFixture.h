@@ -33,6 +33,7 @@ class MeterFixture : public ::testing::Test {
   std::shared_ptr<FeedDatagramSource::Feed> feed = std::make_shared<FeedDatagramSource::Feed>();
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
+  std::atomic<CaptureOptions> lastOptions{};  // what the last one was made to count
   std::unique_ptr<CMeterDlg> meter;
   // The bus the meter's desktop notifications go to; none: the session bus.
   std::optional<QDBusConnection> notificationBus;
@@ -41,8 +42,9 @@ class MeterFixture : public ::testing::Test {
 
   void StartMeter() {
     MeterServices services{hostLookup,
-                           [this]() -> std::unique_ptr<DatagramSource> {
+                           [this](const CaptureOptions& options) -> std::unique_ptr<DatagramSource> {
                              ++sourcesMade;
+                             lastOptions = options;
                              if (captureOpenError) return std::make_unique<IdleDatagramSource>(captureOpenError);
                              return std::make_unique<FeedDatagramSource>(feed);
                            },

@@ -77,9 +77,19 @@ TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNoSocket)
       {"0.0.0.0", {"0.0.0.0"}, EINVAL, "\"0.0.0.0\" is no interface's address"},
       {"overlong", {"127.000.000.0001"}, EINVAL, "flowtally-capture: the address is too long\n"},
       {"very long", {tooLong + tooLong}, EINVAL, "the address is too long"},
-      {"an extra argument", {"127.0.0.1", "--all"}, EINVAL, "one address only, nothing after it"},
+      {"an unknown option", {"127.0.0.1", "--all"}, EINVAL,
+       "flowtally-capture: \"--all\" is no option of this program\nusage: "},
+      {"the option with a space", {"127.0.0.1", "--ipv6 "}, EINVAL, "\"--ipv6 \" is no option"},
+      {"the option in capitals", {"127.0.0.1", "--IPV6"}, EINVAL, "\"--IPV6\" is no option"},
+      {"the option's prefix", {"127.0.0.1", "--ipv"}, EINVAL, "\"--ipv\" is no option"},
+      {"the option first", {"--ipv6", "127.0.0.1"}, EINVAL, "\"--ipv6\" is no IPv4 address"},
+      {"the option twice", {"127.0.0.1", "--ipv6", "--ipv6"}, EINVAL,
+       "one address and one option at most, nothing after them"},
+      {"a second address", {"127.0.0.1", "127.0.0.2"}, EINVAL, "\"127.0.0.2\" is no option"},
       // TEST-NET-1 is held by no interface of a test machine.
       {"an address on no interface", {"192.0.2.1"}, EADDRNOTAVAIL,
+       "flowtally-capture: no interface holds 192.0.2.1\n"},
+      {"the option, an address on no interface", {"192.0.2.1", "--ipv6"}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
   };
   for (const ArgumentCase& row : cases) {

@@ -1,5 +1,6 @@
 #include "FakeDatagramSource.h"
 
+#include <net/ethernet.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -29,6 +30,6 @@ std::vector<std::vector<uint8_t>> DatagramFeed::TakeAll() {
 
 void FakeDatagramSource::ReadAvailable(DatagramSink& sink) {
   for (const std::vector<uint8_t>& datagram : m_feed.TakeAll()) {
-    sink.OnDatagram(datagram.data(), datagram.size(), datagram.size());
+    sink.OnDatagram({datagram.data(), datagram.size(), datagram.size(), ETH_P_IP});
   }
 }

@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/if_tun.h>
+#include <linux/tcp.h>
+#include <sys/ioctl.h>
 #include <net/ethernet.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -22,154 +26,19 @@
 #include <gtest/gtest.h>
 
 #include "support/ChildProcess.h"
-#include "support/CraftedDatagram.h"
+#include "CaptureInNetns.h"
 #include "HelperCopy.h"
-#include "TestNetns.h"
-#include "WaitUntil.h"
 #include "capture/Capabilities.h"
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "capture/PacketRingSource.h"
-#include "capture/PacketSocketSource.h"
 #include "capture/SetupFailure.h"
 
 // The real packet sockets (the ring, the plain socket, and the plain socket
 // as the fallback of a ring that cannot be set up), watched through the
-// worker, on traffic that the tests send inside network namespaces of their
-// own: nothing else runs there, so the counts are exact.
+// worker, on IPv4 traffic that the tests send inside network namespaces of
+// their own: nothing else runs there, so the counts are exact.
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// What one UDP datagram with this payload counts: UDP and IPv4 headers + 14.
-uint64_t CountedSize(size_t payload) { return payload + 8 + 20 + 14; }
-
-constexpr uint16_t kLocalExperimentalProtocol = 0x88B5;
-constexpr const char* kNoNetns = "cannot make network namespaces here (ip netns add failed)";
-
-std::string NameFor(const std::string& role) {
-  return "ft-" + role + "-" + std::to_string(getpid());
-}
-
-// A backend made where the test runs with the right to open packet sockets
-// (`make`), or where it has none and takes the socket from `helper`.
-struct Backend {
-  const char* name;
-  std::function<std::unique_ptr<DatagramSource>(std::filesystem::path helper)> makeThrough;
-  DatagramSourceFactory Make() const {
-    return [through = makeThrough] { return through(FindCaptureHelper()); };
-  }
-};
-
-void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
-
-// A block size that is no whole number of pages: the kernel refuses the ring.
-constexpr RingGeometry kRefusedRing{1000, 2};
-
-const Backend kBackends[] = {
-    {"Ring", [](std::filesystem::path helper) { return MakePacketRingSource({}, helper); }},
-    {"PlainSocket", [](std::filesystem::path helper) { return MakePacketSocketSource(helper); }},
-    {"PlainSocketAfterRefusedRing",
-     [](std::filesystem::path helper) {
-       return MakeFirstOpeningSource(
-           {[helper] { return MakePacketRingSource(kRefusedRing, helper); },
-            [helper] { return MakePacketSocketSource(helper); }});
-     }},
-};
-
-// The capture worker on `address`, its source opened inside `netns`.
-struct CaptureIn {
-  MeterState state;
-  std::atomic<int> opens{0};
-  std::atomic<int> setupError{0};
-  std::atomic<uint64_t> handedOver{0};
-  CaptureWorker worker;
-
-  CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
-      : worker(
-            state,
-            [this, &netns, make] {
-              return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver);
-            },
-            [this](int error) { setupError = error; }) {
-    state.m_localAddress = Ipv4(address);
-    worker.Start();
-  }
-
-  bool WaitOpened() {
-    return WaitUntil([this] { return opens > 0 || setupError != 0; }) && opens > 0;
-  }
-
-  // Waits for the expected totals, gives anything extra a moment to show up,
-  // then stops.
-  void StopWhenCounted(uint64_t upload, uint64_t download) {
-    WaitUntil([&] {
-      return state.m_pendingUpload >= upload && state.m_pendingDownload >= download;
-    });
-    std::this_thread::sleep_for(100ms);
-    worker.Stop();
-  }
-};
-
-void Send(const UniqueFd& from, const std::string& to, uint16_t port, size_t payload) {
-  const std::vector<char> bytes(payload, 'x');
-  sockaddr_in destination{};
-  destination.sin_family = AF_INET;
-  destination.sin_port = htons(port);
-  destination.sin_addr.s_addr = Ipv4(to);
-  ASSERT_EQ(sendto(from.Get(), bytes.data(), bytes.size(), 0,
-                   reinterpret_cast<const sockaddr*>(&destination), sizeof destination),
-            static_cast<ssize_t>(payload))
-      << "to " << to << ": " << strerror(errno);
-}
-
-// Delivery proves the datagram went past the packet socket.
-void Receive(const UniqueFd& at, size_t payload) {
-  pollfd ready{at.Get(), POLLIN, 0};
-  ASSERT_EQ(poll(&ready, 1, 2000), 1) << "datagram of " << payload << " bytes not delivered";
-  std::vector<char> bytes(65536);
-  EXPECT_EQ(recv(at.Get(), bytes.data(), bytes.size(), 0), static_cast<ssize_t>(payload));
-}
-
-// Sends one Ethernet frame of `protocol` to everyone on `interface` of `netns`.
-void SendFrame(const TestNetns& netns, const std::string& interface, uint16_t protocol,
-               const std::vector<uint8_t>& payload) {
-  ssize_t sent = -1;
-  int error = 0;
-  netns.RunInside([&] {
-    const UniqueFd raw(socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    sockaddr_ll to{};
-    to.sll_family = AF_PACKET;
-    to.sll_protocol = htons(protocol);
-    to.sll_ifindex = static_cast<int>(if_nametoindex(interface.c_str()));
-    to.sll_halen = ETH_ALEN;
-    std::fill_n(to.sll_addr, ETH_ALEN, 0xFF);
-    sent = sendto(raw.Get(), payload.data(), payload.size(), 0,
-                  reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    error = errno;
-  });
-  ASSERT_EQ(sent, static_cast<ssize_t>(payload.size())) << strerror(error);
-}
-
-class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
- protected:
-  void SetUp() override {
-    if (geteuid() != 0) {
-      GTEST_SKIP() << "needs root: packet sockets need CAP_NET_RAW, namespaces CAP_SYS_ADMIN";
-    }
-  }
-
-  // A namespace removed with the fixture, also on failure; null when the
-  // system cannot make one.
-  TestNetns* MakeNetns(const std::string& role) {
-    m_namespaces.push_back(std::make_unique<TestNetns>(NameFor(role)));
-    return m_namespaces.back()->Created() ? m_namespaces.back().get() : nullptr;
-  }
-
- private:
-  std::vector<std::unique_ptr<TestNetns>> m_namespaces;
-};
 
 TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) {
   const HelperCopy helper(false);
@@ -179,7 +48,7 @@ TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) 
     std::atomic<int> failures{0};
     std::atomic<int> error{0};
     CaptureWorker worker(
-        state, [&] { return GetParam().makeThrough(helper.Path()); },
+        state, [&] { return GetParam().makeThrough(helper.Path(), {}); },
         [&](int setupError) {
           error = setupError;
           ++failures;
@@ -194,6 +63,44 @@ TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) 
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
+}
+
+// A tunnel's link has no link header (a VPN's, here a tun device whose other
+// end the test holds): the filter reads the IPv4 header through the
+// kernel's network offset there, and cuts where the kernel says the payload
+// starts.
+TEST_P(PacketCaptureTest, OnALinkWithoutLinkHeaderDatagramsAreCountedAndCutAlike) {
+  TestNetns* const netns = MakeNetns("tun");
+  if (netns == nullptr) GTEST_SKIP() << kNoNetns;
+  UniqueFd tunnel;
+  netns->RunInside([&] {
+    tunnel = UniqueFd(open("/dev/net/tun", O_RDWR | O_CLOEXEC));
+    ifreq request{};
+    std::strncpy(request.ifr_name, "ft-tun", IFNAMSIZ - 1);
+    request.ifr_flags = IFF_TUN | IFF_NO_PI;
+    if (tunnel.Valid() && ioctl(tunnel.Get(), TUNSETIFF, &request) != 0) tunnel.Reset();
+  });
+  ASSERT_TRUE(tunnel.Valid()) << "cannot make a tun device (/dev/net/tun)";
+  ASSERT_TRUE(netns->Ip({"addr", "add", "10.209.0.1/24", "dev", "ft-tun"}));
+  ASSERT_TRUE(netns->Ip({"link", "set", "ft-tun", "up"}));
+  CaptureIn capture(*netns, "10.209.0.1", GetParam().Make());
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+
+  // Out through the tunnel, read at its other end.
+  const UniqueFd local = UdpSocketIn(*netns, "10.209.0.1", 6001);
+  ASSERT_NO_FATAL_FAILURE(Send(local, "10.209.0.2", 6002, 100));
+  std::vector<uint8_t> out(2000);
+  pollfd readable{tunnel.Get(), POLLIN, 0};
+  ASSERT_EQ(poll(&readable, 1, 2000), 1);
+  ASSERT_EQ(read(tunnel.Get(), out.data(), out.size()), 20 + 8 + 100);
+  // In through the tunnel, from its other end.
+  const std::vector<uint8_t> in = Ipv4Header("10.209.0.2", "10.209.0.1", 20 + 8 + 200, 228);
+  ASSERT_EQ(write(tunnel.Get(), in.data(), in.size()), static_cast<ssize_t>(in.size()));
+
+  capture.StopWhenCounted(CountedSize(100), CountedSize(200));
+  EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(100));
+  EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(200));
+  EXPECT_EQ(capture.mostCaptured, 20u + 8u) << "not cut after the IPv4 and UDP headers";
 }
 
 class LoopbackCaptureTest : public PacketCaptureTest {
@@ -293,6 +200,7 @@ TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUse
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
   EXPECT_EQ(capture.handedOver, counted) << "the kernel let other datagrams or frames through";
+  EXPECT_EQ(capture.mostCaptured, 20u + 8u) << "not cut after the IPv4 and UDP headers";
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
@@ -334,7 +242,8 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
     CaptureWorker worker(
         state,
         [&] {
-          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path()), opens);
+          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path(), {}),
+                                                      opens);
         },
         [&](int error) { setupError = error; });
     worker.Start();
@@ -364,6 +273,174 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
+}
+
+// A TCP socket made inside `netns`, bound to address:port (port 0: any);
+// listening when asked to.
+UniqueFd TcpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port,
+                     bool listening) {
+  UniqueFd made;
+  const Endpoint bound = EndpointOf(address, port);
+  netns.RunInside([&] {
+    UniqueFd tcp(socket(bound.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    if (tcp.Valid() && setsockopt(tcp.Get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) == 0 &&
+        bind(tcp.Get(), bound.Get(), bound.length) == 0 &&
+        (!listening || listen(tcp.Get(), 1) == 0)) {
+      made = std::move(tcp);
+    }
+  });
+  return made;
+}
+
+struct TcpTransfer {
+  uint64_t received = 0;  // bytes the receiver read before the sender closed
+  // What the sender sent again (its TCP_INFO): each segment once more on the
+  // wire, with its 20 + 32 bytes of headers and 14 of link header.
+  uint64_t retransmittedSegments = 0;
+  uint64_t retransmittedWireBytes = 0;
+};
+
+// Sends `bytes` over one TCP connection from `sender` to `receiver` (listening).
+TcpTransfer TransferOverTcp(const UniqueFd& sender, const UniqueFd& receiver,
+                            const std::string& to, uint16_t port, size_t bytes) {
+  TcpTransfer transfer;
+  std::thread reading([&] {
+    const UniqueFd connection(accept4(receiver.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    std::vector<char> buffer(1 << 16);
+    for (ssize_t got; (got = recv(connection.Get(), buffer.data(), buffer.size(), 0)) > 0;) {
+      transfer.received += static_cast<uint64_t>(got);
+    }
+  });
+  // Little in flight: a burst that overruns the receiving side's backlog
+  // loses frames, and the retransmissions would make each run differ.
+  const int sendBuffer = 128 << 10;
+  setsockopt(sender.Get(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+  const Endpoint destination = EndpointOf(to, port);
+  if (connect(sender.Get(), destination.Get(), destination.length) == 0) {
+    const std::vector<char> data(bytes, 'x');
+    for (size_t sent = 0; sent < bytes;) {
+      const ssize_t done = send(sender.Get(), data.data() + sent, bytes - sent, MSG_NOSIGNAL);
+      if (done <= 0) break;
+      sent += static_cast<size_t>(done);
+    }
+  }
+  shutdown(sender.Get(), SHUT_RDWR);
+  reading.join();
+  tcp_info sent{};
+  socklen_t length = sizeof sent;
+  if (getsockopt(sender.Get(), IPPROTO_TCP, TCP_INFO, &sent, &length) == 0) {
+    transfer.retransmittedSegments = sent.tcpi_total_retrans;
+    transfer.retransmittedWireBytes = sent.tcpi_bytes_retrans + 66ull * sent.tcpi_total_retrans;
+  }
+  return transfer;
+}
+
+// The sending side hands the kernel large datagrams that its link splits
+// into frames (segmentation offload), or splits them itself. Either way the
+// wire carries the same frames, and so the meter counts the same bytes.
+TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffload) {
+  constexpr size_t kBytes = 8u << 20;
+  uint64_t download[2] = {};
+  uint64_t handedOver[2] = {};
+  for (const bool offload : {true, false}) {
+    SCOPED_TRACE(offload ? "offload on" : "offload off");
+    if (!offload) {
+      ASSERT_TRUE(RunProgram({"ip", "netns", "exec", b->Name(), "ethtool", "-K", "veth-b", "tso",
+                              "off", "gso", "off"}))
+          << "ethtool missing or refused (scripts/install-deps installs it)";
+    }
+    // A run in which the kernel dropped datagrams for want of room, or the
+    // sender sent segments again (a loaded machine: the worker or the
+    // receiver not on a CPU in time), is made again: it is not the same
+    // transfer on the wire. Retransmissions left are taken off the count.
+    uint64_t dropped = 1;
+    uint64_t retransmitted = 1;
+    for (int attempt = 0; attempt < 3 && (dropped != 0 || retransmitted != 0); ++attempt) {
+      const auto port = static_cast<uint16_t>((offload ? 6110 : 6120) + attempt);
+      CaptureIn capture(*a, kAddressA, GetParam().Make());
+      ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+      const UniqueFd listening = TcpSocketIn(*a, kAddressA, port, true);
+      const UniqueFd sender = TcpSocketIn(*b, kAddressB, 0, false);
+      ASSERT_TRUE(listening.Valid() && sender.Valid());
+      const TcpTransfer transfer = TransferOverTcp(sender, listening, kAddressA, port, kBytes);
+      ASSERT_EQ(transfer.received, kBytes);
+      std::this_thread::sleep_for(200ms);  // the last acknowledgements
+      capture.worker.Stop();
+      dropped = capture.worker.Dropped();
+      retransmitted = transfer.retransmittedSegments;
+      download[offload ? 0 : 1] = capture.state.m_pendingDownload - transfer.retransmittedWireBytes;
+      handedOver[offload ? 0 : 1] = capture.handedOver;
+      // The SYN's TCP header has 20 bytes of options, a few more carry
+      // selective acknowledgements; no TCP header is longer than 60.
+      EXPECT_GE(capture.mostCaptured, 20u + 40u);
+      EXPECT_LE(capture.mostCaptured, 20u + 60u) << "not cut after the IPv4 and TCP headers";
+    }
+    ASSERT_EQ(dropped, 0u) << "the kernel dropped datagrams in three runs";
+  }
+  // Payload, and at least one 66-byte frame per 1448 bytes of it.
+  EXPECT_GT(download[1], kBytes + kBytes / 1448 * 66);
+  EXPECT_NEAR(static_cast<double>(download[0]), static_cast<double>(download[1]),
+              static_cast<double>(download[1]) * 0.001)
+      << "with offload " << download[0] << " bytes, without " << download[1];
+  EXPECT_LT(handedOver[0] * 2, handedOver[1]) << "the kernel handed over no merged datagrams";
+}
+
+// Sends from `interface` of `netns` one frame that the kernel takes as not
+// yet segmented: an IPv4 datagram to `to` with a 32-byte TCP header and
+// `payload` bytes, whose offload header asks for segments of `segmentSize`.
+void SendUnsegmented(const TestNetns& netns, const std::string& interface, const std::string& from,
+                     const std::string& to, uint16_t segmentSize, size_t payload) {
+  std::vector<uint8_t> ipv4 = Ipv4Header(from, to, static_cast<uint16_t>(20 + 32 + payload));
+  ipv4[9] = IPPROTO_TCP;
+  std::vector<uint8_t> frame(14, 0xFF);  // to every host on the link
+  frame[12] = 0x08;                      // IPv4
+  frame[13] = 0x00;
+  frame = Joined(Joined(frame, ipv4), TcpHeader(32));
+  frame.resize(frame.size() + payload, 'x');
+  // struct virtio_net_hdr: the checksum is left to the link, TCP over IPv4
+  // in segments of segmentSize, the headers 66 bytes long.
+  struct {
+    uint8_t flags = 1, gsoType = 1;
+    uint16_t headerLength = 14 + 20 + 32, gsoSize = 0, checksumStart = 14 + 20,
+             checksumOffset = 16;
+  } offload;
+  offload.gsoSize = segmentSize;
+  ssize_t sent = -1;
+  int error = 0;
+  netns.RunInside([&] {
+    const UniqueFd raw(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
+    const int on = 1;
+    if (setsockopt(raw.Get(), SOL_PACKET, PACKET_VNET_HDR, &on, sizeof on) != 0) {
+      error = errno;
+      return;
+    }
+    sockaddr_ll link{};
+    link.sll_family = AF_PACKET;
+    link.sll_ifindex = static_cast<int>(if_nametoindex(interface.c_str()));
+    iovec parts[2] = {{&offload, sizeof offload}, {frame.data(), frame.size()}};
+    msghdr message{};
+    message.msg_name = &link;
+    message.msg_namelen = sizeof link;
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    sent = sendmsg(raw.Get(), &message, 0);
+    error = errno;
+  });
+  ASSERT_EQ(sent, static_cast<ssize_t>(sizeof offload + frame.size())) << strerror(error);
+}
+
+// A super-packet made by hand, its segment size known: 10 500 bytes of TCP
+// payload in segments of 1000 are eleven frames, each with 20 + 32 bytes of
+// headers and 14 of link header.
+TEST_P(VethCaptureTest, ACraftedSuperPacketCountsAsItsSegments) {
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  ASSERT_NO_FATAL_FAILURE(SendUnsegmented(*b, "veth-b", kAddressB, kAddressA, 1000, 10500));
+  const uint64_t download = 11 * (20 + 32 + 14) + 10500;
+  capture.StopWhenCounted(0, download);
+  EXPECT_EQ(capture.state.m_pendingDownload, download);
+  EXPECT_EQ(capture.handedOver, 1u) << "not handed over as one datagram";
 }
 
 TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
@@ -442,7 +519,6 @@ TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
   EXPECT_EQ(capture.handedOver, 3u) << "the third host's tagged datagram reached user space";
 }
 
-std::string BackendName(const ::testing::TestParamInfo<Backend>& info) { return info.param.name; }
 
 // Counts the reads the worker makes of the source it wraps.
 class ReadCountingSource final : public WrappedSource {
@@ -548,17 +624,6 @@ TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
-// Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
-// thread's effective set only, so that it opens its socket as an ordinary
-// user's meter does, through the helper.
-bool DropNetRawOnThisThread() {
-  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
-  if (syscall(SYS_capget, &header, sets) != 0) return false;
-  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
-  return syscall(SYS_capset, &header, sets) == 0;
-}
-
 // The program's own capture source.
 class ProgramCaptureTest : public VethCaptureTest {};
 
@@ -576,12 +641,7 @@ TEST_F(ProgramCaptureTest, ThroughTheHelperItWaitsForTheAddressAndFollowsIt) {
   EXPECT_EQ(capture.opens, 1) << "opened anew while no interface held the address";
   ASSERT_NO_FATAL_FAILURE(MakeVethPair());
   ASSERT_TRUE(WaitUntil([&] { return capture.opens == 2; })) << "not opened on the new veth-a";
-  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
-  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
-  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 100));
-  ASSERT_NO_FATAL_FAILURE(Receive(atA, 100));
-  ASSERT_NO_FATAL_FAILURE(Send(atA, kAddressB, 6002, 200));
-  ASSERT_NO_FATAL_FAILURE(Receive(atB, 200));
+  ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
   capture.StopWhenCounted(CountedSize(200), CountedSize(100));
   EXPECT_EQ(capture.setupError, 0);
   EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(200));

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -29,14 +30,20 @@ bool RunProgram(const std::vector<std::string>& argv) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-TestNetns::TestNetns(std::string name) : m_name(std::move(name)) {
+TestNetns::TestNetns(std::string name, NetnsIpv6 ipv6) : m_name(std::move(name)) {
   m_created = RunProgram({"ip", "netns", "add", m_name});
   if (!m_created) return;
+  const std::vector<std::string> settings =
+      ipv6 == NetnsIpv6::Off
+          ? std::vector<std::string>{"disable_ipv6=1"}
+          : std::vector<std::string>{"accept_dad=0", "router_solicitations=0", "addr_gen_mode=1"};
   for (const char* scope : {"all", "default"}) {
-    const std::string setting = std::string("net.ipv6.conf.") + scope + ".disable_ipv6=1";
-    if (!RunProgram({"ip", "netns", "exec", m_name, "sysctl", "-qw", setting})) {
-      RunProgram({"ip", "netns", "delete", m_name});  // no destructor runs after a throw
-      throw std::runtime_error("cannot disable IPv6 in " + m_name);
+    for (const std::string& setting : settings) {
+      const std::string assignment = std::string("net.ipv6.conf.") + scope + "." + setting;
+      if (!RunProgram({"ip", "netns", "exec", m_name, "sysctl", "-qw", assignment})) {
+        RunProgram({"ip", "netns", "delete", m_name});  // no destructor runs after a throw
+        throw std::runtime_error("cannot set " + assignment + " in " + m_name);
+      }
     }
   }
 }
@@ -66,18 +73,38 @@ void TestNetns::RunInside(const std::function<void()>& work) const {
   if (error != 0) throw std::system_error(error, std::system_category(), "entering " + m_name);
 }
 
+Endpoint EndpointOf(const std::string& address, uint16_t port) {
+  Endpoint endpoint;
+  if (address.find(':') == std::string::npos) {
+    sockaddr_in v4{};
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(port);
+    v4.sin_addr.s_addr = Ipv4(address);
+    std::memcpy(&endpoint.address, &v4, sizeof v4);
+    endpoint.length = sizeof v4;
+  } else {
+    sockaddr_in6 v6{};
+    v6.sin6_family = AF_INET6;
+    v6.sin6_port = htons(port);
+    const std::array<uint8_t, 16> bytes = Ipv6(address);
+    std::memcpy(&v6.sin6_addr, bytes.data(), bytes.size());
+    std::memcpy(&endpoint.address, &v6, sizeof v6);
+    endpoint.length = sizeof v6;
+  }
+  return endpoint;
+}
+
 UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port) {
   int error = 0;
   UniqueFd made;
+  const Endpoint bound = EndpointOf(address, port);
   netns.RunInside([&] {
-    UniqueFd udp(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+    UniqueFd udp(socket(bound.address.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
     const int on = 1;
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_port = htons(port);
-    bound.sin_addr.s_addr = Ipv4(address);
-    if (!udp.Valid() || setsockopt(udp.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0 ||
-        bind(udp.Get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
+    if (!udp.Valid() ||
+        (bound.address.ss_family == AF_INET &&
+         setsockopt(udp.Get(), SOL_SOCKET, SO_BROADCAST, &on, sizeof on) != 0) ||
+        bind(udp.Get(), bound.Get(), bound.length) != 0) {
       error = errno;
       return;
     }
@@ -98,23 +125,26 @@ int SourceInNetns::Open(uint32_t localAddress) {
 
 namespace {
 
-// Passes datagrams on and counts them.
+// Passes datagrams on, counts them and notes the most bytes of one.
 class TallyingSink final : public DatagramSink {
  public:
-  TallyingSink(DatagramSink& next, std::atomic<uint64_t>& tally) : m_next(next), m_tally(tally) {}
-  void OnDatagram(const uint8_t* data, size_t captured, size_t length) override {
+  TallyingSink(DatagramSink& next, std::atomic<uint64_t>& tally, std::atomic<size_t>& most)
+      : m_next(next), m_tally(tally), m_most(most) {}
+  void OnDatagram(const Datagram& datagram) override {
     ++m_tally;
-    m_next.OnDatagram(data, captured, length);
+    if (datagram.captured > m_most) m_most = datagram.captured;
+    m_next.OnDatagram(datagram);
   }
 
  private:
   DatagramSink& m_next;
   std::atomic<uint64_t>& m_tally;
+  std::atomic<size_t>& m_most;
 };
 
 }  // namespace
 
 void SourceInNetns::ReadAvailable(DatagramSink& sink) {
-  TallyingSink tallying(sink, m_handedOver);
+  TallyingSink tallying(sink, m_handedOver, m_mostCaptured);
   WrappedSource::ReadAvailable(tallying);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -15,12 +17,20 @@
 // exited with 0.
 bool RunProgram(const std::vector<std::string>& argv);
 
+// Whether a test namespace speaks IPv6.
+enum class NetnsIpv6 {
+  Off,  // no neighbour or router traffic appears beside the test's own datagrams
+  // On, and quiet: no duplicate address detection, no router solicitation,
+  // no address of its own making. Its links must be made NOARP too (so that
+  // no multicast listener report is sent) and their neighbours known.
+  Quiet,
+};
+
 // A network namespace made for one test and removed again when the object
-// goes, with every interface in it. IPv6 is off inside, so no neighbour or
-// router traffic appears beside the test's own datagrams.
+// goes, with every interface in it.
 class TestNetns {
  public:
-  explicit TestNetns(std::string name);
+  explicit TestNetns(std::string name, NetnsIpv6 ipv6 = NetnsIpv6::Off);
   ~TestNetns();
   TestNetns(const TestNetns&) = delete;
   TestNetns& operator=(const TestNetns&) = delete;
@@ -40,18 +50,33 @@ class TestNetns {
   bool m_created = false;
 };
 
-// A UDP socket made inside `netns`, bound to address:port (port 0: any).
-// Usable from any thread: a socket stays in the namespace it was made in.
+// An IPv4 or IPv6 address and port, as the socket calls take it.
+struct Endpoint {
+  sockaddr_storage address{};
+  socklen_t length = 0;
+  const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+Endpoint EndpointOf(const std::string& address, uint16_t port);
+
+// A UDP socket made inside `netns`, bound to address:port (port 0: any),
+// IPv4 or IPv6 as the address is. Usable from any thread: a socket stays in
+// the namespace it was made in.
 UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_t port);
 
 // A real source, opened from inside `netns` on the worker's own thread;
 // `opens` counts the sources that opened and receive (all share it), and
-// `handedOver` every datagram they hand to the worker, counted or not.
+// `handedOver` every datagram they hand to the worker, counted or not, and
+// `mostCaptured` the most bytes of one that the kernel let through.
 class SourceInNetns final : public WrappedSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
-                std::atomic<int>& opens, std::atomic<uint64_t>& handedOver)
-      : WrappedSource(std::move(real)), m_netns(netns), m_opens(opens), m_handedOver(handedOver) {}
+                std::atomic<int>& opens, std::atomic<uint64_t>& handedOver,
+                std::atomic<size_t>& mostCaptured)
+      : WrappedSource(std::move(real)),
+        m_netns(netns),
+        m_opens(opens),
+        m_handedOver(handedOver),
+        m_mostCaptured(mostCaptured) {}
   int Open(uint32_t localAddress) override;
   void ReadAvailable(DatagramSink& sink) override;
 
@@ -59,4 +84,5 @@ class SourceInNetns final : public WrappedSource {
   const TestNetns& m_netns;
   std::atomic<int>& m_opens;
   std::atomic<uint64_t>& m_handedOver;
+  std::atomic<size_t>& m_mostCaptured;
 };

@@ -61,8 +61,9 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_TRUE(dialog->isModal());
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
-  // The designed 229 x 108 units, grown downward by the billing group.
-  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 191)));
+  // The designed 229 x 108 units, grown downward by the billing group and
+  // the IPv6 check box.
+  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 205)));
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->text(), "OK");
   EXPECT_TRUE(Find<QPushButton>(*dialog, "IDOK")->isDefault());
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->geometry(), units.ToPixels(QRect(7, 87, 50, 14)));
@@ -75,7 +76,8 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_TRUE(ClippedTexts(*dialog).empty()) << ::testing::PrintToString(ClippedTexts(*dialog));
   EXPECT_EQ(TabOrder(*dialog),
             (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART", "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT",
-                                      "IDC_MONTH_START_DAY", "IDC_MONTHLY_LIMIT", "IDC_WARN_PERCENT"}));
+                                      "IDC_MONTH_START_DAY", "IDC_MONTHLY_LIMIT", "IDC_WARN_PERCENT",
+                                      "IDC_COUNT_IPV6"}));
   // The group box lies under the list it frames, which keeps its clicks.
   QWidget* underListCentre = dialog->childAt(dialog->m_interfaceBox->geometry().center());
   EXPECT_TRUE(underListCentre == dialog->m_interfaceBox ||
@@ -91,6 +93,26 @@ TEST_F(OptionsDlgTest, TheBillingGroupLiesBelowTheDesignedControls) {
   EXPECT_GT(group->y(), Find<QPushButton>(*dialog, "IDOK")->geometry().bottom());
   EXPECT_GE(group->height(), group->sizeHint().height()) << "its rows fit";
   EXPECT_LE(group->geometry().bottom(), dialog->height());
+}
+
+TEST_F(OptionsDlgTest, TheIpv6CheckBoxLiesBelowTheBillingGroupAndOkTakesIt) {
+  adapters.adapters = {{"eth0", "10.0.0.2"}};
+  for (const bool shown : {false, true}) {
+    SCOPED_TRACE(shown ? "on" : "off");
+    auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
+    dialog->m_userSettings = {10, 1073741824u, 80, shown};
+    dialog->show();
+    const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
+    auto* box = Find<QCheckBox>(*dialog, "IDC_COUNT_IPV6");
+    EXPECT_EQ(box->text(), "Count IPv6 traffic");
+    EXPECT_EQ(box->geometry(), units.ToPixels(QRect(12, 188, 80, 10)));
+    EXPECT_GT(box->y(), Find<QGroupBox>(*dialog, "IDC_BILLING")->geometry().bottom());
+    EXPECT_EQ(box->isChecked(), shown);
+    box->setChecked(!shown);
+    Click(*dialog, "IDOK");
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown}));
+  }
 }
 
 TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {

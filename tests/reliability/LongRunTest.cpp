@@ -1,4 +1,5 @@
 #include <arpa/inet.h>
+#include <net/ethernet.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +31,7 @@ const uint32_t kOther = Ipv4("198.51.100.2");
 const uint32_t kGroup = Ipv4("239.255.255.250");
 const uint32_t kBroadcast = Ipv4("255.255.255.255");
 
-struct Datagram {
+struct SentDatagram {
   std::vector<uint8_t> header;
   std::size_t length = 0;  // the datagram's real length
   bool counted = false;    // upload or download of the watched address
@@ -41,9 +42,9 @@ struct Datagram {
 // 64 KB and now and then an oversized one whose header carries length 0.
 class TrafficGenerator {
  public:
-  std::vector<Datagram> NextSecond() {
-    std::vector<Datagram> second(m_count(m_random));
-    for (Datagram& datagram : second) {
+  std::vector<SentDatagram> NextSecond() {
+    std::vector<SentDatagram> second(m_count(m_random));
+    for (SentDatagram& datagram : second) {
       std::size_t length = m_length(m_random);
       const bool oversized = m_oneIn(m_random) == 0;
       if (oversized) length = 65536 + m_length(m_random);
@@ -78,9 +79,9 @@ class TrafficGenerator {
 };
 
 // What the capture worker does with each datagram.
-void Count(MeterState& state, const Datagram& datagram) {
-  const CountedDatagram counted =
-      ClassifyDatagram(datagram.header.data(), datagram.header.size(), datagram.length, kLocal);
+void Count(MeterState& state, const SentDatagram& sent) {
+  const CountedDatagram counted = ClassifyDatagram(
+      {sent.header.data(), sent.header.size(), sent.length, ETH_P_IP}, {kLocal, nullptr});
   if (counted.direction == Direction::Upload) state.m_pendingUpload.fetch_add(counted.size);
   if (counted.direction == Direction::Download) state.m_pendingDownload.fetch_add(counted.size);
 }
@@ -106,7 +107,7 @@ TEST(LongRunTest, ThreeDaysAcrossMidnightAndAClockSetBackLoseNoByte) {
   long ticks = 0;
   bool setBack = false;
   for (; clock.now < exitAt; ++clock.now, ++ticks) {
-    for (const Datagram& datagram : traffic.NextSecond()) {
+    for (const SentDatagram& datagram : traffic.NextSecond()) {
       Count(state, datagram);
       if (datagram.counted) counted += static_cast<double>(datagram.length + 14);
     }
@@ -119,7 +120,7 @@ TEST(LongRunTest, ThreeDaysAcrossMidnightAndAClockSetBackLoseNoByte) {
     }
   }
   // Exit: what the last ticks and the worker still hold goes in too.
-  for (const Datagram& datagram : traffic.NextSecond()) {
+  for (const SentDatagram& datagram : traffic.NextSecond()) {
     Count(state, datagram);
     if (datagram.counted) counted += static_cast<double>(datagram.length + 14);
   }

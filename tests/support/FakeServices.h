@@ -1,5 +1,6 @@
 #pragma once
 
+#include <net/ethernet.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -132,7 +133,9 @@ class FeedDatagramSource : public DatagramSource {
       std::lock_guard lock(m_feed->mutex);
       taken.swap(m_feed->waiting);
     }
-    for (const auto& datagram : taken) sink.OnDatagram(datagram.data(), datagram.size(), datagram.size());
+    for (const auto& datagram : taken) {
+      sink.OnDatagram({datagram.data(), datagram.size(), datagram.size(), ETH_P_IP});
+    }
   }
 
  private:

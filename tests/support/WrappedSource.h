@@ -18,6 +18,7 @@ class WrappedSource : public DatagramSource {
   void TakePendingError() override { m_real->TakePendingError(); }
   uint64_t TakeDrops() override { return m_real->TakeDrops(); }
   bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }
+  int Ipv6Interface() const override { return m_real->Ipv6Interface(); }
 
  private:
   std::unique_ptr<DatagramSource> m_real;

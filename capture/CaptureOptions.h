@@ -1,0 +1,7 @@
+#pragma once
+
+// What the meter counts beyond the IPv4 datagrams of the watched address.
+struct CaptureOptions {
+  // The IPv6 datagrams of the watched address's interface too.
+  bool countIpv6 = false;
+};

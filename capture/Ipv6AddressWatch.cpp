@@ -1,0 +1,67 @@
+#include "capture/Ipv6AddressWatch.h"
+
+#include <ifaddrs.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
+int Ipv6AddressWatch::Open(int interfaceIndex) {
+  m_changes = UniqueFd(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
+  if (!m_changes.Valid()) return errno;
+  sockaddr_nl listening{};
+  listening.nl_family = AF_NETLINK;
+  listening.nl_groups = RTMGRP_IPV6_IFADDR;
+  if (bind(m_changes.Get(), reinterpret_cast<const sockaddr*>(&listening), sizeof listening) != 0) {
+    return errno;
+  }
+  m_interfaceIndex = interfaceIndex;
+  // After the subscription, so that no change falls between the two.
+  ReadAddresses();
+  return 0;
+}
+
+void Ipv6AddressWatch::Update() {
+  bool changed = false;
+  // The messages themselves are not read: any change reads the list anew.
+  alignas(nlmsghdr) char message[8192];
+  for (;;) {
+    const ssize_t received = recv(m_changes.Get(), message, sizeof message, MSG_DONTWAIT);
+    if (received > 0) {
+      changed = true;
+      continue;
+    }
+    if (received < 0 && errno == EINTR) continue;
+    // ENOBUFS: the kernel dropped messages for want of room; they told of changes.
+    if (received < 0 && errno == ENOBUFS) changed = true;
+    break;
+  }
+  if (changed) ReadAddresses();
+}
+
+void Ipv6AddressWatch::ReadAddresses() {
+  ifaddrs* interfaces = nullptr;
+  // Unreadable now: the last list stays until the next change.
+  if (getifaddrs(&interfaces) != 0) return;
+  char name[IF_NAMESIZE] = "";
+  std::vector<Ipv6Address> held;
+  if (if_indextoname(static_cast<unsigned>(m_interfaceIndex), name) != nullptr) {
+    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
+      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET6 ||
+          std::strcmp(entry->ifa_name, name) != 0) {
+        continue;
+      }
+      sockaddr_in6 address;
+      std::memcpy(&address, entry->ifa_addr, sizeof address);
+      Ipv6Address bytes;
+      std::memcpy(bytes.data(), &address.sin6_addr, bytes.size());
+      held.push_back(bytes);
+    }
+  }
+  freeifaddrs(interfaces);
+  m_addresses = Ipv6AddressSet(std::move(held));
+}
