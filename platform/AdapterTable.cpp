@@ -1,34 +1,23 @@
 #include "platform/AdapterTable.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <string_view>
 
+#include "capture/InterfaceAddresses.h"
 #include "store/Diagnostic.h"
 
 namespace {
 
-// An address added with a label ("eth0:1") is reported under the label;
-// interface names never hold a colon, so the part before it names the owner.
-bool BelongsTo(std::string_view addressName, std::string_view interfaceName) {
-  return addressName.substr(0, addressName.find(':')) == interfaceName;
-}
-
-std::string FirstIpv4Address(const ifaddrs* list, std::string_view interfaceName) {
-  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    if (!BelongsTo(entry->ifa_name, interfaceName)) continue;
+std::string FirstIpv4Address(const std::vector<HeldAddress>& addresses, std::string_view interfaceName) {
+  for (const HeldAddress& held : addresses) {
+    if (held.family != AF_INET || held.interfaceName != interfaceName) continue;
     std::array<char, INET_ADDRSTRLEN> text{};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-    if (inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size()) != nullptr) {
-      return text.data();
-    }
+    if (inet_ntop(AF_INET, &held.ipv4, text.data(), text.size()) != nullptr) return text.data();
   }
   return "0.0.0.0";
 }
@@ -55,15 +44,14 @@ class SystemAdapterTable : public AdapterTable {
  public:
   std::vector<Adapter> Adapters() const override {
     std::vector<Adapter> adapters;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) {
-      WarnFailure("cannot list the network interfaces", errno);
+    const HeldAddresses listed = ListInterfaceAddresses();
+    if (listed.error != 0) {
+      WarnFailure("cannot list the network interfaces", listed.error);
       return adapters;
     }
     for (const IndexedName& interface : InterfacesByIndex()) {
-      adapters.push_back({interface.name, FirstIpv4Address(list, interface.name)});
+      adapters.push_back({interface.name, FirstIpv4Address(listed.addresses, interface.name)});
     }
-    freeifaddrs(list);
     return adapters;
   }
 };
