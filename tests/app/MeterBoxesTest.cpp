@@ -40,7 +40,7 @@ class MeterBoxes : public MeterFixture {
   bool TickSampled(float bytes) {
     return ProcessEventsUntil([&] { return meter->Meter().m_uploadHistory.back() == bytes; });
   }
-  void Upload(uint16_t bytes) { feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", bytes - 14)); }
+  void Upload(uint16_t bytes) { feed.Push(Ipv4Header("127.0.0.1", "10.9.9.9", bytes - 14)); }
   std::string Log() const { return ReadWholeFile(DataFolder() / "stats.dat"); }
 
  private:

@@ -13,6 +13,7 @@
 #include "platform/Autostart.h"
 #include "store/DayTraffic.h"
 #include "support/CraftedDatagram.h"
+#include "support/FakeDatagramSource.h"
 #include "support/FakeServices.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
@@ -30,7 +31,7 @@ class MeterFixture : public ::testing::Test {
   SimulatedClock clock{StartOfDay(2024, 3, 5)};
   FakeAdapterTable adapterTable;
   std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
-  std::shared_ptr<FeedDatagramSource::Feed> feed = std::make_shared<FeedDatagramSource::Feed>();
+  DatagramFeed feed;
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
   std::atomic<CaptureOptions> lastOptions{};  // what the last one was made to count
@@ -45,8 +46,7 @@ class MeterFixture : public ::testing::Test {
                            [this](const CaptureOptions& options) -> std::unique_ptr<DatagramSource> {
                              ++sourcesMade;
                              lastOptions = options;
-                             if (captureOpenError) return std::make_unique<IdleDatagramSource>(captureOpenError);
-                             return std::make_unique<FeedDatagramSource>(feed);
+                             return std::make_unique<FakeDatagramSource>(feed, captureOpenError);
                            },
                            clock, urlOpener, adapterTable, *autostart};
     if (notificationBus) services.notificationBus = *notificationBus;

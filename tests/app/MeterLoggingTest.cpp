@@ -27,7 +27,7 @@ class MeterLogging : public MeterFixture {
 
   void CountUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
+    feed.Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() == before + bytes; }));
   }
   void Ticks(int count, uint16_t bytesEach) {
@@ -122,10 +122,10 @@ TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {
     return meter->TrayIcon().toolTip().split('\n').last();
   };
   // The worker asks for drops after each read, so a datagram brings them in.
-  feed->drops = 12;
+  feed.drops = 12;
   CountUpload(1000);
   QTRY_COMPARE(lastLineAfterTick(), QString("12 datagrams dropped"));
-  feed->drops = 5;
+  feed.drops = 5;
   CountUpload(1000);
   QTRY_COMPARE(lastLineAfterTick(), QString("17 datagrams dropped"));
 }

@@ -30,7 +30,7 @@ class MeterUsage : public MeterFixture {
   // One tick with `bytes` of upload counted in it; the tooltip's lines.
   QStringList TickWithUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
+    feed.Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() == before + bytes; }));
     meter->OnTimer(METER_TIMER_ID);
     return meter->TrayIcon().toolTip().split('\n');

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CraftedDatagram.h"
 #include "capture/Classify.h"
+#include "support/CraftedDatagram.h"
 
 namespace {
 

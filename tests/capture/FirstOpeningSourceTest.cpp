@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeDatagramSource.h"
 #include "capture/FirstOpeningSource.h"
+#include "support/FakeDatagramSource.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "HelperCopy.h"
 
-#include "TestNetns.h"
+#include "support/TestNetns.h"
 
 HelperCopy::HelperCopy(bool withTheRight) : m_path(m_folder.path() / "flowtally-capture") {
   namespace fs = std::filesystem;

@@ -1,68 +1,33 @@
-#include <fcntl.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/AdapterTable.h"
+#include "support/TestNetns.h"
 
 namespace {
 
-// A network namespace of the test's own, removed again however the test ends.
-class TestNamespace {
- public:
-  TestNamespace() : m_name("ft-dialogs-" + std::to_string(getpid())) {
-    m_created = Run("ip netns add " + m_name);
-  }
-  ~TestNamespace() {
-    if (m_created) Run("ip netns del " + m_name);
-  }
-  bool created() const { return m_created; }
-
-  // Runs one `ip` command inside the namespace.
-  bool Ip(const std::string& arguments) const { return Run("ip -n " + m_name + " " + arguments); }
-
-  // Runs `body` with this thread inside the namespace.
-  void Inside(const std::function<void()>& body) const {
-    const int original = open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC);
-    const int inside = open(("/run/netns/" + m_name).c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(original, 0);
-    ASSERT_GE(inside, 0);
-    ASSERT_EQ(setns(inside, CLONE_NEWNET), 0);
-    body();
-    EXPECT_EQ(setns(original, CLONE_NEWNET), 0);
-    close(inside);
-    close(original);
-  }
-
- private:
-  static bool Run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-  }
-  std::string m_name;
-  bool m_created = false;
-};
-
 TEST(SystemAdapterTableTest, EveryInterfaceOnceInIndexOrderWithItsFirstAddress) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to make a network namespace";
-  const TestNamespace space;
-  ASSERT_TRUE(space.created());
+  // IPv6 on, for the interface that holds an IPv6 address alone.
+  const TestNetns space("ft-platform-" + std::to_string(getpid()), NetnsIpv6::Quiet);
+  ASSERT_TRUE(space.Created());
   // Made in this order, the pairs' indices are: zz and yy, then aa and bb.
-  ASSERT_TRUE(space.Ip("link add zz type veth peer name yy"));
-  ASSERT_TRUE(space.Ip("link add aa type veth peer name bb"));
-  ASSERT_TRUE(space.Ip("link set lo up"));
-  ASSERT_TRUE(space.Ip("addr add 10.1.0.9/24 dev zz"));
-  ASSERT_TRUE(space.Ip("addr add 10.1.0.1/24 dev zz"));
-  ASSERT_TRUE(space.Ip("addr add 10.1.0.5/24 dev zz label zz:b"));
-  ASSERT_TRUE(space.Ip("addr add 10.2.0.1/24 dev aa label aa:x"));
-  ASSERT_TRUE(space.Ip("addr add fd00::1/64 dev bb"));
+  ASSERT_TRUE(space.Ip({"link", "add", "zz", "type", "veth", "peer", "name", "yy"}));
+  ASSERT_TRUE(space.Ip({"link", "add", "aa", "type", "veth", "peer", "name", "bb"}));
+  ASSERT_TRUE(space.Ip({"link", "set", "lo", "up"}));
+  ASSERT_TRUE(space.Ip({"addr", "add", "10.1.0.9/24", "dev", "zz"}));
+  ASSERT_TRUE(space.Ip({"addr", "add", "10.1.0.1/24", "dev", "zz"}));
+  ASSERT_TRUE(space.Ip({"addr", "add", "10.1.0.5/24", "dev", "zz", "label", "zz:b"}));
+  ASSERT_TRUE(space.Ip({"addr", "add", "10.2.0.1/24", "dev", "aa", "label", "aa:x"}));
+  ASSERT_TRUE(space.Ip({"addr", "add", "fd00::1/64", "dev", "bb"}));
 
   std::vector<Adapter> adapters;
-  space.Inside([&] { adapters = MakeSystemAdapterTable()->Adapters(); });
+  space.RunInside([&] { adapters = MakeSystemAdapterTable()->Adapters(); });
 
   std::vector<std::string> rows;
   for (const Adapter& adapter : adapters) rows.push_back(adapter.description + " " + adapter.address);

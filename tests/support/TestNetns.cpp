@@ -1,4 +1,4 @@
-#include "TestNetns.h"
+#include "support/TestNetns.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>

@@ -1,4 +1,4 @@
-#include "FakeDatagramSource.h"
+#include "support/FakeDatagramSource.h"
 
 #include <net/ethernet.h>
 #include <sys/eventfd.h>
