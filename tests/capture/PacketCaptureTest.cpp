@@ -316,6 +316,12 @@ TcpTransfer TransferOverTcp(const UniqueFd& sender, const UniqueFd& receiver,
   // loses frames, and the retransmissions would make each run differ.
   const int sendBuffer = 128 << 10;
   setsockopt(sender.Get(), SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+  // Paced, so that the plain socket, which takes its datagrams a few at a
+  // time through its small receive buffer, keeps up also under the
+  // sanitizers on a loaded machine: what is counted is the point here, not
+  // how fast. Paced TCP still hands its link datagrams of many segments.
+  const unsigned pacing = 20u << 20;  // bytes a second
+  setsockopt(sender.Get(), SOL_SOCKET, SO_MAX_PACING_RATE, &pacing, sizeof pacing);
   const Endpoint destination = EndpointOf(to, port);
   if (connect(sender.Get(), destination.Get(), destination.length) == 0) {
     const std::vector<char> data(bytes, 'x');
