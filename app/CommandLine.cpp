@@ -8,6 +8,8 @@
 
 #include "app/ReportCommand.h"
 
+namespace flowtally {
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -91,3 +93,5 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
   }
   return outcome;
 }
+
+}  // namespace flowtally

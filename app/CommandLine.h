@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string_view>
 
+namespace flowtally {
+
 // What the command line asks for: the exit status when the program ends
 // there (help, version, a report, a wrong option), or nothing when the meter
 // should start; `verbose` when it should say the capture's state each second.
@@ -20,3 +22,5 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
 // Says on `err` what is wrong with the command line and how to get help;
 // returns the exit status of a wrong option, 2.
 int WrongOption(std::ostream& err, std::string_view what);
+
+}  // namespace flowtally

@@ -27,6 +27,13 @@
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 CMeterDlg* g_meterWindow = nullptr;
 QMenu* g_popupMenu = nullptr;
 
@@ -249,3 +256,5 @@ void CMeterDlg::keyPressEvent(QKeyEvent* event) {
       QWidget::keyPressEvent(event);
   }
 }
+
+}  // namespace flowtally

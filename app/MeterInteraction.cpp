@@ -13,6 +13,13 @@
 #include "platform/UrlOpener.h"
 #include "res/resource.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // The drag in progress: the window's place when it began and where in the
@@ -156,3 +163,5 @@ void CMeterDlg::RunCommand(int command) {
 
 // A help page that cannot be opened reports nothing.
 void CMeterDlg::OnMenuHelp() { m_services.urlOpener.Open(HelpPageUrl(), nullptr); }
+
+}  // namespace flowtally

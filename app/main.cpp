@@ -9,6 +9,10 @@
 #include "capture/Capabilities.h"
 #include "platform/Logging.h"
 
+using namespace flowtally;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 std::string_view Environment(const char* name) {

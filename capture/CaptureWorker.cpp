@@ -13,6 +13,11 @@
 #include "capture/WorkerWakeups.h"
 #include "store/Diagnostic.h"
 
+namespace flowtally::capture {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+
 namespace {
 
 // How long a broken source rests before it is read again, so that a
@@ -224,3 +229,5 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
   }
   run.CountTheRest();
 }
+
+}  // namespace flowtally::capture

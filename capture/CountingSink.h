@@ -7,12 +7,14 @@
 #include "capture/Ipv6AddressSet.h"
 #include "meter/MeterState.h"
 
+namespace flowtally::capture {
+
 // Sums the datagrams of the watched address of one read, then adds the sums
 // to the pending counters: one atomic add per counter and read, not per
 // datagram. Whole reads only, so a tick never sees part of a datagram.
 class CountingSink final : public DatagramSink {
  public:
-  CountingSink(MeterState& state, uint32_t localAddress) : m_state(state) {
+  CountingSink(meter::MeterState& state, uint32_t localAddress) : m_state(state) {
     m_watched.ipv4 = localAddress;
   }
 
@@ -41,8 +43,10 @@ class CountingSink final : public DatagramSink {
   }
 
  private:
-  MeterState& m_state;
+  meter::MeterState& m_state;
   WatchedAddresses m_watched;
   uint64_t m_upload = 0;
   uint64_t m_download = 0;
 };
+
+}  // namespace flowtally::capture

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace flowtally::capture {
+
 HeldAddresses ListInterfaceAddresses() {
   HeldAddresses listed;
   ifaddrs* list = nullptr;
@@ -39,3 +41,5 @@ HeldAddresses ListInterfaceAddresses() {
   freeifaddrs(list);
   return listed;
 }
+
+}  // namespace flowtally::capture

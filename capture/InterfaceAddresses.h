@@ -8,6 +8,8 @@
 
 #include "capture/Ipv6AddressSet.h"
 
+namespace flowtally::capture {
+
 // One address an interface holds, as the system lists it.
 struct HeldAddress {
   // The interface that holds it. An IPv4 address added with a label
@@ -31,3 +33,5 @@ struct HeldAddresses {
 // Every IPv4 and IPv6 address of every interface, in the system's order:
 // getifaddrs, walked once.
 HeldAddresses ListInterfaceAddresses();
+
+}  // namespace flowtally::capture

@@ -12,6 +12,10 @@
 #include "capture/InterfaceAddresses.h"
 #include "store/Diagnostic.h"
 
+namespace flowtally::capture {
+
+using namespace flowtally::store;
+
 int Ipv6AddressWatch::Open(int interfaceIndex) {
   m_changes = UniqueFd(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
   if (!m_changes.Valid()) return errno;
@@ -62,3 +66,5 @@ void Ipv6AddressWatch::ReadAddresses() {
   }
   m_addresses = Ipv6AddressSet(std::move(held));
 }
+
+}  // namespace flowtally::capture

@@ -10,6 +10,8 @@
 #include "capture/InterfaceAddresses.h"
 #include "capture/WatchedFilter.h"
 
+namespace flowtally::capture {
+
 InterfaceLookup FindInterfaceHolding(uint32_t address) {
   const HeldAddresses listed = ListInterfaceAddresses();
   if (listed.error != 0) return {listed.error, 0};
@@ -60,3 +62,5 @@ LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIn
   opened.socket = std::move(packetSocket);
   return opened;
 }
+
+}  // namespace flowtally::capture

@@ -13,6 +13,10 @@
 #include "capture/LockedPacketSocket.h"
 #include "store/Diagnostic.h"
 
+namespace flowtally::capture {
+
+using namespace flowtally::store;
+
 namespace {
 
 // The interface index the packet socket is bound to now; -1 once that
@@ -95,3 +99,5 @@ uint64_t TakePacketDrops(int socket) {
   }
   return statistics.tp_drops;
 }
+
+}  // namespace flowtally::capture

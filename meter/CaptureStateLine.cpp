@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+namespace flowtally::meter {
+
 std::string CaptureStateLine(uint32_t localAddress, uint64_t downloaded, uint64_t uploaded, uint64_t dropped,
                              int setupError) {
   char address[INET_ADDRSTRLEN] = {};
@@ -13,3 +15,5 @@ std::string CaptureStateLine(uint32_t localAddress, uint64_t downloaded, uint64_
   return watched + std::to_string(downloaded) + " bytes down, " + std::to_string(uploaded) + " up, " +
          std::to_string(dropped) + " datagrams dropped";
 }
+
+}  // namespace flowtally::meter

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+namespace flowtally::meter {
+
 int g_saveCountdown = kTicksPerSave;
 
 namespace {
@@ -96,3 +98,5 @@ bool CountDownToSave(int& countdown) {
   countdown = kTicksPerSave;
   return true;
 }
+
+}  // namespace flowtally::meter

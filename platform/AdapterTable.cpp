@@ -11,6 +11,11 @@
 #include "capture/InterfaceAddresses.h"
 #include "store/Diagnostic.h"
 
+namespace flowtally::platform {
+
+using namespace flowtally::store;
+using namespace flowtally::capture;
+
 namespace {
 
 std::string FirstIpv4Address(const std::vector<HeldAddress>& addresses, std::string_view interfaceName) {
@@ -61,3 +66,5 @@ class SystemAdapterTable : public AdapterTable {
 std::unique_ptr<AdapterTable> MakeSystemAdapterTable() {
   return std::make_unique<SystemAdapterTable>();
 }
+
+}  // namespace flowtally::platform

@@ -8,6 +8,10 @@
 #include "store/DataFolder.h"
 #include "store/Diagnostic.h"
 
+namespace flowtally::platform {
+
+using namespace flowtally::store;
+
 namespace {
 
 // The failure of an entry that has no place: relative paths would put it
@@ -124,3 +128,5 @@ std::string AutostartEntry(const std::string& executable) {
   return "[Desktop Entry]\nType=Application\nName=Flowtally\nExec=" + DesktopEntryExec(executable) +
          "\n";
 }
+
+}  // namespace flowtally::platform

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace flowtally::platform {
+
 // Whether the program starts when the user logs in.
 class AutostartStore {
  public:
@@ -41,3 +43,5 @@ std::string DesktopEntryExec(const std::string& executable);
 
 // The whole autostart entry for `executable`.
 std::string AutostartEntry(const std::string& executable);
+
+}  // namespace flowtally::platform

@@ -12,6 +12,10 @@
 
 #include "platform/Logging.h"
 
+namespace flowtally::platform {
+
+using namespace flowtally::capture;
+
 namespace {
 
 constexpr const char* kLockFileName = "flowtally.lock";
@@ -82,3 +86,5 @@ bool DataFolderOwner::AskOwnerToComeForward() const {
   qCWarning(lcPlatform).noquote() << "the meter that owns" << m_folder.c_str() << "does not answer at" << path;
   return false;
 }
+
+}  // namespace flowtally::platform

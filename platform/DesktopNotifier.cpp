@@ -8,6 +8,8 @@
 
 #include "platform/Logging.h"
 
+namespace flowtally::platform {
+
 namespace {
 
 // A service that is being started on demand may take a while; beyond this
@@ -39,3 +41,5 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body) {
     m_fallback(summary, body);
   });
 }
+
+}  // namespace flowtally::platform

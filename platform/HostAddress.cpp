@@ -13,6 +13,11 @@
 #include "capture/InterfaceAddresses.h"
 #include "store/Diagnostic.h"
 
+namespace flowtally::platform {
+
+using namespace flowtally::store;
+using namespace flowtally::capture;
+
 namespace {
 
 class SystemHostLookup : public HostAddressLookup {
@@ -69,3 +74,5 @@ uint32_t ChooseDefaultAddress(const HostAddressLookup& lookup) {
   if (resolved) return *resolved;
   return htonl(INADDR_LOOPBACK);
 }
+
+}  // namespace flowtally::platform

@@ -3,6 +3,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+namespace flowtally::platform {
+
 // The Qt side's diagnostics, one category per subsystem; each says its
 // failures (warnings) by default and more only when asked, by
 // QT_LOGGING_RULES (or --verbose for the capture state).
@@ -16,3 +18,5 @@ void SayCaptureState();
 
 // The text of an errno value.
 QString ErrorText(int error);
+
+}  // namespace flowtally::platform

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <climits>
 
+namespace flowtally::store {
+
 namespace {
 
 // The optional sign before a number; false when a second sign follows, which
@@ -65,3 +67,5 @@ std::optional<double> ScanCDouble(std::string_view& text) {
   text.remove_prefix(static_cast<std::size_t>(end - text.data()));
   return negative ? -value : value;
 }
+
+}  // namespace flowtally::store

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+namespace flowtally::store {
+
 // Numbers in the forms the data files hold, read as the C library reads them
 // in the C locale, whatever locale the program runs in. Each reader skips
 // white space, takes an optional sign, and on success moves `text` past the
@@ -31,3 +33,5 @@ std::optional<int> ScanCInt(std::string_view& text);
 // exponent of any width (no hexadecimal form). "nan" and "inf" read as
 // themselves; out of range is empty.
 std::optional<double> ScanCDouble(std::string_view& text);
+
+}  // namespace flowtally::store

@@ -9,6 +9,8 @@
 
 #include "store/Diagnostic.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // The variable's text when it is set and not empty.
@@ -47,3 +49,5 @@ void CreateDataFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, error);
   failure.Report(error.value(), folder.string());
 }
+
+}  // namespace flowtally::store

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace flowtally::store {
+
 // $APPDATA/Flowtally when APPDATA is set, else $XDG_DATA_HOME/Flowtally, else
 // ~/.local/share/Flowtally. Does not create it.
 std::filesystem::path GetDataFolder();
@@ -16,3 +18,5 @@ void CreateDataFolder(const std::filesystem::path& folder);
 
 inline constexpr const char* kSettingsFileName = "conf01.dat";
 inline constexpr const char* kDayLogFileName = "stats.dat";
+
+}  // namespace flowtally::store

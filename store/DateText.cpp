@@ -4,6 +4,8 @@
 
 #include "store/CNumber.h"
 
+namespace flowtally::store {
+
 namespace {
 
 bool ReadInt(std::string_view& text, int& value) {
@@ -26,3 +28,5 @@ int ScanDate(std::string_view text, int& year, int& month, int& day) {
   if (!ReadHyphen(text) || !ReadInt(text, day)) return 2;
   return 3;
 }
+
+}  // namespace flowtally::store

@@ -7,6 +7,8 @@
 #include "store/DayLog.h"
 #include "store/ReadFile.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // What an editor may put before the first date.
@@ -98,3 +100,5 @@ std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table)
   }
   return {};
 }
+
+}  // namespace flowtally::store

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace flowtally::store {
+
 // Failures the program carries on after, each said in one line on standard
 // error ("flowtally: <what>: <the errno text>") so that it leaves a trace.
 // Nothing else is printed while the program runs well.
@@ -22,3 +24,5 @@ class RepeatingFailure {
   const std::string m_what;
   std::atomic<int> m_lastError{0};
 };
+
+}  // namespace flowtally::store

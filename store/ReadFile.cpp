@@ -9,6 +9,8 @@
 
 #include "store/FollowLinks.h"
 
+namespace flowtally::store {
+
 namespace {
 
 FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::system_category()}}; }
@@ -61,3 +63,5 @@ FileRead ReadDataFile(const std::filesystem::path& file) {
   ::close(fd);
   return read;
 }
+
+}  // namespace flowtally::store

@@ -9,6 +9,8 @@
 #include "store/Diagnostic.h"
 #include "store/ReadFile.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // A minus sign is allowed as strtoul allows it, but only -0 stays within
@@ -62,3 +64,5 @@ std::string FormatSettings(const StoredSettings& settings) {
 std::error_code WriteSettingsFile(const std::filesystem::path& file, const StoredSettings& settings) {
   return ReplaceFileContents(file, FormatSettings(settings));
 }
+
+}  // namespace flowtally::store

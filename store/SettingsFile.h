@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace flowtally::store {
+
 struct StoredSettings {
   uint32_t address = 0;         // network byte order, as the file holds it
   int32_t transparentText = 0;
@@ -25,3 +27,5 @@ std::error_code WriteSettingsFile(const std::filesystem::path& file, const Store
 
 inline constexpr const char* kSaveFailureText = "Can't save configuration to a file!";
 inline constexpr const char* kSaveFailureCaption = "Error";
+
+}  // namespace flowtally::store

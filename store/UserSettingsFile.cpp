@@ -12,6 +12,10 @@
 #include "store/AtomicFile.h"
 #include "store/ReadFile.h"
 
+namespace flowtally::store {
+
+using namespace flowtally::platform;
+
 namespace {
 
 // QSettings works on a file of its own and keeps what it read in a cache of
@@ -88,3 +92,5 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
   if (!bytes) return std::make_error_code(std::errc::io_error);
   return ReplaceFileContents(file, *bytes);
 }
+
+}  // namespace flowtally::store

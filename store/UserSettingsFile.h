@@ -5,6 +5,8 @@
 
 #include "store/UserSettings.h"
 
+namespace flowtally::store {
+
 // flowtally.ini in Qt's INI format, every key in [General]. A missing or
 // unreadable file, and any bad value, reads as the defaults; an unreadable
 // one is said on standard error.
@@ -15,3 +17,5 @@ UserSettings ReadUserSettings(const std::filesystem::path& file);
 // that exists but cannot be read is not written over (its other keys would
 // be lost).
 std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings);
+
+}  // namespace flowtally::store

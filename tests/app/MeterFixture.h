@@ -18,6 +18,12 @@
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 // A meter window started as the program starts it, on fake services, with its
 // data folder in a temporary folder. Boxes are recorded, not shown.
 class MeterFixture : public ::testing::Test {

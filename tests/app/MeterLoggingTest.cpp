@@ -12,6 +12,12 @@
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // The meter watches 127.0.0.1 (no host name, no interfaces); each tick the

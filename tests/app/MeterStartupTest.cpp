@@ -8,6 +8,12 @@
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 using MeterStartup = MeterFixture;

@@ -6,6 +6,12 @@
 #include "support/RecordingNotificationService.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // A meter with a data limit of 10000 bytes that warns at half of it, on

@@ -21,6 +21,8 @@
 #include "support/TempDir.h"
 #include "support/TestNetns.h"
 
+using namespace flowtally::capture;
+
 // flowtally-capture itself: what it accepts on its command line, what the
 // socket it hands over lets its receiver do, and the meter's own capabilities.
 

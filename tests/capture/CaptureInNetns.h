@@ -35,6 +35,9 @@
 #include "support/TestNetns.h"
 #include "support/WaitUntil.h"
 
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+
 // What one UDP datagram with this payload counts: UDP and IPv4 headers + 14.
 inline uint64_t CountedSize(size_t payload) { return payload + 8 + 20 + 14; }
 

@@ -18,6 +18,9 @@
 #include "support/FakeDatagramSource.h"
 #include "support/WaitUntil.h"
 
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+
 namespace {
 
 using namespace std::chrono_literals;

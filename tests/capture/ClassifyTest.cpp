@@ -5,6 +5,8 @@
 #include "capture/Classify.h"
 #include "support/CraftedDatagram.h"
 
+using namespace flowtally::capture;
+
 namespace {
 
 const char* const kLocal = "192.0.2.10";

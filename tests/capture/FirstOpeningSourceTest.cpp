@@ -6,6 +6,8 @@
 #include "capture/FirstOpeningSource.h"
 #include "support/FakeDatagramSource.h"
 
+using namespace flowtally::capture;
+
 namespace {
 
 // Backends that fail with the given errors (0: opens), noting which were made.

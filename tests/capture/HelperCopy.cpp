@@ -2,6 +2,8 @@
 
 #include "support/TestNetns.h"
 
+using namespace flowtally::capture;
+
 HelperCopy::HelperCopy(bool withTheRight) : m_path(m_folder.path() / "flowtally-capture") {
   namespace fs = std::filesystem;
   std::error_code error;

@@ -31,6 +31,8 @@
 #include "capture/SetupFailure.h"
 #include "support/ChildProcess.h"
 
+using namespace flowtally::capture;
+
 // The real packet sockets (the ring, the plain socket, and the plain socket
 // as the fallback of a ring that cannot be set up), watched through the
 // worker, on IPv4 traffic that the tests send inside network namespaces of

@@ -9,6 +9,8 @@
 #include "store/CNumber.h"
 #include "store/DayLog.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 bool IsLogSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }

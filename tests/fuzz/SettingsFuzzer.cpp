@@ -10,6 +10,8 @@
 #include "FuzzCheck.h"
 #include "store/SettingsFile.h"
 
+using namespace flowtally::store;
+
 // conf01.dat is read as the C library's strtoul and strtol read it, so the C
 // library itself is the reference, with one rule of the reader's own: an
 // address with a minus sign is refused unless it is 0 (strtoul would wrap

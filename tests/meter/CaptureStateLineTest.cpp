@@ -5,6 +5,8 @@
 #include "meter/CaptureStateLine.h"
 #include "support/CraftedDatagram.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 TEST(CaptureStateLineTest, SaysTheAddressTheSampleAndTheDrops) {

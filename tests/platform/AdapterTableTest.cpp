@@ -9,6 +9,9 @@
 #include "platform/AdapterTable.h"
 #include "support/TestNetns.h"
 
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 TEST(SystemAdapterTableTest, EveryInterfaceOnceInIndexOrderWithItsFirstAddress) {

@@ -12,6 +12,8 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 TEST(DesktopEntryExecTest, QuotesAndEscapesAnyPath) {

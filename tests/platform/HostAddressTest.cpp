@@ -7,6 +7,8 @@
 #include "support/CraftedDatagram.h"
 #include "support/FakeServices.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 // Rows: what the host name resolves to, the interfaces, the address chosen.

@@ -13,6 +13,8 @@
 #include "store/AtomicFile.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "store/DataFolder.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 struct FolderCase {

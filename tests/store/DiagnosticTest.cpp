@@ -4,6 +4,8 @@
 
 #include "store/Diagnostic.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 TEST(DiagnosticTest, AFailureIsOneLineWithItsErrnoText) {

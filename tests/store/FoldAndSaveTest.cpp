@@ -9,6 +9,8 @@
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 TEST(FormatTodayTest, PadsMonthAndDayAndFallsBackToZeros) {

@@ -17,6 +17,8 @@
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+using namespace flowtally::capture;
+
 DatagramFeed::DatagramFeed() : m_ready(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   if (!m_ready.Valid()) throw std::runtime_error("eventfd failed");
 }

@@ -11,6 +11,8 @@
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
 
+using namespace flowtally::platform;
+
 // A host whose name resolves to `resolved` (none when 0) and which has `interfaces`.
 class FakeHostLookup : public HostAddressLookup {
  public:

@@ -5,6 +5,8 @@
 
 #include "store/Clock.h"
 
+using namespace flowtally::store;
+
 // A clock whose time is a count of seconds that the test moves on or sets
 // back. Dates are taken in UTC, so no time zone of the machine shifts them.
 class SimulatedClock : public Clock {

@@ -15,6 +15,8 @@
 
 #include "support/CraftedDatagram.h"
 
+using namespace flowtally::capture;
+
 extern char** environ;
 
 bool RunProgram(const std::vector<std::string>& argv) {
