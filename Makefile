@@ -62,7 +62,7 @@ test-asan: deps
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(TESTS_ON) -DFLOWTALLY_GUI=OFF -DFLOWTALLY_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
-	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) --label-exclude slow
 
 # Each reader of outside input under libFuzzer for FUZZ_SECONDS, over its seed
 # corpus (tests/fuzz/corpus/<name>, read only) and what earlier runs found

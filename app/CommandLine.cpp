@@ -8,6 +8,8 @@
 
 #include "app/ReportCommand.h"
 
+namespace flowtally {
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -18,6 +20,7 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
+    "      --verbose  say on standard error once a second what the meter counts\n"
     "      --report days|months [--format text|csv|json]\n"
     "                 print the daily account (text by default) and exit\n"
     "\n"
@@ -55,34 +58,40 @@ int WrongOption(std::ostream& err, std::string_view what) {
   return kStatusWrongOption;
 }
 
-std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err) {
+CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CommandLineOutcome outcome;
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") {
       out << kUsage;
-      return 0;
+      return {0};
     }
     if (argument == "-V" || argument == "--version") {
       out << kVersion;
-      return 0;
+      return {0};
+    }
+    if (argument == "--verbose") {
+      outcome.verbose = true;
+      continue;
     }
     if (argument == "--report") {
-      return RunReportCommand(std::vector<std::string_view>(argv + i + 1, argv + argc), out, err);
+      return {RunReportCommand(std::vector<std::string_view>(argv + i + 1, argv + argc), out, err)};
     }
     const std::string_view qtName = QtOptionName(argument);
     if (Contains(kQtFlags, qtName)) continue;
     if (Contains(kQtOptionsWithValue, qtName)) {
       const bool valueFollows = argument.find('=') == std::string_view::npos;
       if (valueFollows && ++i == argc) {
-        return WrongOption(err, "option '" + std::string(argument) + "' requires an argument");
+        return {WrongOption(err, "option '" + std::string(argument) + "' requires an argument")};
       }
       continue;
     }
     if (argument.starts_with("-")) {
-      return WrongOption(err, "unrecognized option '" + std::string(argument) + "'");
+      return {WrongOption(err, "unrecognized option '" + std::string(argument) + "'")};
     }
-    return WrongOption(err, "unexpected argument '" + std::string(argument) + "'");
+    return {WrongOption(err, "unexpected argument '" + std::string(argument) + "'")};
   }
-  return std::nullopt;
+  return outcome;
 }
+
+}  // namespace flowtally

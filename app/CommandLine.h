@@ -4,14 +4,23 @@
 #include <ostream>
 #include <string_view>
 
+namespace flowtally {
+
+// What the command line asks for: the exit status when the program ends
+// there (help, version, a report, a wrong option), or nothing when the meter
+// should start; `verbose` when it should say the capture's state each second.
+struct CommandLineOutcome {
+  std::optional<int> exitStatus;
+  bool verbose = false;
+};
+
 // The program's command line, read before any Qt object exists so that
 // --help and --version work without a display. Qt's own options (-platform,
-// -session, ...) are left for QApplication. Returns the exit status when the
-// program ends here (help, version, a wrong option), or nothing when the
-// meter should start.
-std::optional<int> HandleCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                     std::ostream& err);
+// -session, ...) are left for QApplication.
+CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Says on `err` what is wrong with the command line and how to get help;
 // returns the exit status of a wrong option, 2.
 int WrongOption(std::ostream& err, std::string_view what);
+
+}  // namespace flowtally

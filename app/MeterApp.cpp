@@ -14,6 +14,13 @@
 #include "store/Clock.h"
 #include "store/DataFolder.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // Qt ends the process with exit() when the display goes away (the X server
@@ -64,3 +71,5 @@ int CMeterApp::InitInstance() {
   const int status = QApplication::exec();
   return status != 0 ? status : meter.ExitStatus();
 }
+
+}  // namespace flowtally

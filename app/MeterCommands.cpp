@@ -6,6 +6,13 @@
 #include "dialogs/StatsDlg.h"
 #include "store/DayTraffic.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 void CMeterDlg::OnMenuOptions() {
   COptionsDlg dialog(m_services.adapterTable, m_services.autostart);
   dialog.m_address = m_state.m_localAddress;
@@ -35,3 +42,5 @@ void CMeterDlg::OnMenuAbout() {
   CAboutDlg dialog(m_services.urlOpener, m_hIcon);
   dialog.exec();
 }
+
+}  // namespace flowtally

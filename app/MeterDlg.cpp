@@ -13,10 +13,12 @@
 #include "app/RelayStatic.h"
 #include "capture/SetupFailure.h"
 #include "dialogs/DialogUnits.h"
+#include "meter/CaptureStateLine.h"
 #include "meter/DrawMeter.h"
 #include "meter/Sampling.h"
 #include "meter/TrayToolTip.h"
 #include "platform/HostAddress.h"
+#include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
@@ -24,6 +26,13 @@
 #include "store/DataFolder.h"
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
+
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
 
 CMeterDlg* g_meterWindow = nullptr;
 QMenu* g_popupMenu = nullptr;
@@ -90,7 +99,7 @@ bool CMeterDlg::OnInitDialog() {
   setWindowIcon(m_hIcon);
   g_meterWindow = this;
   m_state.m_drawEnabled = 1;
-  m_state.m_captureRunning = true;
+  g_saveCountdown = kTicksPerSave;
   m_meterText->m_owner = this;
   SetMeterGeometry(m_state, m_meterText->width(), m_meterText->height());
   ClearMeterState(m_state);
@@ -106,6 +115,7 @@ bool CMeterDlg::OnInitDialog() {
   MakeLayered(this, kMeterOpacity);
   UpdateTrayIcon(false);
   PlaceAtBottomRight();
+  m_started = true;
   return true;
 }
 
@@ -128,6 +138,11 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   const QString toolTip =
       QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic));
   if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
+  if (lcCapture().isInfoEnabled()) {
+    qCInfo(lcCapture).noquote() << QString::fromStdString(CaptureStateLine(
+        m_state.m_localAddress, static_cast<uint64_t>(m_state.m_downloadHistory.back()),
+        static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(), m_capture.SetupError()));
+  }
   if (CountDownToSave(g_saveCountdown)) {
     FoldAndSave();
   } else {
@@ -241,3 +256,5 @@ void CMeterDlg::keyPressEvent(QKeyEvent* event) {
       QWidget::keyPressEvent(event);
   }
 }
+
+}  // namespace flowtally

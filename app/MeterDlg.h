@@ -16,8 +16,11 @@
 #include "platform/DesktopNotifier.h"
 #include "store/DayLogSaver.h"
 
-class CRelayStatic;
 class QMenu;
+
+namespace flowtally {
+
+class CRelayStatic;
 
 // Where a press on the meter window landed, as the window system's hit test names it.
 enum class HitTest { Client, Caption, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
@@ -74,8 +77,8 @@ class CMeterDlg : public QWidget {
   void OnPaint();
   void UpdateTrayIcon(bool remove);
 
-  const MeterState& Meter() const { return m_state; }
-  const UserSettings& Settings() const { return m_usage.Settings(); }
+  const meter::MeterState& Meter() const { return m_state; }
+  const store::UserSettings& Settings() const { return m_usage.Settings(); }
   CRelayStatic* MeterControl() const { return m_meterText; }
   QSystemTrayIcon& TrayIcon() { return m_trayIcon; }
 
@@ -103,19 +106,20 @@ class CMeterDlg : public QWidget {
   void FinishRun();
 
   MeterServices m_services;
-  MeterState m_state;
+  meter::MeterState m_state;
   QIcon m_hIcon;
   CRelayStatic* m_meterText = nullptr;
-  std::unique_ptr<QMenu> m_popupMenu;
   QTimer m_timer;
   QSystemTrayIcon m_trayIcon;
   // countIpv6 as the capture worker started last took it; its thread reads it.
   std::atomic<bool> m_countIpv6{false};
-  CaptureWorker m_capture;
-  DayLogSaver m_daySaver;
-  DesktopNotifier m_notifier;
+  capture::CaptureWorker m_capture;
+  store::DayLogSaver m_daySaver;
+  platform::DesktopNotifier m_notifier;
   // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
-  UsageWatch m_usage;
+  meter::UsageWatch m_usage;
+  // OnInitDialog has run: the control follows the window's size from then on.
+  bool m_started = false;
   bool m_finished = false;
   int m_exitStatus = 0;
 };
@@ -133,3 +137,5 @@ extern QMenu* g_popupMenu;
 
 // Makes the window translucent: alpha / 255 opacity.
 void MakeLayered(QWidget* window, int alpha);
+
+}  // namespace flowtally

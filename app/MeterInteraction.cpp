@@ -13,11 +13,20 @@
 #include "platform/UrlOpener.h"
 #include "res/resource.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
+namespace {
+
+// The drag in progress: the window's place when it began and where in the
+// window the pointer holds it.
 bool g_dragging = false;
 QRect g_dragStartRect;
 QPoint g_dragOffset;
-
-namespace {
 
 constexpr int kSizeRestored = 0;
 // The band along the window's edges that acts as its sizing border.
@@ -32,7 +41,7 @@ void CMeterDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CMeterDlg::OnSize(int /*type*/, int cx, int cy) {
-  if (m_meterText->m_owner) {
+  if (m_started) {
     m_meterText->setGeometry(QRect(m_meterText->pos(), QSize(cx, cy)));
     RecomputeGeometry(m_state, m_meterText->width(), m_meterText->height());
     update();
@@ -154,3 +163,5 @@ void CMeterDlg::RunCommand(int command) {
 
 // A help page that cannot be opened reports nothing.
 void CMeterDlg::OnMenuHelp() { m_services.urlOpener.Open(HelpPageUrl(), nullptr); }
+
+}  // namespace flowtally

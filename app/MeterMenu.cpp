@@ -4,6 +4,8 @@
 
 #include "res/resource.h"
 
+namespace flowtally {
+
 QMenu* BuildMeterMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName("IDR_METER_MENU");
@@ -19,3 +21,5 @@ QMenu* BuildMeterMenu(QWidget* parent) {
   add("Exit", ID_MENU_EXIT);
   return menu;
 }
+
+}  // namespace flowtally

@@ -8,23 +8,37 @@
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureWorker.h"
 
+namespace flowtally {
+
+namespace platform {
 class AdapterTable;
+}  // namespace platform
+namespace platform {
 class AutostartStore;
+}  // namespace platform
+namespace store {
 class Clock;
+}  // namespace store
+namespace platform {
 class HostAddressLookup;
+}  // namespace platform
+namespace platform {
 class UrlOpener;
+}  // namespace platform
 
 // The operating-system services the meter window calls; the program passes
 // the real ones, tests pass fakes.
 struct MeterServices {
-  HostAddressLookup& hostLookup;
+  platform::HostAddressLookup& hostLookup;
   // Makes the capture's source, counting what `options` say; called on the
   // capture worker's thread.
-  std::function<std::unique_ptr<DatagramSource>(const CaptureOptions& options)> captureSource;
-  const Clock& clock;
-  UrlOpener& urlOpener;
-  const AdapterTable& adapterTable;
-  AutostartStore& autostart;
+  std::function<std::unique_ptr<capture::DatagramSource>(const capture::CaptureOptions& options)> captureSource;
+  const store::Clock& clock;
+  platform::UrlOpener& urlOpener;
+  const platform::AdapterTable& adapterTable;
+  platform::AutostartStore& autostart;
   // Where desktop notifications go: the session bus, or a test's own.
   QDBusConnection notificationBus = QDBusConnection::sessionBus();
 };
+
+}  // namespace flowtally

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+namespace flowtally {
+
 namespace {
 
 bool AcceptsConnection(const std::string& socketPath) {
@@ -42,3 +44,5 @@ bool XDisplayReachable(std::string_view display, std::string_view socketFolder) 
   if (number.empty()) return false;
   return AcceptsConnection(std::string(socketFolder) + "/X" + std::string(number));
 }
+
+}  // namespace flowtally

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace flowtally {
+
 // What the session offers the meter's windows.
 struct SessionDisplays {
   std::string_view waylandDisplay;  // WAYLAND_DISPLAY, empty when unset
@@ -26,3 +28,5 @@ QtPlatformChoice ChooseQtPlatform(const SessionDisplays& session);
 // "unix:N") when its socket under /tmp/.X11-unix takes a connection (a stale
 // socket file does not); a display on another host is taken as reachable.
 bool XDisplayReachable(std::string_view display, std::string_view socketFolder = "/tmp/.X11-unix");
+
+}  // namespace flowtally

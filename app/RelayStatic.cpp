@@ -4,6 +4,13 @@
 
 #include "app/MeterDlg.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 CRelayStatic::CRelayStatic(QWidget* parent) : QWidget(parent) {
   setObjectName("IDC_METER_TEXT");
   // The meter paints every pixel itself.
@@ -44,3 +51,5 @@ void CRelayStatic::mouseMoveEvent(QMouseEvent* event) {
                          event->globalPosition().toPoint());
   }
 }
+
+}  // namespace flowtally

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace flowtally {
+
 class CMeterDlg;
 
 // The meter control: covers the meter window's client area, shows the meter
@@ -20,3 +22,5 @@ class CRelayStatic : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 };
+
+}  // namespace flowtally

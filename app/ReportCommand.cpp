@@ -7,6 +7,10 @@
 #include "store/AccountReport.h"
 #include "store/DataFolder.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+
 int RunReportCommand(const std::vector<std::string_view>& arguments, std::ostream& out, std::ostream& err) {
   if (arguments.empty()) return WrongOption(err, "--report needs 'days' or 'months'");
   const std::optional<ReportView> view = ParseReportView(arguments[0]);
@@ -34,3 +38,5 @@ int RunReportCommand(const std::vector<std::string_view>& arguments, std::ostrea
   }
   return PrintReport(GetDataFolder() / kDayLogFileName, *view, format, out, err);
 }
+
+}  // namespace flowtally

@@ -7,6 +7,11 @@
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
 #include "capture/Capabilities.h"
+#include "platform/Logging.h"
+
+using namespace flowtally;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
 
 namespace {
 
@@ -30,9 +35,9 @@ int main(int argc, char** argv) {
   // Before Qt reads the environment and loads plugins: a capability on the
   // meter would hand it to whatever code that lets in.
   DropCapabilitiesOfTheMeter(stderr);
-  if (const std::optional<int> status = HandleCommandLine(argc, argv, std::cout, std::cerr)) {
-    return *status;
-  }
+  const CommandLineOutcome commandLine = HandleCommandLine(argc, argv, std::cout, std::cerr);
+  if (commandLine.exitStatus) return *commandLine.exitStatus;
+  if (commandLine.verbose) SayCaptureState();
   ChoosePlatformForThisSession();
   QApplication application(argc, argv);
   CMeterApp meterApp;

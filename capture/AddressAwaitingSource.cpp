@@ -7,6 +7,8 @@
 #include "capture/LockedPacketSocket.h"
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 namespace {
 
 class AddressAwaitingSource final : public DatagramSource {
@@ -57,3 +59,5 @@ class AddressAwaitingSource final : public DatagramSource {
 std::unique_ptr<DatagramSource> MakeAddressAwaitingSource(std::unique_ptr<DatagramSource> real) {
   return std::make_unique<AddressAwaitingSource>(std::move(real));
 }
+
+}  // namespace flowtally::capture

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+namespace flowtally::capture {
+
 namespace {
 
 struct CapabilitySets {
@@ -87,3 +89,5 @@ CapabilityMask DropCapabilitiesOfTheMeter(std::FILE* errors) {
                error == 0 ? "dropped them" : "they could not be dropped", program);
   return error == 0 ? held : 0;
 }
+
+}  // namespace flowtally::capture

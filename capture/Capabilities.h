@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace flowtally::capture {
+
 // A set of capabilities as a mask: bit n is capability n (CAP_NET_RAW is 13).
 using CapabilityMask = uint64_t;
 
@@ -27,3 +29,5 @@ int KeepOnlyCapabilities(CapabilityMask kept);
 // them all. As root it keeps them and opens the socket itself. Returns what
 // it dropped.
 CapabilityMask DropCapabilitiesOfTheMeter(std::FILE* errors);
+
+}  // namespace flowtally::capture

@@ -11,6 +11,8 @@
 
 #include "capture/DescriptorHandOver.h"
 
+namespace flowtally::capture {
+
 namespace {
 
 constexpr const char* kHelperName = "flowtally-capture";
@@ -97,3 +99,5 @@ std::string Ipv4Text(uint32_t address) {
   inet_ntop(AF_INET, &address, text, sizeof text);
   return text;
 }
+
+}  // namespace flowtally::capture

@@ -7,6 +7,8 @@
 
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 // flowtally-capture as the meter finds it: beside the meter's own executable
 // (a build folder), else in the installed libexec folder beside the meter's
 // bin folder (`<prefix>/libexec/flowtally`); empty when the meter's own path
@@ -27,3 +29,5 @@ HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
 
 // The helper's argument for the watched address: its dotted form.
 std::string Ipv4Text(uint32_t address);
+
+}  // namespace flowtally::capture

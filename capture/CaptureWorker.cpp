@@ -8,9 +8,15 @@
 #include <cerrno>
 #include <system_error>
 
-#include "capture/Classify.h"
+#include "capture/CountingSink.h"
 #include "capture/Ipv6AddressWatch.h"
 #include "capture/WorkerWakeups.h"
+#include "store/Diagnostic.h"
+
+namespace flowtally::capture {
+
+using namespace flowtally::store;
+using namespace flowtally::meter;
 
 namespace {
 
@@ -19,46 +25,6 @@ namespace {
 constexpr int kFailedReadPauseMs = 100;
 
 constexpr uint32_t kSourceFailed = EPOLLERR | EPOLLHUP;
-
-// Sums the datagrams of the watched address of one read, then adds the sums
-// to the pending counters: one atomic add per counter and read, not per
-// datagram. Whole reads only, so a tick never sees part of a datagram.
-class CountingSink final : public DatagramSink {
- public:
-  CountingSink(MeterState& state, uint32_t localAddress) : m_state(state) {
-    m_watched.ipv4 = localAddress;
-  }
-
-  // The interface's IPv6 addresses, for a source that hands over IPv6; null: none.
-  void CompareIpv6With(const Ipv6AddressSet* addresses) { m_watched.ipv6 = addresses; }
-
-  void OnDatagram(const Datagram& datagram) override {
-    const CountedDatagram counted = ClassifyDatagram(datagram, m_watched);
-    switch (counted.direction) {
-      case Direction::Upload:
-        m_upload += counted.size;
-        break;
-      case Direction::Download:
-        m_download += counted.size;
-        break;
-      case Direction::None:
-        break;
-    }
-  }
-
-  // The tick takes with exchange(0); no other order is needed between them.
-  void AddToPending() {
-    if (m_upload != 0) m_state.m_pendingUpload.fetch_add(m_upload, std::memory_order_relaxed);
-    if (m_download != 0) m_state.m_pendingDownload.fetch_add(m_download, std::memory_order_relaxed);
-    m_upload = m_download = 0;
-  }
-
- private:
-  MeterState& m_state;
-  WatchedAddresses m_watched;
-  uint64_t m_upload = 0;
-  uint64_t m_download = 0;
-};
 
 // Waits up to timeoutMs (-1: for ever) for the stop signal; true once it came.
 bool WaitForStop(int stopDescriptor, int timeoutMs) {
@@ -104,10 +70,101 @@ std::unique_ptr<DatagramSource> ReopenedWhereTheAddressMoved(const DatagramSourc
                                                              const DatagramSourceFactory& makeSource,
                                                              uint32_t localAddress) {
   if (!source.WatchedInterfaceMoved()) return nullptr;
+  static RepeatingFailure failure("capture: cannot open the interface that now holds the watched address");
   std::unique_ptr<DatagramSource> reopened = makeSource();
-  if (reopened->Open(localAddress) != 0) return nullptr;
+  if (const int error = reopened->Open(localAddress); error != 0) {
+    failure.Report(error);
+    return nullptr;
+  }
+  failure.Report(0);
   return reopened;
 }
+
+// One worker's run: its source, its wake-ups and what it counts into, with
+// the steps its loop takes.
+class CaptureRun {
+ public:
+  CaptureRun(MeterState& state, const DatagramSourceFactory& makeSource, uint32_t localAddress,
+             int stopDescriptor, std::atomic<uint64_t>& dropped)
+      : m_makeSource(makeSource),
+        m_localAddress(localAddress),
+        m_stopDescriptor(stopDescriptor),
+        m_dropped(dropped),
+        m_source(makeSource()),
+        m_sink(state, localAddress) {}
+
+  // Opens the source and the wake-ups; the errno of what failed.
+  int Open() {
+    int error = m_source->Open(m_localAddress);
+    if (error == 0) error = m_wakeups.Open(m_stopDescriptor, m_source->Descriptor());
+    if (error == 0) m_ipv6.FollowFor(*m_source, m_sink);
+    return error;
+  }
+
+  // Nothing to count after a failed set-up: sleeps until stopped.
+  void IdleUntilStopped() const {
+    while (!WaitForStop(m_stopDescriptor, -1)) {
+    }
+  }
+
+  WorkerWakeups::Woken Wait() {
+    const WorkerWakeups::Woken woken = m_wakeups.Wait();
+    if (woken.error != 0) m_waitFailure.Report(woken.error);
+    return woken;
+  }
+
+  // A wait or a source that failed rests before the next try; true when
+  // stopped meanwhile.
+  bool RestAfterFailure() const { return WaitForStop(m_stopDescriptor, kFailedReadPauseMs); }
+
+  // Counts what the source received, then rests as long as it asks; true
+  // when stopped meanwhile.
+  bool ReadArrived(uint32_t events) {
+    bool stopped = false;
+    if (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) {
+      m_ipv6.Update();
+      m_source->ReadAvailable(m_sink);
+      m_sink.AddToPending();
+      const auto rest = m_source->RestAfterRead();
+      stopped = rest.count() > 0 && WaitForStop(m_stopDescriptor, static_cast<int>(rest.count()));
+    }
+    if (!stopped && (events & EPOLLERR)) m_source->TakePendingError();
+    return stopped;
+  }
+
+  // Once a second: the drops so far, and a new source where the address
+  // moved to another interface; true when the source was replaced.
+  bool KeepUp() {
+    m_dropped.fetch_add(m_source->TakeDrops(), std::memory_order_relaxed);
+    std::unique_ptr<DatagramSource> reopened = ReopenedWhereTheAddressMoved(*m_source, m_makeSource, m_localAddress);
+    if (reopened == nullptr || m_wakeups.ReplaceSource(reopened->Descriptor()) != 0) return false;
+    // The new one receives already: what the old one still holds counts
+    // too, then it goes.
+    CountTheRest();
+    m_source = std::move(reopened);
+    m_ipv6.FollowFor(*m_source, m_sink);
+    return true;
+  }
+
+  // Everything the source received until now, and its drops.
+  void CountTheRest() {
+    m_ipv6.Update();
+    m_source->ReadRemaining(m_sink);
+    m_sink.AddToPending();
+    m_dropped.fetch_add(m_source->TakeDrops(), std::memory_order_relaxed);
+  }
+
+ private:
+  const DatagramSourceFactory& m_makeSource;
+  const uint32_t m_localAddress;
+  const int m_stopDescriptor;
+  std::atomic<uint64_t>& m_dropped;
+  std::unique_ptr<DatagramSource> m_source;
+  WorkerWakeups m_wakeups;
+  CountingSink m_sink;
+  Ipv6Following m_ipv6;
+  RepeatingFailure m_waitFailure{"capture: waiting for datagrams failed, trying again"};
+};
 
 }  // namespace
 
@@ -151,59 +208,26 @@ void CaptureWorker::Stop() {
 }
 
 void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
-  std::unique_ptr<DatagramSource> source = m_makeSource();
-  WorkerWakeups wakeups;
-  int error = source->Open(localAddress);
-  if (error == 0) error = wakeups.Open(stopDescriptor, source->Descriptor());
+  CaptureRun run(m_state, m_makeSource, localAddress, stopDescriptor, m_dropped);
+  const int error = run.Open();
   m_setupError.store(error, std::memory_order_relaxed);
   if (error != 0) {
     m_onSetupFailure(error);
-    // Nothing to count: sleep until stopped.
-    while (m_state.m_captureRunning && !WaitForStop(stopDescriptor, -1)) {
-    }
+    run.IdleUntilStopped();
     return;
   }
-
-  CountingSink sink(m_state, localAddress);
-  Ipv6Following ipv6;
-  ipv6.FollowFor(*source, sink);
   while (m_state.m_captureRunning) {
-    const WorkerWakeups::Woken woken = wakeups.Wait();
+    const WorkerWakeups::Woken woken = run.Wait();
+    if (woken.stop) break;
     if (woken.error != 0) {
-      if (WaitForStop(stopDescriptor, kFailedReadPauseMs)) break;
+      if (run.RestAfterFailure()) break;
       continue;
     }
-    if (woken.stop) break;
-    const uint32_t events = woken.sourceEvents;
-    if (events & (EPOLLIN | EPOLLERR | EPOLLHUP)) {
-      ipv6.Update();
-      source->ReadAvailable(sink);
-      sink.AddToPending();
-      const auto rest = source->RestAfterRead();
-      if (rest.count() > 0 && WaitForStop(stopDescriptor, static_cast<int>(rest.count()))) break;
-    }
-    if (events & EPOLLERR) source->TakePendingError();
-    if (woken.checkDue) {
-      m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
-      std::unique_ptr<DatagramSource> reopened =
-          ReopenedWhereTheAddressMoved(*source, m_makeSource, localAddress);
-      if (reopened != nullptr && wakeups.ReplaceSource(reopened->Descriptor()) == 0) {
-        // The new one receives already: what the old one still holds counts
-        // too, then it goes.
-        ipv6.Update();
-        source->ReadRemaining(sink);
-        sink.AddToPending();
-        m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
-        source = std::move(reopened);
-        ipv6.FollowFor(*source, sink);
-        continue;  // the old one's events are no longer of interest
-      }
-    }
-    if ((events & kSourceFailed) && WaitForStop(stopDescriptor, kFailedReadPauseMs)) break;
+    if (run.ReadArrived(woken.sourceEvents)) break;
+    if (woken.checkDue && run.KeepUp()) continue;  // a new source: the old one's events are done
+    if ((woken.sourceEvents & kSourceFailed) && run.RestAfterFailure()) break;
   }
-  // Stopped: what the kernel received until now is counted before Stop returns.
-  ipv6.Update();
-  source->ReadRemaining(sink);
-  sink.AddToPending();
-  m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
+  run.CountTheRest();
 }
+
+}  // namespace flowtally::capture

@@ -9,6 +9,8 @@
 #include "capture/DatagramSource.h"
 #include "meter/MeterState.h"
 
+namespace flowtally::capture {
+
 // Called with the errno when counting cannot start: on the worker thread when
 // the source cannot be opened, on the thread that calls Start when no worker
 // can be made. It must not wait for the thread that calls Stop (hand the box
@@ -24,7 +26,7 @@ using SetupFailureHandler = std::function<void(int error)>;
 // within about a second.
 class CaptureWorker {
  public:
-  CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
+  CaptureWorker(meter::MeterState& state, DatagramSourceFactory makeSource,
                 SetupFailureHandler onSetupFailure);
   ~CaptureWorker();  // stops and joins
   CaptureWorker(const CaptureWorker&) = delete;
@@ -53,7 +55,7 @@ class CaptureWorker {
   // worker runs without the worker ever reading it concurrently.
   void CaptureThreadProc(int stopDescriptor, uint32_t localAddress);
 
-  MeterState& m_state;
+  meter::MeterState& m_state;
   DatagramSourceFactory m_makeSource;
   SetupFailureHandler m_onSetupFailure;
   std::thread m_thread;
@@ -61,3 +63,5 @@ class CaptureWorker {
   std::atomic<uint64_t> m_dropped{0};
   std::atomic<int> m_setupError{0};
 };
+
+}  // namespace flowtally::capture

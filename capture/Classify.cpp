@@ -6,6 +6,8 @@
 
 #include "capture/WireSegments.h"
 
+namespace flowtally::capture {
+
 namespace {
 
 constexpr size_t kMinimalIpv4Header = 20;
@@ -73,3 +75,5 @@ CountedDatagram ClassifyDatagram(const Datagram& datagram, const WatchedAddresse
       return {};
   }
 }
+
+}  // namespace flowtally::capture

@@ -6,6 +6,8 @@
 #include "capture/DatagramSource.h"
 #include "capture/Ipv6AddressSet.h"
 
+namespace flowtally::capture {
+
 enum class Direction { None, Upload, Download };
 
 struct CountedDatagram {
@@ -31,3 +33,5 @@ struct WatchedAddresses {
 // the frames the wire carries: each segment's IP and TCP or UDP headers and
 // its 14-byte link header (capture/WireSegments.h).
 CountedDatagram ClassifyDatagram(const Datagram& datagram, const WatchedAddresses& watched);
+
+}  // namespace flowtally::capture

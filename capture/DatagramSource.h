@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+namespace flowtally::capture {
+
 // One datagram as a source hands it over.
 struct Datagram {
   const uint8_t* data = nullptr;  // the IP header first
@@ -66,3 +68,5 @@ class DatagramSource {
 
 // Makes a source; the worker calls it on its own thread.
 using DatagramSourceFactory = std::function<std::unique_ptr<DatagramSource>()>;
+
+}  // namespace flowtally::capture

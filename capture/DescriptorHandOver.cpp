@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace flowtally::capture {
+
 namespace {
 
 // Room for the control message of exactly one descriptor.
@@ -62,3 +64,5 @@ ReceivedDescriptor ReceiveDescriptor(int channel) {
   std::memcpy(&descriptor, CMSG_DATA(rights), sizeof descriptor);
   return {0, UniqueFd(descriptor)};
 }
+
+}  // namespace flowtally::capture

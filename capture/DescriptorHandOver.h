@@ -2,6 +2,8 @@
 
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 // The descriptor on which flowtally-capture finds its end of the socket pair
 // the meter made: the first after standard input, output and error, so that
 // those stay what they are (standard error carries the helper's messages to
@@ -18,3 +20,5 @@ struct ReceivedDescriptor {
 
 // Waits for the one descriptor the peer sends over `channel`.
 ReceivedDescriptor ReceiveDescriptor(int channel);
+
+}  // namespace flowtally::capture

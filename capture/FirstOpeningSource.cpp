@@ -6,6 +6,8 @@
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
 
+namespace flowtally::capture {
+
 namespace {
 
 class FirstOpeningSource final : public DatagramSource {
@@ -53,3 +55,5 @@ std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper,
       {[helper, options] { return MakePacketRingSource({}, helper, options); },
        [helper, options] { return MakePacketSocketSource(helper, options); }}));
 }
+
+}  // namespace flowtally::capture

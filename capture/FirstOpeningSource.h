@@ -8,6 +8,8 @@
 #include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
 
+namespace flowtally::capture {
+
 // A source that, on Open, tries the backends in the order given and keeps the
 // first that opens; the rest are never made. When none opens, Open returns
 // the last one's error.
@@ -18,3 +20,5 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
 // waiting for an address that no interface holds yet.
 std::unique_ptr<DatagramSource> MakeCaptureSource(
     std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});
+
+}  // namespace flowtally::capture

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+namespace flowtally::capture {
+
 using Ipv6Address = std::array<uint8_t, 16>;
 
 // The IPv6 addresses an interface holds now; a handful, so a plain list.
@@ -26,3 +28,5 @@ class Ipv6AddressSet {
  private:
   std::vector<Ipv6Address> m_addresses;
 };
+
+}  // namespace flowtally::capture

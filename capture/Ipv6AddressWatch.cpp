@@ -1,6 +1,5 @@
 #include "capture/Ipv6AddressWatch.h"
 
-#include <ifaddrs.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
@@ -8,7 +7,14 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstring>
+#include <vector>
+
+#include "capture/InterfaceAddresses.h"
+#include "store/Diagnostic.h"
+
+namespace flowtally::capture {
+
+using namespace flowtally::store;
 
 int Ipv6AddressWatch::Open(int interfaceIndex) {
   m_changes = UniqueFd(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
@@ -44,24 +50,21 @@ void Ipv6AddressWatch::Update() {
 }
 
 void Ipv6AddressWatch::ReadAddresses() {
-  ifaddrs* interfaces = nullptr;
+  static RepeatingFailure failure("capture: cannot list the IPv6 addresses to count");
+  const HeldAddresses listed = ListInterfaceAddresses();
   // Unreadable now: the last list stays until the next change.
-  if (getifaddrs(&interfaces) != 0) return;
+  if (listed.error != 0) {
+    failure.Report(listed.error);
+    return;
+  }
   char name[IF_NAMESIZE] = "";
   std::vector<Ipv6Address> held;
   if (if_indextoname(static_cast<unsigned>(m_interfaceIndex), name) != nullptr) {
-    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
-      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET6 ||
-          std::strcmp(entry->ifa_name, name) != 0) {
-        continue;
-      }
-      sockaddr_in6 address;
-      std::memcpy(&address, entry->ifa_addr, sizeof address);
-      Ipv6Address bytes;
-      std::memcpy(bytes.data(), &address.sin6_addr, bytes.size());
-      held.push_back(bytes);
+    for (const HeldAddress& address : listed.addresses) {
+      if (address.family == AF_INET6 && address.interfaceName == name) held.push_back(address.ipv6);
     }
   }
-  freeifaddrs(interfaces);
   m_addresses = Ipv6AddressSet(std::move(held));
 }
+
+}  // namespace flowtally::capture

@@ -3,6 +3,8 @@
 #include "capture/Ipv6AddressSet.h"
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 // The IPv6 addresses of one interface, followed as they change (temporary
 // addresses come and go every few hours, a new prefix arrives): the kernel
 // tells every change on a route netlink socket, and Update reads them again
@@ -25,3 +27,5 @@ class Ipv6AddressWatch {
   int m_interfaceIndex = 0;
   Ipv6AddressSet m_addresses;
 };
+
+}  // namespace flowtally::capture

@@ -1,31 +1,26 @@
 #include "capture/LockedPacketSocket.h"
 
-#include <ifaddrs.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "capture/InterfaceAddresses.h"
 #include "capture/WatchedFilter.h"
 
+namespace flowtally::capture {
+
 InterfaceLookup FindInterfaceHolding(uint32_t address) {
-  ifaddrs* interfaces = nullptr;
-  if (getifaddrs(&interfaces) != 0) return {errno, 0};
-  InterfaceLookup found;
-  for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    sockaddr_in held;
-    std::memcpy(&held, entry->ifa_addr, sizeof held);
-    if (held.sin_addr.s_addr == address) {
-      found.index = static_cast<int>(if_nametoindex(entry->ifa_name));
-      break;
+  const HeldAddresses listed = ListInterfaceAddresses();
+  if (listed.error != 0) return {listed.error, 0};
+  for (const HeldAddress& held : listed.addresses) {
+    if (held.family == AF_INET && held.ipv4 == address) {
+      return {0, static_cast<int>(if_nametoindex(held.interfaceName.c_str()))};
     }
   }
-  freeifaddrs(interfaces);
-  return found;
+  return {};
 }
 
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
@@ -67,3 +62,5 @@ LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIn
   opened.socket = std::move(packetSocket);
   return opened;
 }
+
+}  // namespace flowtally::capture

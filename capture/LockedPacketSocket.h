@@ -4,6 +4,8 @@
 
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 struct InterfaceLookup {
   int error = 0;  // errno of a failed lookup; the index is 0 then
   int index = 0;  // 0: no interface holds the address
@@ -32,3 +34,5 @@ inline constexpr const char* kCountIpv6Argument = "--ipv6";
 // meter that has none.
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
                                           bool countIpv6);
+
+}  // namespace flowtally::capture

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace flowtally::capture {
+
 namespace {
 
 // struct virtio_net_hdr (linux/virtio_net.h, which C++ cannot include): the
@@ -49,3 +51,5 @@ Datagram DatagramInFrame(const uint8_t* frame, size_t captured, size_t length,
   datagram.segmentSize = SegmentSize(header);
   return datagram;
 }
+
+}  // namespace flowtally::capture

@@ -5,6 +5,8 @@
 
 #include "capture/DatagramSource.h"
 
+namespace flowtally::capture {
+
 // The packet socket puts an offload header (struct virtio_net_hdr, asked for
 // with PACKET_VNET_HDR) right before each frame it hands over: it tells
 // whether the kernel holds the datagram merged from several frames (receive
@@ -21,3 +23,5 @@ inline constexpr size_t kOffloadHeaderBytes = 10;
 // the frame's real length and `protocol` its link protocol.
 Datagram DatagramInFrame(const uint8_t* frame, size_t captured, size_t length,
                          size_t networkOffset, uint16_t protocol);
+
+}  // namespace flowtally::capture

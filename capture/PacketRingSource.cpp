@@ -14,6 +14,8 @@
 #include "capture/OffloadHeader.h"
 #include "capture/WatchedSocket.h"
 
+namespace flowtally::capture {
+
 namespace {
 
 // The longest a datagram waits in a block that is not yet full.
@@ -124,8 +126,8 @@ class PacketRingSource final : public DatagramSource {
   std::chrono::milliseconds RestAfterRead() const override { return m_rest; }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
-  bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
-  int Ipv6Interface() const override { return ::Ipv6Interface(m_watched); }
+  bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
+  int Ipv6Interface() const override { return capture::Ipv6Interface(m_watched); }
 
  private:
   int SetUpRing(int socket) {
@@ -213,3 +215,5 @@ std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry,
                                                      CaptureOptions options) {
   return std::make_unique<PacketRingSource>(geometry, std::move(helper), options);
 }
+
+}  // namespace flowtally::capture

@@ -8,6 +8,8 @@
 #include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
 
+namespace flowtally::capture {
+
 // The shape of the memory the kernel shares with the reader.
 struct RingGeometry {
   // A block closes at the latest 100 ms after its first datagram, so at low
@@ -28,3 +30,5 @@ struct RingGeometry {
 std::unique_ptr<DatagramSource> MakePacketRingSource(
     RingGeometry geometry = {}, std::filesystem::path helper = FindCaptureHelper(),
     CaptureOptions options = {});
+
+}  // namespace flowtally::capture

@@ -12,6 +12,8 @@
 #include "capture/OffloadHeader.h"
 #include "capture/WatchedSocket.h"
 
+namespace flowtally::capture {
+
 namespace {
 
 // Datagrams handed over per call at most, so that under a flood the worker
@@ -111,8 +113,8 @@ class PacketSocketSource final : public DatagramSource {
   }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
-  bool WatchedInterfaceMoved() const override { return ::WatchedInterfaceMoved(m_watched); }
-  int Ipv6Interface() const override { return ::Ipv6Interface(m_watched); }
+  bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
+  int Ipv6Interface() const override { return capture::Ipv6Interface(m_watched); }
 
  private:
   const std::filesystem::path m_helper;
@@ -130,3 +132,5 @@ std::unique_ptr<DatagramSource> MakePacketSocketSource(std::filesystem::path hel
                                                        CaptureOptions options) {
   return std::make_unique<PacketSocketSource>(std::move(helper), options);
 }
+
+}  // namespace flowtally::capture

@@ -7,6 +7,8 @@
 #include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
 
+namespace flowtally::capture {
+
 // The plain Linux packet socket, a batch of datagrams per receive call: the
 // IPv4 datagrams of the watched address on the interface that holds it (and,
 // as `options` ask, that interface's IPv6 datagrams), in both directions.
@@ -14,3 +16,5 @@
 // comes from `helper`.
 std::unique_ptr<DatagramSource> MakePacketSocketSource(
     std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});
+
+}  // namespace flowtally::capture

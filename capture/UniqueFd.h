@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace flowtally::capture {
+
 // Owns one file descriptor and closes it when it goes.
 class UniqueFd {
  public:
@@ -29,3 +31,5 @@ class UniqueFd {
  private:
   int m_fd = -1;
 };
+
+}  // namespace flowtally::capture

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace flowtally::capture {
+
 namespace {
 
 constexpr uint32_t kMulticastMask = 0xF0000000;   // 224.0.0.0/4, as the header's
@@ -168,3 +170,5 @@ int AttachFilter(int socket, const std::vector<sock_filter>& program) {
              ? 0
              : errno;
 }
+
+}  // namespace flowtally::capture

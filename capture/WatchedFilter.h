@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace flowtally::capture {
+
 // A classic BPF program for a SOCK_RAW packet socket (it reads the IP header
 // through the kernel's network-header offset, so Ethernet, VLAN, loopback
 // and tunnels alike). It passes each IPv4 datagram from or to `localAddress`
@@ -19,3 +21,5 @@ std::vector<sock_filter> WatchedDatagramFilter(uint32_t localAddress, bool passI
 
 // Attaches the filter to `socket`; 0 or errno.
 int AttachFilter(int socket, const std::vector<sock_filter>& program);
+
+}  // namespace flowtally::capture

@@ -11,6 +11,11 @@
 
 #include "capture/CaptureHelper.h"
 #include "capture/LockedPacketSocket.h"
+#include "store/Diagnostic.h"
+
+namespace flowtally::capture {
+
+using namespace flowtally::store;
 
 namespace {
 
@@ -87,6 +92,12 @@ uint64_t TakePacketDrops(int socket) {
   tpacket_stats_v3 statistics{};
   socklen_t length = sizeof statistics;
   // It fails only on a descriptor that is no packet socket: nothing to add then.
-  if (getsockopt(socket, SOL_PACKET, PACKET_STATISTICS, &statistics, &length) != 0) return 0;
+  static RepeatingFailure failure("cannot read the count of dropped datagrams");
+  if (getsockopt(socket, SOL_PACKET, PACKET_STATISTICS, &statistics, &length) != 0) {
+    failure.Report(errno);
+    return 0;
+  }
   return statistics.tp_drops;
 }
+
+}  // namespace flowtally::capture

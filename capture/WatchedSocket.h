@@ -6,6 +6,8 @@
 #include "capture/CaptureOptions.h"
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 // The locked packet socket (capture/LockedPacketSocket.h) for the interface
 // that holds the watched address, opened by this process or, without the
 // right to, by flowtally-capture.
@@ -40,3 +42,5 @@ inline int Ipv6Interface(const WatchedSocket& watched) {
 // The datagrams the kernel dropped on `socket` since the last call: reading
 // the packet statistics resets them.
 uint64_t TakePacketDrops(int socket);
+
+}  // namespace flowtally::capture

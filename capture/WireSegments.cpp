@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+namespace flowtally::capture {
+
 namespace {
 
 // Every counted frame also carries the 14 bytes of an Ethernet header.
@@ -84,3 +86,5 @@ uint32_t WireBytes(const Datagram& datagram, uint32_t ipLength) {
   if (segments <= 1) return whole;
   return static_cast<uint32_t>(ipLength + (segments - 1) * headers + segments * kLinkHeaderBytes);
 }
+
+}  // namespace flowtally::capture

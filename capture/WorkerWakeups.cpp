@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+namespace flowtally::capture {
+
 namespace {
 
 enum Watched : uint64_t { kSource, kStop, kCheck };
@@ -72,3 +74,5 @@ WorkerWakeups::Woken WorkerWakeups::Wait() {
   }
   return woken;
 }
+
+}  // namespace flowtally::capture

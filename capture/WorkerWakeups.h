@@ -4,6 +4,8 @@
 
 #include "capture/UniqueFd.h"
 
+namespace flowtally::capture {
+
 // What the capture worker sleeps on: its source, the stop signal and a
 // once-a-second check. All three are registered with the kernel once
 // (epoll, timerfd), so a wake-up costs one call and no clock reading: at
@@ -30,3 +32,5 @@ class WorkerWakeups {
   UniqueFd m_checkTimer;
   int m_source = -1;
 };
+
+}  // namespace flowtally::capture

@@ -7,6 +7,10 @@
 
 #include "platform/HelpPage.h"
 
+namespace flowtally {
+
+using namespace flowtally::platform;
+
 namespace {
 
 // A window icon's size at 96 DPI; an icon control takes its icon's size, not the template's.
@@ -51,3 +55,5 @@ void CAboutDlg::DoDataExchange(bool) {
   m_linkAttached = true;
   m_homeLink.PreSubclassWindow();
 }
+
+}  // namespace flowtally

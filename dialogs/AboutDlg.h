@@ -7,7 +7,11 @@
 #include "dialogs/LinkStatic.h"
 #include "dialogs/ModalDialog.h"
 
+namespace flowtally {
+
+namespace platform {
 class UrlOpener;
+}  // namespace platform
 
 // The address the About box links to: the build's FLOWTALLY_HOME_PAGE, or
 // the shipped help page while the project has no public page.
@@ -21,7 +25,7 @@ std::string HomePageText();
 // its home page. Run it as: CAboutDlg dialog(urlOpener); dialog.exec();
 class CAboutDlg : public ModalDialog {
  public:
-  explicit CAboutDlg(UrlOpener& urlOpener, const QIcon& icon = QApplication::windowIcon());
+  explicit CAboutDlg(platform::UrlOpener& urlOpener, const QIcon& icon = QApplication::windowIcon());
 
   // The first exchange attaches the link control.
   void DoDataExchange(bool save) override;
@@ -31,3 +35,5 @@ class CAboutDlg : public ModalDialog {
  private:
   bool m_linkAttached = false;
 };
+
+}  // namespace flowtally

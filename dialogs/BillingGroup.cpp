@@ -4,6 +4,10 @@
 #include <QLocale>
 #include <cmath>
 
+namespace flowtally {
+
+using namespace flowtally::store;
+
 namespace {
 
 constexpr double kBytesPerGbyte = 1073741824.0;
@@ -51,3 +55,5 @@ void BillingGroup::Take(UserSettings& settings) const {
                                    : static_cast<uint64_t>(std::llround(m_limit->value() * kBytesPerGbyte));
   settings.warnPercent = m_warnPercent->value();
 }
+
+}  // namespace flowtally

@@ -6,6 +6,8 @@
 
 #include "store/UserSettings.h"
 
+namespace flowtally {
+
 // The Options dialog's group for the billing month and the data limit: the
 // period's start day, the monthly limit in Gbytes (0 shows "No limit") and
 // the share of it that warns first.
@@ -16,10 +18,10 @@ class BillingGroup : public QGroupBox {
   explicit BillingGroup(QWidget* parent = nullptr);
 
   // Shows the three settings of `settings`.
-  void Show(const UserSettings& settings);
+  void Show(const store::UserSettings& settings);
   // Puts the controls' values into `settings`. A limit left as shown keeps
   // its exact byte count, which Gbytes with two decimals may not hold.
-  void Take(UserSettings& settings) const;
+  void Take(store::UserSettings& settings) const;
 
   QSpinBox* StartDayBox() const { return m_startDay; }
   QDoubleSpinBox* LimitBox() const { return m_limit; }
@@ -32,3 +34,5 @@ class BillingGroup : public QGroupBox {
   uint64_t m_shownLimitBytes = 0;
   double m_shownLimit = 0;
 };
+
+}  // namespace flowtally

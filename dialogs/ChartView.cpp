@@ -5,6 +5,10 @@
 
 #include "store/ByteFormat.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+
 QString ChartReadout(const DayTraffic& row) {
   return QString::fromStdString(row.date + ": downloaded " + FormatBytes(row.downloaded) + ", uploaded " +
                                 FormatBytes(row.uploaded));
@@ -52,3 +56,5 @@ void ChartView::ShowValues(int row) {
                          ? ChartReadout(rows[static_cast<std::size_t>(row)])
                          : QString());
 }
+
+}  // namespace flowtally

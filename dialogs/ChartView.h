@@ -6,6 +6,8 @@
 
 #include "dialogs/TrafficChart.h"
 
+namespace flowtally {
+
 // The chart in a horizontal scroll area, kept scrolled to the newest row
 // until the user scrolls away, with a line under it that tells the values of
 // the row under the pointer.
@@ -16,7 +18,7 @@ class ChartView : public QWidget {
   explicit ChartView(QWidget* parent = nullptr);
 
   // Shows `rows` and scrolls to the newest.
-  void SetRows(DayTable rows);
+  void SetRows(store::DayTable rows);
 
   TrafficChart* Chart() const { return m_chart; }
   QScrollArea* ScrollArea() const { return m_scrollArea; }
@@ -32,4 +34,6 @@ class ChartView : public QWidget {
 };
 
 // "2024-03-05: downloaded 700.00 Mbytes, uploaded 15.00 Mbytes".
-QString ChartReadout(const DayTraffic& row);
+QString ChartReadout(const store::DayTraffic& row);
+
+}  // namespace flowtally

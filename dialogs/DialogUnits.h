@@ -4,6 +4,8 @@
 #include <QSize>
 #include <cmath>
 
+namespace flowtally {
+
 // Dialog units to pixels, as the designed 8-point dialog font gives them: one
 // horizontal unit is 6/4 px and one vertical unit 13/8 px at 96 DPI, scaled by
 // the screen's logical DPI, rounded half away from zero.
@@ -23,3 +25,5 @@ class DialogUnits {
   double m_xScale;
   double m_yScale;
 };
+
+}  // namespace flowtally

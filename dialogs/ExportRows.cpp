@@ -5,6 +5,11 @@
 
 #include "platform/MessageBox.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::platform;
+
 QString AskForCsvFile(QWidget* parent, const QString& suggestedName) {
   QFileDialog dialog(parent, kExportCaption, QDir::home().filePath(suggestedName), "CSV files (*.csv)");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -25,3 +30,5 @@ bool ExportShownRows(QWidget* parent, const DayTable& rows, ReportView view, con
   }
   return true;
 }
+
+}  // namespace flowtally

@@ -6,6 +6,8 @@
 
 #include "store/AccountReport.h"
 
+namespace flowtally {
+
 // Asks where to save, given a suggested file name; empty when the user
 // cancelled.
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggestedName)>;
@@ -16,6 +18,8 @@ QString AskForCsvFile(QWidget* parent, const QString& suggestedName);
 // "Export...": saves `rows` as CSV where the user chooses. A failed save
 // says where and why in an error box and leaves any old file whole. True
 // when the file was written.
-bool ExportShownRows(QWidget* parent, const DayTable& rows, ReportView view, const SaveFileChooser& choose);
+bool ExportShownRows(QWidget* parent, const store::DayTable& rows, store::ReportView view, const SaveFileChooser& choose);
 
 inline constexpr const char* kExportCaption = "Export";
+
+}  // namespace flowtally

@@ -9,6 +9,10 @@
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
 
+namespace flowtally {
+
+using namespace flowtally::platform;
+
 std::string OpenErrorText(int code) {
   switch (code) {
     case 0: return "The operating system is out\nof memory or resources.";
@@ -153,3 +157,5 @@ void CLinkStatic::ShowOpenError(int code) {
   ShowMessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), ApplicationName(),
                  BoxIcon::Exclamation);
 }
+
+}  // namespace flowtally

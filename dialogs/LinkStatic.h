@@ -4,7 +4,11 @@
 #include <QLabel>
 #include <string>
 
+namespace flowtally {
+
+namespace platform {
 class UrlOpener;
+}  // namespace platform
 
 // The text of the failure box for an open-error code ("Unknown Error (4)
 // occurred." for a code the table does not hold).
@@ -21,7 +25,7 @@ std::string OpenErrorText(int code);
 // only stores the target.
 class CLinkStatic : public QLabel {
  public:
-  CLinkStatic(UrlOpener& urlOpener, QWidget* parent);
+  CLinkStatic(platform::UrlOpener& urlOpener, QWidget* parent);
 
   void SetTarget(const std::string& url);
   const std::string& Target() const { return m_url; }
@@ -58,7 +62,7 @@ class CLinkStatic : public QLabel {
   void Redraw();
   void EndHover();
 
-  UrlOpener& m_urlOpener;
+  platform::UrlOpener& m_urlOpener;
   bool m_hover = false;
   bool m_visited = false;
   bool m_underline = true;
@@ -66,3 +70,5 @@ class CLinkStatic : public QLabel {
   bool m_attached = false;
   std::string m_url;
 };
+
+}  // namespace flowtally

@@ -2,6 +2,8 @@
 
 #include <QFont>
 
+namespace flowtally {
+
 namespace {
 
 // The designed 8-point dialog font. Arial (Liberation Sans here) has the
@@ -41,3 +43,5 @@ void ModalDialog::PlaceWidget(QWidget* control, const char* id, QRect units) {
   // control lies on top, and a group box never covers the controls it frames.
   control->lower();
 }
+
+}  // namespace flowtally

@@ -7,6 +7,8 @@
 
 #include "dialogs/DialogUnits.h"
 
+namespace flowtally {
+
 // The base of the program's dialogs: modal, without a parent window, laid out
 // from its template in dialog units and shown in the designed 8-point dialog
 // font. Data moves between members and controls through DoDataExchange; the
@@ -46,3 +48,5 @@ class ModalDialog : public QDialog {
   DialogUnits m_units;
   bool m_initialized = false;
 };
+
+}  // namespace flowtally

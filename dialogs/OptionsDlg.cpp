@@ -11,6 +11,11 @@
 #include "platform/Autostart.h"
 #include "platform/MessageBox.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+using namespace flowtally::platform;
+
 namespace {
 
 constexpr const char* kNoInterfaceText = "Choose a network interface from the list.";
@@ -134,3 +139,5 @@ void COptionsDlg::OnOK() {
   }
   accept();
 }
+
+}  // namespace flowtally

@@ -10,8 +10,14 @@
 #include "dialogs/ModalDialog.h"
 #include "store/UserSettings.h"
 
+namespace flowtally {
+
+namespace platform {
 class AdapterTable;
+}  // namespace platform
+namespace platform {
 class AutostartStore;
+}  // namespace platform
 
 // One selectable interface.
 struct AdapterEntry {
@@ -34,7 +40,7 @@ class COptionsDlg : public ModalDialog {
   Q_OBJECT
 
  public:
-  COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart);
+  COptionsDlg(const platform::AdapterTable& adapterTable, platform::AutostartStore& autostart);
 
   void DoDataExchange(bool save) override;
 
@@ -55,7 +61,7 @@ class COptionsDlg : public ModalDialog {
   int m_transparent = 0;
   // The billing month and the data limit, shown in a group below the
   // designed controls, and below it whether IPv6 counts too.
-  UserSettings m_userSettings;
+  store::UserSettings m_userSettings;
   BillingGroup* m_billingGroup = nullptr;
   QCheckBox* m_countIpv6Box = nullptr;
 
@@ -67,8 +73,10 @@ class COptionsDlg : public ModalDialog {
   int WatchedItem() const;
   int SelectedItem() const;
 
-  const AdapterTable& m_adapterTable;
-  AutostartStore& m_autostartStore;
+  const platform::AdapterTable& m_adapterTable;
+  platform::AutostartStore& m_autostartStore;
   QCheckBox* m_autostartBox = nullptr;
   QCheckBox* m_transparentBox = nullptr;
 };
+
+}  // namespace flowtally

@@ -6,6 +6,10 @@
 
 #include "store/MonthTotals.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+
 namespace {
 
 DayTraffic TotalOf(const DayTable& rows) {
@@ -99,3 +103,5 @@ void CStatsDlg::ShowRows(DayTable rows, ReportView view) {
   // Once the list knows its height: the newest rows and the total in sight.
   QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }
+
+}  // namespace flowtally

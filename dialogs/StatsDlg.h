@@ -12,6 +12,8 @@
 #include "store/AccountReport.h"
 #include "store/DayTraffic.h"
 
+namespace flowtally {
+
 // The Statistics dialog: the daily account as a list of days or of months.
 // It only reads `dayTable`, and only when it opens and when "Days" or
 // "Months" is clicked. Run it as: CStatsDlg dialog(g_dayTable); dialog.exec();
@@ -22,7 +24,7 @@ class CStatsDlg : public ModalDialog {
   Q_OBJECT
 
  public:
-  explicit CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile = AskForCsvFile);
+  explicit CStatsDlg(const store::DayTable& dayTable, SaveFileChooser chooseFile = AskForCsvFile);
 
   // One row per day of the table, in table order.
   void FillDayRows();
@@ -43,14 +45,16 @@ class CStatsDlg : public ModalDialog {
   void OnInitDialog() override;
 
  private:
-  const DayTable& m_dayTable;
+  const store::DayTable& m_dayTable;
   QRadioButton* m_daysButton = nullptr;
   QRadioButton* m_monthsButton = nullptr;
   QCheckBox* m_chartBox = nullptr;
   SaveFileChooser m_chooseFile;
   // What the list and the chart show, and whether those are days or months.
-  DayTable m_shown;
-  ReportView m_shownView = ReportView::Days;
+  store::DayTable m_shown;
+  store::ReportView m_shownView = store::ReportView::Days;
 
-  void ShowRows(DayTable rows, ReportView view);
+  void ShowRows(store::DayTable rows, store::ReportView view);
 };
+
+}  // namespace flowtally

@@ -4,6 +4,10 @@
 
 #include "store/ByteFormat.h"
 
+namespace flowtally {
+
+using namespace flowtally::store;
+
 void StatsDlgRows::SetRows(DayTable rows) {
   beginResetModel();
   m_rows = std::move(rows);
@@ -35,3 +39,5 @@ QVariant StatsDlgRows::headerData(int section, Qt::Orientation orientation, int 
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   return QString(kStatsDlgColumns[section].heading);
 }
+
+}  // namespace flowtally

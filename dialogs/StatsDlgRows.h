@@ -4,6 +4,8 @@
 
 #include "store/DayTraffic.h"
 
+namespace flowtally {
+
 // The rows of the Statistics list: "Date", "Downloaded" and "Uploaded" of
 // each record. The records are copied when the rows are set, so that the
 // list changes only when it is rebuilt, as a list holding its own texts
@@ -15,7 +17,7 @@ class StatsDlgRows : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetRows(DayTable rows);
+  void SetRows(store::DayTable rows);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,7 +25,7 @@ class StatsDlgRows : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  DayTable m_rows;
+  store::DayTable m_rows;
 };
 
 struct StatsDlgColumn {
@@ -31,3 +33,5 @@ struct StatsDlgColumn {
   int width;  // px
 };
 inline constexpr StatsDlgColumn kStatsDlgColumns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};
+
+}  // namespace flowtally

@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
+namespace flowtally {
+
+using namespace flowtally::store;
+
 namespace {
 
 // The meter's colours.
@@ -123,3 +127,5 @@ void TrafficChart::SetHovered(int row) {
   update();
   emit HoveredRowChanged(row);
 }
+
+}  // namespace flowtally

@@ -6,6 +6,8 @@
 
 #include "store/DayTraffic.h"
 
+namespace flowtally {
+
 // The chart's pixel rules. Each row (a day or a month) has a slot of
 // kChartSlotWidth columns: a gap column, kChartBarWidth columns of bars, a gap
 // column. The slots stand side by side in table order with the last row at
@@ -24,7 +26,7 @@ int ChartBarPixels(double value, double scale, int room);
 
 // The whole chart of `rows` in an image of `size`; the slot of row `hovered`
 // (-1: none) stands on a darker background.
-QImage DrawTrafficChart(const DayTable& rows, QSize size, int hovered);
+QImage DrawTrafficChart(const store::DayTable& rows, QSize size, int hovered);
 
 // The chart as a widget, as wide as its slots need (at least as wide as it is
 // shown); it tells which row the pointer is over.
@@ -34,8 +36,8 @@ class TrafficChart : public QWidget {
  public:
   explicit TrafficChart(QWidget* parent = nullptr);
 
-  void SetRows(DayTable rows);
-  const DayTable& Rows() const { return m_rows; }
+  void SetRows(store::DayTable rows);
+  const store::DayTable& Rows() const { return m_rows; }
   // The row whose slot holds column `x`, -1 for none.
   int RowAt(int x) const;
 
@@ -50,6 +52,8 @@ class TrafficChart : public QWidget {
  private:
   void SetHovered(int row);
 
-  DayTable m_rows;
+  store::DayTable m_rows;
   int m_hovered = -1;
 };
+
+}  // namespace flowtally

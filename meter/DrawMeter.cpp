@@ -12,6 +12,8 @@
 
 #include "meter/FormatRate.h"
 
+namespace flowtally::meter {
+
 namespace {
 
 constexpr int kTextCellHeight = 14;
@@ -156,3 +158,5 @@ void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize)
   QPainter painter(&target);
   painter.drawImage(0, 0, image);
 }
+
+}  // namespace flowtally::meter

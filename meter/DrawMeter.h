@@ -7,6 +7,8 @@
 
 class QPaintDevice;
 
+namespace flowtally::meter {
+
 // Draws the whole meter for a meter control of `controlSize` (W x H) onto
 // `target` at (0, 0): the background, the centre line on row H / 2, the
 // download bars above it and the upload bars below it (newest sample in column
@@ -21,3 +23,5 @@ void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize)
 // 14 px; Liberation Sans gets 12 px and a 14 px cell. Measured at first use,
 // which needs a QGuiApplication.
 const QFont& RateFont();
+
+}  // namespace flowtally::meter

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+namespace flowtally::meter {
+
 namespace {
 
 // `value` with `decimals` digits after the point, rounded half away from zero.
@@ -36,3 +38,5 @@ std::string FormatRate(const char* prefix, float bytesPerSecond) {
   if (bits < 1048576.0) return text + FixedPoint(bits / 1024.0, 2) + " Kb/s";
   return text + FixedPoint(bits / 1048576.0, 2) + " Mb/s";
 }
+
+}  // namespace flowtally::meter

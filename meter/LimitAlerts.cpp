@@ -2,6 +2,10 @@
 
 #include "store/ByteFormat.h"
 
+namespace flowtally::meter {
+
+using namespace flowtally::store;
+
 namespace {
 
 // "9.00 Gbytes of 10.00 Gbytes since 2024-03-15."
@@ -49,3 +53,5 @@ std::optional<LimitAlert> LimitAlerts::Check(const BillingPeriod& period, double
   m_announced = level;
   return AlertFor(level, period, total, limitBytes, warnPercent);
 }
+
+}  // namespace flowtally::meter

@@ -6,6 +6,8 @@
 
 #include "store/BillingPeriod.h"
 
+namespace flowtally::meter {
+
 enum class LimitLevel { None, Warning, Reached };
 
 // What a desktop notification says about the data limit.
@@ -24,11 +26,11 @@ struct LimitAlert {
 class LimitAlerts {
  public:
   // The alert due for `total` bytes in `period`; none without a limit (0).
-  std::optional<LimitAlert> Check(const BillingPeriod& period, double total, uint64_t limitBytes,
+  std::optional<LimitAlert> Check(const store::BillingPeriod& period, double total, uint64_t limitBytes,
                                   int warnPercent);
 
  private:
-  BillingPeriod m_period;
+  store::BillingPeriod m_period;
   uint64_t m_limitBytes = 0;
   int m_warnPercent = 0;
   LimitLevel m_announced = LimitLevel::None;
@@ -37,3 +39,5 @@ class LimitAlerts {
 // The level `total` has reached: at least warnPercent % of the limit is a
 // warning, at least the limit itself is reached.
 LimitLevel LevelOf(double total, uint64_t limitBytes, int warnPercent);
+
+}  // namespace flowtally::meter

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+namespace flowtally::meter {
+
 // Length of each rate history; every index into a history derives from it.
 inline constexpr int g_historyLength = 1000;
 
@@ -30,3 +32,5 @@ struct MeterState {
   double m_unsavedUpload = 0;
   int32_t m_visibleSamples = 0;  // meter control width - 2; may leave 1..N
 };
+
+}  // namespace flowtally::meter

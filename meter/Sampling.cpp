@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+namespace flowtally::meter {
+
 int g_saveCountdown = kTicksPerSave;
 
 namespace {
@@ -27,8 +29,10 @@ float RescanFrom(const History& history, int firstVisible) {
   return scale;
 }
 
-// Steps 2 to 5 of one direction's scale update: departing sample, shift,
-// append, newest sample.
+// One direction's history and scale take a new sample: when the sample about
+// to leave the visible part held the scale, the scale is found again among
+// the others; the history moves one place left, the sample goes in last, and
+// it raises the scale when it is higher.
 void ShiftIn(History& history, float& scale, float sample, int firstVisible) {
   if (history[firstVisible] == scale) scale = RescanFrom(history, firstVisible);
   std::memmove(history.data(), history.data() + 1, (g_historyLength - 1) * sizeof(float));
@@ -94,3 +98,5 @@ bool CountDownToSave(int& countdown) {
   countdown = kTicksPerSave;
   return true;
 }
+
+}  // namespace flowtally::meter

@@ -2,6 +2,8 @@
 
 #include "meter/MeterState.h"
 
+namespace flowtally::meter {
+
 // Ticks left until the next fold of the unsaved totals into the daily log.
 extern int g_saveCountdown;
 inline constexpr int kTicksPerSave = 10;
@@ -31,3 +33,5 @@ void TakePendingIntoUnsaved(MeterState& state);
 
 // Counts one tick down; true (and reloaded) when the fold is due.
 bool CountDownToSave(int& countdown);
+
+}  // namespace flowtally::meter

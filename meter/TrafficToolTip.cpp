@@ -3,6 +3,10 @@
 #include "meter/FormatRate.h"
 #include "store/ByteFormat.h"
 
+namespace flowtally::meter {
+
+using namespace flowtally::store;
+
 std::string TrafficLines(const TrafficSummary& traffic) {
   return FormatRate("Download: ", traffic.downloadRate) + "\n" + FormatRate("Upload: ", traffic.uploadRate) +
          "\nToday: " + FormatBytes(traffic.todayDownloaded) + " down, " + FormatBytes(traffic.todayUploaded) +
@@ -14,3 +18,5 @@ std::string PeriodLine(const TrafficSummary& traffic) {
   return "This month: " + FormatBytes(traffic.periodTotal) + " of " +
          FormatBytes(static_cast<double>(traffic.limitBytes));
 }
+
+}  // namespace flowtally::meter

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace flowtally::meter {
+
 // What the tray icon's tooltip tells of the traffic, renewed each tick.
 struct TrafficSummary {
   float downloadRate = 0;  // bytes per second: the newest samples
@@ -19,3 +21,5 @@ std::string TrafficLines(const TrafficSummary& traffic);
 
 // "This month: 9.00 Gbytes of 10.00 Gbytes"; empty without a limit.
 std::string PeriodLine(const TrafficSummary& traffic);
+
+}  // namespace flowtally::meter

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
+namespace flowtally::meter {
+
 namespace {
 
 // Why nothing is counted, in the words of the capture's set-up: the socket
@@ -36,3 +38,5 @@ std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<Tr
   }
   return tip;
 }
+
+}  // namespace flowtally::meter

@@ -6,6 +6,8 @@
 
 #include "meter/TrafficToolTip.h"
 
+namespace flowtally::meter {
+
 // The tray icon's tooltip: "Flowtally"; while the capture could not be set
 // up, a second line saying that nothing is being counted and why
 // (`setupError`, its errno; 0: counting); and once the kernel has dropped
@@ -15,3 +17,5 @@
 // not-counting line, and with a data limit this month's total at the end.
 std::string TrayToolTip(uint64_t dropped, int setupError,
                         const std::optional<TrafficSummary>& traffic = std::nullopt);
+
+}  // namespace flowtally::meter

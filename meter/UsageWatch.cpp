@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace flowtally::meter {
+
+using namespace flowtally::store;
+
 UsageWatch::UsageWatch(const Clock& clock, std::function<void(const LimitAlert&)> announce)
     : m_clock(clock), m_announce(std::move(announce)) {}
 
@@ -50,3 +54,5 @@ TrafficSummary UsageWatch::Tick(const MeterState& state, const DayTable& table) 
   }
   return summary;
 }
+
+}  // namespace flowtally::meter

@@ -12,6 +12,8 @@
 #include "store/DayTraffic.h"
 #include "store/UserSettings.h"
 
+namespace flowtally::meter {
+
 // The traffic as the tray tells it while the meter runs: the rates, today's
 // totals and this billing period's, and the data limit's alerts. The table's
 // part of today's and the period's totals is read again only when the table
@@ -19,30 +21,32 @@
 // as for twenty years'.
 class UsageWatch {
  public:
-  UsageWatch(const Clock& clock, std::function<void(const LimitAlert&)> announce);
+  UsageWatch(const store::Clock& clock, std::function<void(const LimitAlert&)> announce);
 
-  void SetSettings(const UserSettings& settings);
-  const UserSettings& Settings() const { return m_settings; }
+  void SetSettings(const store::UserSettings& settings);
+  const store::UserSettings& Settings() const { return m_settings; }
 
   // After TakeSample: the tooltip's figures, the unsaved totals included.
   // Announces an alert when the period's total has just passed a level.
-  TrafficSummary Tick(const MeterState& state, const DayTable& table);
+  TrafficSummary Tick(const MeterState& state, const store::DayTable& table);
 
   // The table has changed (a fold, a load): read its totals again.
   void TableChanged() { m_stale = true; }
 
  private:
-  void ReadTable(const DayTable& table, const std::optional<LocalDate>& today, const std::string& todayText);
+  void ReadTable(const store::DayTable& table, const std::optional<store::LocalDate>& today, const std::string& todayText);
 
-  const Clock& m_clock;
+  const store::Clock& m_clock;
   std::function<void(const LimitAlert&)> m_announce;
-  UserSettings m_settings;
+  store::UserSettings m_settings;
   LimitAlerts m_alerts;
 
   bool m_stale = true;
   std::string m_date;  // of the figures below
   double m_todayDownloaded = 0;
   double m_todayUploaded = 0;
-  std::optional<BillingPeriod> m_period;  // none while the local date is unknown
+  std::optional<store::BillingPeriod> m_period;  // none while the local date is unknown
   double m_periodTotal = 0;
 };
+
+}  // namespace flowtally::meter

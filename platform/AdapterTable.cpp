@@ -1,7 +1,6 @@
 #include "platform/AdapterTable.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
 
@@ -9,23 +8,21 @@
 #include <array>
 #include <string_view>
 
+#include "capture/InterfaceAddresses.h"
+#include "store/Diagnostic.h"
+
+namespace flowtally::platform {
+
+using namespace flowtally::store;
+using namespace flowtally::capture;
+
 namespace {
 
-// An address added with a label ("eth0:1") is reported under the label;
-// interface names never hold a colon, so the part before it names the owner.
-bool BelongsTo(std::string_view addressName, std::string_view interfaceName) {
-  return addressName.substr(0, addressName.find(':')) == interfaceName;
-}
-
-std::string FirstIpv4Address(const ifaddrs* list, std::string_view interfaceName) {
-  for (const ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-    if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-    if (!BelongsTo(entry->ifa_name, interfaceName)) continue;
+std::string FirstIpv4Address(const std::vector<HeldAddress>& addresses, std::string_view interfaceName) {
+  for (const HeldAddress& held : addresses) {
+    if (held.family != AF_INET || held.interfaceName != interfaceName) continue;
     std::array<char, INET_ADDRSTRLEN> text{};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
-    if (inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size()) != nullptr) {
-      return text.data();
-    }
+    if (inet_ntop(AF_INET, &held.ipv4, text.data(), text.size()) != nullptr) return text.data();
   }
   return "0.0.0.0";
 }
@@ -52,12 +49,14 @@ class SystemAdapterTable : public AdapterTable {
  public:
   std::vector<Adapter> Adapters() const override {
     std::vector<Adapter> adapters;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return adapters;
-    for (const IndexedName& interface : InterfacesByIndex()) {
-      adapters.push_back({interface.name, FirstIpv4Address(list, interface.name)});
+    const HeldAddresses listed = ListInterfaceAddresses();
+    if (listed.error != 0) {
+      WarnFailure("cannot list the network interfaces", listed.error);
+      return adapters;
     }
-    freeifaddrs(list);
+    for (const IndexedName& interface : InterfacesByIndex()) {
+      adapters.push_back({interface.name, FirstIpv4Address(listed.addresses, interface.name)});
+    }
     return adapters;
   }
 };
@@ -67,3 +66,5 @@ class SystemAdapterTable : public AdapterTable {
 std::unique_ptr<AdapterTable> MakeSystemAdapterTable() {
   return std::make_unique<SystemAdapterTable>();
 }
+
+}  // namespace flowtally::platform

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace flowtally::platform {
+
 // One network interface as the Options dialog lists it.
 struct Adapter {
   std::string description;  // the interface name
@@ -21,3 +23,5 @@ class AdapterTable {
 
 // if_nameindex + getifaddrs.
 std::unique_ptr<AdapterTable> MakeSystemAdapterTable();
+
+}  // namespace flowtally::platform

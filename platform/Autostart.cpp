@@ -6,6 +6,11 @@
 
 #include "store/AtomicFile.h"
 #include "store/DataFolder.h"
+#include "store/Diagnostic.h"
+
+namespace flowtally::platform {
+
+using namespace flowtally::store;
 
 namespace {
 
@@ -76,8 +81,9 @@ class XdgAutostartStore : public AutostartStore {
   void Disable() override {
     const std::filesystem::path entry = AutostartEntryPath();
     if (entry.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove(entry, ignored);
+    std::error_code error;
+    std::filesystem::remove(entry, error);
+    if (error) WarnFailure("cannot remove the autostart entry " + entry.string(), error.value());
   }
 };
 
@@ -122,3 +128,5 @@ std::string AutostartEntry(const std::string& executable) {
   return "[Desktop Entry]\nType=Application\nName=Flowtally\nExec=" + DesktopEntryExec(executable) +
          "\n";
 }
+
+}  // namespace flowtally::platform

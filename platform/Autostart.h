@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace flowtally::platform {
+
 // Whether the program starts when the user logs in.
 class AutostartStore {
  public:
@@ -14,7 +16,8 @@ class AutostartStore {
   // Writes the entry that starts the running executable; returns the
   // failure (an errno value, or that no home folder is known), if any.
   virtual std::error_code Enable() = 0;
-  // Removes the entry. A missing entry or a failed removal is not reported.
+  // Removes the entry. A missing entry is no failure; a failed removal is
+  // said on standard error only.
   virtual void Disable() = 0;
 };
 
@@ -40,3 +43,5 @@ std::string DesktopEntryExec(const std::string& executable);
 
 // The whole autostart entry for `executable`.
 std::string AutostartEntry(const std::string& executable);
+
+}  // namespace flowtally::platform

@@ -3,10 +3,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 
+#include <cerrno>
+
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+
+#include "platform/Logging.h"
+
+namespace flowtally::platform {
+
+using namespace flowtally::capture;
 
 namespace {
 
@@ -24,9 +32,19 @@ DataFolderOwner::DataFolderOwner(std::filesystem::path folder, QObject* parent)
     : QObject(parent), m_folder(std::move(folder)) {}
 
 bool DataFolderOwner::Claim() {
-  UniqueFd lock(open((m_folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
-  if (!lock.Valid()) return false;
-  if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return false;
+  const std::filesystem::path lockFile = m_folder / kLockFileName;
+  UniqueFd lock(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (!lock.Valid()) {
+    qCWarning(lcPlatform).noquote() << "cannot open" << lockFile.c_str() << "to own the data folder:" << ErrorText(errno);
+    return false;
+  }
+  if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+    // Held: another meter owns the folder, which is no failure.
+    if (errno != EWOULDBLOCK) {
+      qCWarning(lcPlatform).noquote() << "cannot lock" << lockFile.c_str() << ":" << ErrorText(errno);
+    }
+    return false;
+  }
   m_lock = std::move(lock);
   return true;
 }
@@ -39,7 +57,11 @@ void DataFolderOwner::TakeRequests() {
   QLocalServer::removeServer(path);
   // Without the socket (a path too long for one) the folder stays owned; a
   // second start then ends without bringing the meter forward.
-  if (!m_server->listen(path)) return;
+  if (!m_server->listen(path)) {
+    qCWarning(lcPlatform).noquote() << "cannot take requests to come forward at" << path << ":"
+                                    << m_server->errorString();
+    return;
+  }
   connect(m_server, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* peer = m_server->nextPendingConnection()) {
       peer->disconnectFromServer();
@@ -61,5 +83,8 @@ bool DataFolderOwner::AskOwnerToComeForward() const {
     }
     QThread::msleep(kConnectAttemptMs);
   } while (!deadline.hasExpired());
+  qCWarning(lcPlatform).noquote() << "the meter that owns" << m_folder.c_str() << "does not answer at" << path;
   return false;
 }
+
+}  // namespace flowtally::platform

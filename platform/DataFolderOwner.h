@@ -7,6 +7,8 @@
 
 class QLocalServer;
 
+namespace flowtally::platform {
+
 // One meter per data folder: the process that holds the lock on the folder's
 // "flowtally.lock" owns the folder, and listens on its "flowtally.socket" for
 // a second start's request to bring the meter forward. The lock goes with
@@ -33,6 +35,8 @@ class DataFolderOwner : public QObject {
 
  private:
   std::filesystem::path m_folder;
-  UniqueFd m_lock;
+  capture::UniqueFd m_lock;
   QLocalServer* m_server = nullptr;
 };
+
+}  // namespace flowtally::platform

@@ -3,13 +3,14 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QLoggingCategory>
 #include <QStringList>
 #include <QVariantMap>
 
-namespace {
+#include "platform/Logging.h"
 
-Q_LOGGING_CATEGORY(lcNotify, "flowtally.notify")
+namespace flowtally::platform {
+
+namespace {
 
 // A service that is being started on demand may take a while; beyond this
 // the message is shown the other way.
@@ -40,3 +41,5 @@ void DesktopNotifier::Notify(const QString& summary, const QString& body) {
     m_fallback(summary, body);
   });
 }
+
+}  // namespace flowtally::platform

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+namespace flowtally::platform {
+
 // Desktop notifications through the freedesktop Notifications service on the
 // session bus. Where no service answers (no bus, nothing owns the name, an
 // error reply), the message goes to `fallback` instead, which the meter
@@ -27,3 +29,5 @@ class DesktopNotifier : public QObject {
 inline constexpr const char* kNotificationsService = "org.freedesktop.Notifications";
 inline constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
 inline constexpr const char* kNotificationsInterface = "org.freedesktop.Notifications";
+
+}  // namespace flowtally::platform

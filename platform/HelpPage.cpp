@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+namespace flowtally::platform {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -29,3 +31,5 @@ std::string HelpPageUrl() {
   const fs::path page = FindHelpPage(QCoreApplication::applicationDirPath().toStdString());
   return QUrl::fromLocalFile(QString::fromStdString(page.string())).toString().toStdString();
 }
+
+}  // namespace flowtally::platform

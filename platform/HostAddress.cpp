@@ -1,7 +1,6 @@
 #include "platform/HostAddress.h"
 
 #include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -10,6 +9,14 @@
 
 #include <algorithm>
 #include <array>
+
+#include "capture/InterfaceAddresses.h"
+#include "store/Diagnostic.h"
+
+namespace flowtally::platform {
+
+using namespace flowtally::store;
+using namespace flowtally::capture;
 
 namespace {
 
@@ -31,15 +38,14 @@ class SystemHostLookup : public HostAddressLookup {
 
   std::vector<InterfaceAddress> InterfaceAddresses() const override {
     std::vector<InterfaceAddress> found;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) return found;
-    for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
-      if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET) continue;
-      found.push_back({entry->ifa_name,
-                       reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr,
-                       (entry->ifa_flags & IFF_UP) != 0, (entry->ifa_flags & IFF_LOOPBACK) != 0});
+    const HeldAddresses listed = ListInterfaceAddresses();
+    if (listed.error != 0) {
+      WarnFailure("cannot list the interface addresses", listed.error);
+      return found;
     }
-    freeifaddrs(list);
+    for (const HeldAddress& held : listed.addresses) {
+      if (held.family == AF_INET) found.push_back({held.interfaceName, held.ipv4, held.up, held.loopback});
+    }
     return found;
   }
 };
@@ -68,3 +74,5 @@ uint32_t ChooseDefaultAddress(const HostAddressLookup& lookup) {
   if (resolved) return *resolved;
   return htonl(INADDR_LOOPBACK);
 }
+
+}  // namespace flowtally::platform

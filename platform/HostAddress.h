@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace flowtally::platform {
+
 struct InterfaceAddress {
   std::string name;
   uint32_t address = 0;  // network byte order
@@ -31,3 +33,5 @@ std::unique_ptr<HostAddressLookup> MakeSystemHostLookup();
 // interface that is up and not loopback; else the resolved address; else
 // 127.0.0.1.
 uint32_t ChooseDefaultAddress(const HostAddressLookup& lookup);
+
+}  // namespace flowtally::platform

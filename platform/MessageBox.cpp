@@ -7,6 +7,8 @@
 #include <map>
 #include <utility>
 
+namespace flowtally::platform {
+
 namespace {
 
 MessageBoxHandler& Handler() {
@@ -58,3 +60,5 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 std::string ApplicationName() {
   return QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
 }
+
+}  // namespace flowtally::platform

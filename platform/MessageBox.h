@@ -3,6 +3,8 @@
 #include <functional>
 #include <string>
 
+namespace flowtally::platform {
+
 enum class BoxIcon { None, Error, Information, Exclamation };
 
 // Shows a message box with an OK button and returns at once: no nested event
@@ -22,3 +24,5 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The program's name as message box captions show it: the executable's file name.
 std::string ApplicationName();
+
+}  // namespace flowtally::platform

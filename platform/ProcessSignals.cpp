@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+namespace flowtally::platform {
+
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
@@ -55,3 +57,5 @@ void ProcessSignals::Dispatch() {
     }
   }
 }
+
+}  // namespace flowtally::platform

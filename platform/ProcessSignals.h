@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QSocketNotifier>
 
+namespace flowtally::platform {
+
 // Turns the process signals the meter answers into Qt signals on the
 // user-interface thread. The handler only writes the signal's number into a
 // pipe; everything else happens in the event loop.
@@ -21,3 +23,5 @@ class ProcessSignals : public QObject {
   void Dispatch();
   QSocketNotifier* m_notifier = nullptr;
 };
+
+}  // namespace flowtally::platform

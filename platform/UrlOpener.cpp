@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace flowtally::platform {
+
 namespace {
 
 // Codes of the open-error table the link control reports.
@@ -87,3 +89,5 @@ class DesktopUrlOpener : public UrlOpener {
 }  // namespace
 
 std::unique_ptr<UrlOpener> MakeDesktopUrlOpener() { return std::make_unique<DesktopUrlOpener>(); }
+
+}  // namespace flowtally::platform

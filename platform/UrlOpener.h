@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+namespace flowtally::platform {
+
 // Opens a web address or a local file in the user's default program.
 class UrlOpener {
  public:
@@ -20,3 +22,5 @@ class UrlOpener {
 
 // xdg-open / the desktop's URL handler.
 std::unique_ptr<UrlOpener> MakeDesktopUrlOpener();
+
+}  // namespace flowtally::platform

@@ -7,6 +7,8 @@
 #include "store/MonthTotals.h"
 #include "store/ReadFile.h"
 
+namespace flowtally::store {
+
 std::optional<ReportView> ParseReportView(std::string_view word) {
   if (word == "days") return ReportView::Days;
   if (word == "months") return ReportView::Months;
@@ -61,3 +63,5 @@ int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportForm
   }
   return 0;
 }
+
+}  // namespace flowtally::store

@@ -9,6 +9,8 @@
 
 #include "store/DayTraffic.h"
 
+namespace flowtally::store {
+
 // The daily account for scripts and spreadsheets.
 enum class ReportView { Days, Months };
 enum class ReportFormat { Text, Csv, Json };
@@ -44,3 +46,5 @@ std::error_code ExportCsv(const std::filesystem::path& file, const DayTable& row
 // `error` and returns 1. Reads the log only: creates and writes nothing.
 int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format, std::ostream& out,
                 std::ostream& error);
+
+}  // namespace flowtally::store

@@ -11,6 +11,8 @@
 
 #include "store/FollowLinks.h"
 
+namespace flowtally::store {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -157,3 +159,5 @@ void RemoveStaleTemporaries(const fs::path& file) {
     if (Before(status.st_mtim, kProgramStart)) ::unlink(entry->path().c_str());
   }
 }
+
+}  // namespace flowtally::store

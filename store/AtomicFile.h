@@ -4,6 +4,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace flowtally::store {
+
 // Replaces the file's contents with `bytes` through a temporary file in the
 // same folder, flushed, synced and renamed over the old one: a failed or
 // interrupted save leaves the old file whole. Returns the failure, if any.
@@ -22,3 +24,5 @@ std::error_code ReplaceFileContents(const std::filesystem::path& file, std::stri
 // behind: the temporary files of its name beside it (beside the target of a
 // link). Those of a save still running elsewhere are newer and stay.
 void RemoveStaleTemporaries(const std::filesystem::path& file);
+
+}  // namespace flowtally::store

@@ -4,6 +4,8 @@
 
 #include "store/DateText.h"
 
+namespace flowtally::store {
+
 namespace {
 
 LocalDate MonthsLater(int year, int month, int day, int months) {
@@ -29,3 +31,5 @@ double PeriodTotal(const DayTable& table, const BillingPeriod& period) {
   }
   return total;
 }
+
+}  // namespace flowtally::store

@@ -3,6 +3,8 @@
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
 
+namespace flowtally::store {
+
 // A billing month: from its start day up to the next period's start, which
 // it does not include.
 struct BillingPeriod {
@@ -20,3 +22,5 @@ BillingPeriod PeriodOf(const LocalDate& today, int monthStartDay);
 // The bytes downloaded and uploaded on the table's days inside the period. A
 // record whose date has no readable year, month and day belongs to no period.
 double PeriodTotal(const DayTable& table, const BillingPeriod& period);
+
+}  // namespace flowtally::store

@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+namespace flowtally::store {
+
 namespace {
 
 // to_chars rounds the exact binary value as printf does in the C locale, but
@@ -34,3 +36,5 @@ std::string FormatExactBytes(double value) {
       std::to_chars(digits.data(), digits.data() + digits.size(), value, std::chars_format::fixed);
   return std::string(digits.data(), error == std::errc() ? end : digits.data());
 }
+
+}  // namespace flowtally::store

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace flowtally::store {
+
 // A byte count as the statistics show it: "%0.0f bytes" below 1024, then
 // "%.2f Kbytes", "%.2f Mbytes" and "%.2f Gbytes" of the count divided by
 // 1024, 1048576 and 1073741824. A unit changes only when the count reaches the
@@ -14,3 +16,5 @@ std::string FormatBytes(double value);
 // count ("1234570"), the shortest exact decimal of anything else, never in
 // exponent form, "." as the decimal point whatever the locale.
 std::string FormatExactBytes(double value);
+
+}  // namespace flowtally::store

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
+namespace flowtally::store {
+
 std::optional<LocalDate> SystemClock::Today() const {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -17,3 +19,5 @@ std::string FormatDate(const LocalDate& date) {
 }
 
 std::string FormatToday(const Clock& clock) { return FormatDate(clock.Today().value_or(LocalDate{})); }
+
+}  // namespace flowtally::store

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace flowtally::store {
+
 struct LocalDate {
   int year = 0;
   int month = 0;  // 1..12
@@ -29,3 +31,5 @@ class SystemClock : public Clock {
 std::string FormatDate(const LocalDate& date);
 // FormatDate of today's date; "0-00-00" when there is none.
 std::string FormatToday(const Clock& clock);
+
+}  // namespace flowtally::store

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "store/Diagnostic.h"
+
+namespace flowtally::store {
+
 namespace {
 
 // The variable's text when it is set and not empty.
@@ -39,6 +43,11 @@ std::filesystem::path GetDataFolder() {
 }
 
 void CreateDataFolder(const std::filesystem::path& folder) {
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  // Every save makes sure of the folder: a folder that cannot be made is said once.
+  static RepeatingFailure failure("cannot create the data folder");
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  failure.Report(error.value(), folder.string());
 }
+
+}  // namespace flowtally::store

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+namespace flowtally::store {
+
 // $APPDATA/Flowtally when APPDATA is set, else $XDG_DATA_HOME/Flowtally, else
 // ~/.local/share/Flowtally. Does not create it.
 std::filesystem::path GetDataFolder();
@@ -10,9 +12,11 @@ std::filesystem::path GetDataFolder();
 // password database; empty when there is none.
 std::filesystem::path HomeFolder();
 
-// Creates the folder and its parents when missing. Failure is left to the
-// file operations that follow.
+// Creates the folder and its parents when missing. A failure is said on
+// standard error and otherwise left to the file operations that follow.
 void CreateDataFolder(const std::filesystem::path& folder);
 
 inline constexpr const char* kSettingsFileName = "conf01.dat";
 inline constexpr const char* kDayLogFileName = "stats.dat";
+
+}  // namespace flowtally::store

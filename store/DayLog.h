@@ -8,6 +8,8 @@
 
 #include "store/DayTraffic.h"
 
+namespace flowtally::store {
+
 // %.6g in the C locale with a signed three-digit exponent: 1e+006, 1.23457e+006.
 std::string FormatLogNumber(double value);
 
@@ -39,3 +41,5 @@ std::size_t FoldIntoRecord(DayTable& table, std::size_t index, const std::string
 // Adds the totals to the first record of `today`, or appends a new one.
 // Returns the index of the record.
 std::size_t FoldIntoTable(DayTable& table, const std::string& today, double downloaded, double uploaded);
+
+}  // namespace flowtally::store

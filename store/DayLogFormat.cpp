@@ -7,6 +7,8 @@
 
 #include "store/DayLog.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // Room for any number of the log: "-1.79769e+308" and its like.
@@ -92,3 +94,5 @@ std::string SerializeDayTable(const DayTable& table) {
   AppendDayLines(table, 0, text);
   return text;
 }
+
+}  // namespace flowtally::store

@@ -1,60 +1,37 @@
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <optional>
 
+#include "store/CNumber.h"
 #include "store/DayLog.h"
 #include "store/ReadFile.h"
+
+namespace flowtally::store {
 
 namespace {
 
 // What an editor may put before the first date.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// White space as the C locale classifies it.
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-void SkipSpace(std::string_view& text) {
-  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-}
-
-std::string_view ReadWord(std::string_view& text) {
-  std::size_t length = 0;
-  while (length < text.size() && !IsSpace(text[length])) ++length;
-  const std::string_view word = text.substr(0, length);
-  text.remove_prefix(length);
-  return word;
-}
-
-// A number as "%f" scans it, after optional white space: an optional sign,
-// digits with an optional fraction and an exponent of any width. from_chars
-// reads it without regard to the global locale's decimal point. "nan" and
-// "inf" are bad numbers: no byte count is either, and a total that held one
-// would swallow every fold into that day.
-std::optional<double> ReadNumber(std::string_view& text) {
-  SkipSpace(text);
-  std::size_t signLength = 0;
-  if (!text.empty() && text.front() == '+') signLength = 1;
-  const std::string_view rest = text.substr(signLength);
-  if (signLength && !rest.empty() && rest.front() == '-') return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-  if (error != std::errc() || !std::isfinite(value)) return std::nullopt;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+// A byte count: "nan" and "inf" are bad numbers, since no byte count is
+// either and a total that held one would swallow every fold into that day.
+std::optional<double> ReadByteCount(std::string_view& text) {
+  const std::optional<double> value = ScanCDouble(text);
+  if (!value || !std::isfinite(*value)) return std::nullopt;
   return value;
 }
 
 // "date downloaded uploaded"; empty for a line without a date. Numbers that
 // are missing or bad are 0, and reading stops at the first bad one.
 std::optional<DayTraffic> ParseLine(std::string_view line) {
-  for (SkipSpace(line); line.starts_with(kByteOrderMark); SkipSpace(line)) line.remove_prefix(kByteOrderMark.size());
+  for (SkipCSpace(line); line.starts_with(kByteOrderMark); SkipCSpace(line)) line.remove_prefix(kByteOrderMark.size());
   if (line.empty()) return std::nullopt;
   DayTraffic day;
-  day.date = ReadWord(line).substr(0, kMaxDateLength);
-  if (const std::optional<double> downloaded = ReadNumber(line)) {
+  day.date = TakeCWord(line).substr(0, kMaxDateLength);
+  if (const std::optional<double> downloaded = ReadByteCount(line)) {
     day.downloaded = *downloaded;
-    day.uploaded = ReadNumber(line).value_or(0);
+    day.uploaded = ReadByteCount(line).value_or(0);
   }
   return day;
 }
@@ -123,3 +100,5 @@ std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table)
   }
   return {};
 }
+
+}  // namespace flowtally::store

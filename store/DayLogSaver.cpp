@@ -10,6 +10,8 @@
 #include "store/DayLog.h"
 #include "store/ReadFile.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // The one line a log left unread leaves, since the box that follows cannot say why.
@@ -179,3 +181,5 @@ void DayLogSaver::StartWrite() {
   m_writingChanges = m_changes;
   m_write = RunBeside([this] { return Write(); });
 }
+
+}  // namespace flowtally::store

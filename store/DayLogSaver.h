@@ -11,6 +11,8 @@
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
 
+namespace flowtally::store {
+
 // Keeps the daily log on disk in step with the table. Folds run on the
 // user-interface thread and change the table there; the writing and syncing
 // of the file run on a thread of their own, and the result of a write comes
@@ -98,3 +100,5 @@ class DayLogSaver {
   std::string m_today;
   std::size_t m_todayIndex = 0;
 };
+
+}  // namespace flowtally::store

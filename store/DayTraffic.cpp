@@ -1,3 +1,7 @@
 #include "store/DayTraffic.h"
 
+namespace flowtally::store {
+
 DayTable g_dayTable;
+
+}  // namespace flowtally::store

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace flowtally::store {
+
 inline constexpr std::size_t kMaxDateLength = 51;
 
 // One calendar day's totals in bytes. Doubles hold whole byte counts exactly.
@@ -18,3 +20,5 @@ struct DayTraffic {
 using DayTable = std::vector<DayTraffic>;
 
 extern DayTable g_dayTable;
+
+}  // namespace flowtally::store

@@ -2,6 +2,8 @@
 
 #include "store/DayLog.h"
 
+namespace flowtally::store {
+
 std::size_t FirstRecordOf(const DayTable& table, const std::string& date) {
   const auto first = std::find_if(table.begin(), table.end(), [&](const DayTraffic& day) { return day.date == date; });
   return static_cast<std::size_t>(first - table.begin());
@@ -21,3 +23,5 @@ std::size_t FoldIntoRecord(DayTable& table, std::size_t index, const std::string
 std::size_t FoldIntoTable(DayTable& table, const std::string& today, double downloaded, double uploaded) {
   return FoldIntoRecord(table, FirstRecordOf(table, today), today, downloaded, uploaded);
 }
+
+}  // namespace flowtally::store

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace flowtally::store {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,3 +47,5 @@ std::error_code FollowLinks(fs::path& file) {
   }
   return Error(ELOOP);
 }
+
+}  // namespace flowtally::store

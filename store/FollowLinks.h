@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace flowtally::store {
+
 // Follows `file` through symbolic links to the path that holds the contents,
 // or would hold them once made. Running as root, a link that root does not
 // own is followed only to what its owner owns (or, when that is missing, into
@@ -12,3 +14,5 @@ std::error_code FollowLinks(std::filesystem::path& file);
 
 // The folder that holds `file`: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);
+
+}  // namespace flowtally::store

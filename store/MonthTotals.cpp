@@ -6,6 +6,8 @@
 
 #include "store/DateText.h"
 
+namespace flowtally::store {
+
 namespace {
 
 constexpr std::array<const char*, 12> kMonthNames = {
@@ -39,3 +41,5 @@ DayTable MonthTotals(const DayTable& days) {
   }
   return months;
 }
+
+}  // namespace flowtally::store

@@ -4,6 +4,8 @@
 
 #include "store/DayTraffic.h"
 
+namespace flowtally::store {
+
 // The month of a "year-month-day" date as "January 2010" ... "December 2010".
 // The date is read like "%d-%d-%d" (leading zeros not needed, the day not
 // used); a month outside 1..12, or a date without a readable year and month,
@@ -15,3 +17,5 @@ std::string MonthLabel(const std::string& date);
 // label, adjacent or not. Days without a readable month share one record with
 // an empty label.
 DayTable MonthTotals(const DayTable& days);
+
+}  // namespace flowtally::store

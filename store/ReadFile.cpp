@@ -9,6 +9,8 @@
 
 #include "store/FollowLinks.h"
 
+namespace flowtally::store {
+
 namespace {
 
 FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::system_category()}}; }
@@ -49,8 +51,9 @@ FileRead ReadOpened(int fd) {
 FileRead ReadDataFile(const std::filesystem::path& file) {
   std::filesystem::path target = file;
   if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
-  // O_NONBLOCK: opening a FIFO waits for a writer without it. O_NOFOLLOW: the
-  // links were followed above, by their rules.
+  // O_NONBLOCK: opening a FIFO waits for a writer without it. O_NOFOLLOW:
+  // FollowLinks has followed the links, refusing those root must not follow;
+  // one put in place since is not followed.
   const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return {};
@@ -60,3 +63,5 @@ FileRead ReadDataFile(const std::filesystem::path& file) {
   ::close(fd);
   return read;
 }
+
+}  // namespace flowtally::store

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+namespace flowtally::store {
+
 // Neither data file is ever this large; a larger one is refused unread.
 inline constexpr std::size_t kMaxDataFileSize = std::size_t{1} << 30;  // 1 GiB
 
@@ -22,3 +24,5 @@ struct FileRead {
 // never waited on: the open does not block. Links are followed as
 // FollowLinks allows.
 FileRead ReadDataFile(const std::filesystem::path& file);
+
+}  // namespace flowtally::store

@@ -1,6 +1,8 @@
 #include "store/AccountReport.h"
 #include "store/ByteFormat.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // A field as RFC 4180 writes it: quoted, with its quotes doubled, when it
@@ -25,3 +27,5 @@ std::string FormatReportCsv(const DayTable& rows, ReportView view) {
   }
   return text;
 }
+
+}  // namespace flowtally::store

@@ -3,6 +3,8 @@
 #include "store/AccountReport.h"
 #include "store/ByteFormat.h"
 
+namespace flowtally::store {
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at the start of `text`; 0 when
@@ -76,3 +78,5 @@ std::string FormatReportJson(const DayTable& rows, ReportView view) {
   }
   return text + "]\n";
 }
+
+}  // namespace flowtally::store

@@ -6,6 +6,8 @@
 #include "store/AccountReport.h"
 #include "store/ByteFormat.h"
 
+namespace flowtally::store {
+
 namespace {
 
 using Line = std::array<std::string, 3>;
@@ -35,3 +37,5 @@ std::string FormatReportText(const DayTable& rows, ReportView view) {
   }
   return text;
 }
+
+}  // namespace flowtally::store

@@ -1,56 +1,25 @@
 #include "store/SettingsFile.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <optional>
 
 #include "store/AtomicFile.h"
+#include "store/CNumber.h"
+#include "store/Diagnostic.h"
 #include "store/ReadFile.h"
 
+namespace flowtally::store {
+
 namespace {
-
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// A signed base-10 integer after optional white space, as strtol scans it;
-// `text` moves past what was read. Empty when there are no digits or the
-// value is beyond 64 bits.
-struct SignedValue {
-  bool negative = false;
-  uint64_t magnitude = 0;
-};
-
-std::optional<SignedValue> ReadInteger(std::string_view& text) {
-  std::size_t at = 0;
-  while (at < text.size() && IsSpace(text[at])) ++at;
-  SignedValue value;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) value.negative = text[at++] == '-';
-  const char* first = text.data() + at;
-  const char* last = text.data() + text.size();
-  const auto [end, error] = std::from_chars(first, last, value.magnitude, 10);
-  if (end == first) return std::nullopt;  // no digits: nothing consumed
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  if (error != std::errc()) return std::nullopt;
-  return value;
-}
 
 // A minus sign is allowed as strtoul allows it, but only -0 stays within
 // 32 bits unsigned: any other negative address fails.
 std::optional<uint32_t> ReadAddressNumber(std::string_view& text) {
-  const std::optional<SignedValue> value = ReadInteger(text);
+  const std::optional<CInteger> value = ScanCInteger(text);
   if (!value || value->magnitude > std::numeric_limits<uint32_t>::max()) return std::nullopt;
   if (value->negative && value->magnitude != 0) return std::nullopt;
   return static_cast<uint32_t>(value->magnitude);
-}
-
-std::optional<int32_t> ReadFlagNumber(std::string_view& text) {
-  const std::optional<SignedValue> value = ReadInteger(text);
-  if (!value) return std::nullopt;
-  const uint64_t limit = value->negative ? uint64_t{1} << 31 : (uint64_t{1} << 31) - 1;
-  if (value->magnitude > limit) return std::nullopt;
-  const int64_t signedValue = value->negative ? -static_cast<int64_t>(value->magnitude)
-                                              : static_cast<int64_t>(value->magnitude);
-  return static_cast<int32_t>(signedValue);
 }
 
 // The file holds the address's four bytes a, b, c, d as the little-endian
@@ -76,12 +45,16 @@ StoredSettings ParseSettings(std::string_view text) {
   const std::optional<uint32_t> address = ReadAddressNumber(text);
   if (!address) return settings;
   settings.address = AddressFromFileNumber(*address);
-  settings.transparentText = ReadFlagNumber(text).value_or(0);
+  settings.transparentText = ScanCInt(text).value_or(0);
   return settings;
 }
 
 StoredSettings ReadSettingsFile(const std::filesystem::path& file) {
-  return ParseSettings(ReadDataFile(file).bytes);
+  const FileRead read = ReadDataFile(file);
+  if (read.outcome == FileRead::Outcome::Unreadable) {
+    WarnFailure("cannot read " + file.string() + ", the settings start from their defaults", read.error.value());
+  }
+  return ParseSettings(read.bytes);
 }
 
 std::string FormatSettings(const StoredSettings& settings) {
@@ -91,3 +64,5 @@ std::string FormatSettings(const StoredSettings& settings) {
 std::error_code WriteSettingsFile(const std::filesystem::path& file, const StoredSettings& settings) {
   return ReplaceFileContents(file, FormatSettings(settings));
 }
+
+}  // namespace flowtally::store

@@ -6,16 +6,20 @@
 #include <string_view>
 #include <system_error>
 
+namespace flowtally::store {
+
 struct StoredSettings {
   uint32_t address = 0;         // network byte order, as the file holds it
   int32_t transparentText = 0;
 };
 
-// Reads "<address> <flag>" by the reader rules: white space skipped, base 10,
-// optional sign, address in 32 bits unsigned, flag in 32 bits signed. A bad
+// Reads "<address> <flag>" as strtoul and strtol read them in the C locale:
+// white space skipped, base 10, an optional sign, the address in 32 bits
+// unsigned (negative only as -0), the flag in 32 bits signed. A bad
 // address leaves both 0; a bad flag leaves the flag 0.
 StoredSettings ParseSettings(std::string_view text);
-// A missing or unreadable file gives both 0.
+// A missing or unreadable file gives both 0; an unreadable one is said on
+// standard error.
 StoredSettings ReadSettingsFile(const std::filesystem::path& file);
 // "<address> <flag>" without a line end.
 std::string FormatSettings(const StoredSettings& settings);
@@ -23,3 +27,5 @@ std::error_code WriteSettingsFile(const std::filesystem::path& file, const Store
 
 inline constexpr const char* kSaveFailureText = "Can't save configuration to a file!";
 inline constexpr const char* kSaveFailureCaption = "Error";
+
+}  // namespace flowtally::store

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+namespace flowtally::store {
+
 namespace {
 
 // A whole decimal number without sign, fill or other text, as the file
@@ -45,3 +47,5 @@ UserSettingsText UserSettingsToText(const UserSettings& settings) {
   return {std::to_string(settings.monthStartDay), std::to_string(settings.monthlyLimitBytes),
           std::to_string(settings.warnPercent), settings.countIpv6 ? "true" : "false"};
 }
+
+}  // namespace flowtally::store

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace flowtally::store {
+
 // The settings beyond the watched address and the text style, kept in
 // flowtally.ini in the data folder.
 struct UserSettings {
@@ -33,3 +35,5 @@ struct UserSettingsText {
 };
 UserSettings UserSettingsFromText(const UserSettingsText& text);
 UserSettingsText UserSettingsToText(const UserSettings& settings);
+
+}  // namespace flowtally::store

@@ -8,8 +8,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/Logging.h"
 #include "store/AtomicFile.h"
 #include "store/ReadFile.h"
+
+namespace flowtally::store {
+
+using namespace flowtally::platform;
 
 namespace {
 
@@ -57,10 +62,17 @@ void SetText(QSettings& settings, const char* key, const std::optional<std::stri
 
 UserSettings ReadUserSettings(const std::filesystem::path& file) {
   const FileRead read = ReadDataFile(file);
+  if (read.outcome == FileRead::Outcome::Unreadable) {
+    qCWarning(lcApp).noquote() << "cannot read" << file.c_str() << ", the settings start from their defaults:"
+                               << ErrorText(read.error.value());
+  }
   if (read.outcome != FileRead::Outcome::Read) return {};
   ScratchSettings scratch(read.bytes);
   const QSettings* settings = scratch.Settings();
-  if (!settings) return {};
+  if (!settings) {
+    qCWarning(lcApp).noquote() << "no scratch folder to read" << file.c_str() << "in, the settings start from their defaults";
+    return {};
+  }
   return UserSettingsFromText({Text(*settings, kMonthStartDayKey), Text(*settings, kMonthlyLimitBytesKey),
                                Text(*settings, kWarnPercentKey), Text(*settings, kCountIpv6Key)});
 }
@@ -80,3 +92,5 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
   if (!bytes) return std::make_error_code(std::errc::io_error);
   return ReplaceFileContents(file, *bytes);
 }
+
+}  // namespace flowtally::store

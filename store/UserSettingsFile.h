@@ -5,8 +5,11 @@
 
 #include "store/UserSettings.h"
 
+namespace flowtally::store {
+
 // flowtally.ini in Qt's INI format, every key in [General]. A missing or
-// unreadable file, and any bad value, reads as the defaults.
+// unreadable file, and any bad value, reads as the defaults; an unreadable
+// one is said on standard error.
 UserSettings ReadUserSettings(const std::filesystem::path& file);
 
 // Writes the four keys and keeps every other key and section the file holds;
@@ -14,3 +17,5 @@ UserSettings ReadUserSettings(const std::filesystem::path& file);
 // that exists but cannot be read is not written over (its other keys would
 // be lost).
 std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings);
+
+}  // namespace flowtally::store

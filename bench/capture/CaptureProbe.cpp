@@ -27,6 +27,9 @@
 #include "capture/PacketSocketSource.h"
 #include "support/WrappedSource.h"
 
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+
 namespace {
 
 // A real source that notes the thread it is opened on: the worker's.

@@ -14,6 +14,8 @@
 #include "meter/DrawMeter.h"
 #include "meter/Sampling.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 constexpr QSize kControl{251, 94};

@@ -19,6 +19,9 @@
 #include "store/DayLogSaver.h"
 #include "store/MonthTotals.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+
 // The daily log at three sizes: empty, twenty years of days as the meter
 // would have written them, and five million records (about 200 MB, a log
 // grown by a fault or by hand). For each: the start-up's reading, a fold on

@@ -24,6 +24,8 @@
 #include "capture/DescriptorHandOver.h"
 #include "capture/LockedPacketSocket.h"
 
+using namespace flowtally::capture;
+
 namespace {
 
 // "255.255.255.255": anything longer is no dotted IPv4 address.

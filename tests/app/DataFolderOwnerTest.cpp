@@ -4,6 +4,9 @@
 #include "support/ProcessEventsUntil.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // Owners in one process stand for copies of the program: the lock is taken

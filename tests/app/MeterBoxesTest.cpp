@@ -7,6 +7,12 @@
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // The meter on the real message boxes: a failure box must never stop the
@@ -40,7 +46,7 @@ class MeterBoxes : public MeterFixture {
   bool TickSampled(float bytes) {
     return ProcessEventsUntil([&] { return meter->Meter().m_uploadHistory.back() == bytes; });
   }
-  void Upload(uint16_t bytes) { feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", bytes - 14)); }
+  void Upload(uint16_t bytes) { feed.Push(Ipv4Header("127.0.0.1", "10.9.9.9", bytes - 14)); }
   std::string Log() const { return ReadWholeFile(DataFolder() / "stats.dat"); }
 
  private:

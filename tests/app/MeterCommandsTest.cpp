@@ -13,6 +13,12 @@
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // The meter watches 127.0.0.1 (no host name, no interfaces); Options offers
@@ -43,11 +49,11 @@ class MeterCommands : public MeterFixture {
   // The pending counters hold exactly what the worker counted from `from`.
   uint64_t CountedFrom(const char* from) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header(from, "10.9.9.9", 986));
+    feed.Push(Ipv4Header(from, "10.9.9.9", 986));
     // A datagram from the watched address arrives last, so that once it is
     // counted the worker has seen the first one too.
     const char* watched = meter->Meter().m_localAddress == Ipv4("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
-    feed->Push(Ipv4Header(watched, "10.9.9.9", 86));
+    feed.Push(Ipv4Header(watched, "10.9.9.9", 86));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() >= before + 100; }));
     return meter->Meter().m_pendingUpload.load() - before - 100;
   }

@@ -13,8 +13,16 @@
 #include "platform/Autostart.h"
 #include "store/DayTraffic.h"
 #include "support/CraftedDatagram.h"
+#include "support/FakeDatagramSource.h"
 #include "support/FakeServices.h"
+#include "support/SimulatedClock.h"
 #include "support/TempDir.h"
+
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
 
 // A meter window started as the program starts it, on fake services, with its
 // data folder in a temporary folder. Boxes are recorded, not shown.
@@ -26,10 +34,10 @@ class MeterFixture : public ::testing::Test {
   MessageBoxRecorder boxes;
   FakeHostLookup hostLookup;
   RecordingUrlOpener urlOpener;
-  FixedClock clock;
+  SimulatedClock clock{StartOfDay(2024, 3, 5)};
   FakeAdapterTable adapterTable;
   std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
-  std::shared_ptr<FeedDatagramSource::Feed> feed = std::make_shared<FeedDatagramSource::Feed>();
+  DatagramFeed feed;
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
   std::atomic<CaptureOptions> lastOptions{};  // what the last one was made to count
@@ -40,13 +48,11 @@ class MeterFixture : public ::testing::Test {
   std::filesystem::path DataFolder() const { return home.path() / "Flowtally"; }
 
   void StartMeter() {
-    g_saveCountdown = kTicksPerSave;
     MeterServices services{hostLookup,
                            [this](const CaptureOptions& options) -> std::unique_ptr<DatagramSource> {
                              ++sourcesMade;
                              lastOptions = options;
-                             if (captureOpenError) return std::make_unique<IdleDatagramSource>(captureOpenError);
-                             return std::make_unique<FeedDatagramSource>(feed);
+                             return std::make_unique<FakeDatagramSource>(feed, captureOpenError);
                            },
                            clock, urlOpener, adapterTable, *autostart};
     if (notificationBus) services.notificationBus = *notificationBus;

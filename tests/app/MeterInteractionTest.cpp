@@ -13,6 +13,12 @@
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 void SendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint local) {

@@ -1,13 +1,22 @@
 #include <csignal>
 
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include "app/MeterApp.h"
+#include "platform/Logging.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
+
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
 
 namespace {
 
@@ -24,7 +33,7 @@ class MeterLogging : public MeterFixture {
 
   void CountUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
+    feed.Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() == before + bytes; }));
   }
   void Ticks(int count, uint16_t bytesEach) {
@@ -119,12 +128,32 @@ TEST_F(MeterLogging, TrayToolTipShowsTheDroppedDatagramsOnALineOfTheirOwn) {
     return meter->TrayIcon().toolTip().split('\n').last();
   };
   // The worker asks for drops after each read, so a datagram brings them in.
-  feed->drops = 12;
+  feed.drops = 12;
   CountUpload(1000);
   QTRY_COMPARE(lastLineAfterTick(), QString("12 datagrams dropped"));
-  feed->drops = 5;
+  feed.drops = 5;
   CountUpload(1000);
   QTRY_COMPARE(lastLineAfterTick(), QString("17 datagrams dropped"));
+}
+
+
+// What the tick says in flowtally.capture: nothing by default, one line a
+// tick once --verbose turned it on.
+QStringList g_captureLines;
+void RecordCaptureLine(QtMsgType, const QMessageLogContext& context, const QString& text) {
+  if (QString::fromLatin1(context.category) == QStringLiteral("flowtally.capture")) g_captureLines << text;
+}
+
+TEST_F(MeterLogging, VerboseSaysTheCaptureStateEachTick) {
+  g_captureLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordCaptureLine);
+  Ticks(1, 1000);
+  EXPECT_TRUE(g_captureLines.isEmpty()) << g_captureLines.join('\n').toStdString();
+  SayCaptureState();
+  Ticks(2, 1000);
+  QLoggingCategory::setFilterRules(QString());
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(g_captureLines, QStringList(2, "watching 127.0.0.1: 0 bytes down, 1000 up, 0 datagrams dropped"));
 }
 
 }  // namespace

@@ -6,6 +6,12 @@
 #include "support/RecordingNotificationService.h"
 #include "tests/app/MeterFixture.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+using namespace flowtally::platform;
+
 namespace {
 
 // A meter with a data limit of 10000 bytes that warns at half of it, on
@@ -30,7 +36,7 @@ class MeterUsage : public MeterFixture {
   // One tick with `bytes` of upload counted in it; the tooltip's lines.
   QStringList TickWithUpload(uint16_t bytes) {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
-    feed->Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
+    feed.Push(Ipv4Header("127.0.0.1", "10.9.9.9", static_cast<uint16_t>(bytes - 14)));
     EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() == before + bytes; }));
     meter->OnTimer(METER_TIMER_ID);
     return meter->TrayIcon().toolTip().split('\n');

@@ -10,6 +10,8 @@
 #include "app/QtPlatformChoice.h"
 #include "support/TempDir.h"
 
+using namespace flowtally;
+
 namespace {
 
 struct ChoiceCase {

@@ -7,6 +7,8 @@
 #include "app/ReportCommand.h"
 #include "support/TempDir.h"
 
+using namespace flowtally;
+
 namespace fs = std::filesystem;
 
 namespace {

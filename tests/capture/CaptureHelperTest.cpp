@@ -15,11 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "HelperCopy.h"
-#include "TestNetns.h"
 #include "capture/Capabilities.h"
 #include "capture/CaptureHelper.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
+#include "support/TestNetns.h"
+
+using namespace flowtally::capture;
 
 // flowtally-capture itself: what it accepts on its command line, what the
 // socket it hands over lets its receiver do, and the meter's own capabilities.

@@ -27,13 +27,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CraftedDatagram.h"
-#include "TestNetns.h"
-#include "WaitUntil.h"
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
+#include "support/CraftedDatagram.h"
+#include "support/TestNetns.h"
+#include "support/WaitUntil.h"
+
+using namespace flowtally::meter;
+using namespace flowtally::capture;
 
 // What one UDP datagram with this payload counts: UDP and IPv4 headers + 14.
 inline uint64_t CountedSize(size_t payload) { return payload + 8 + 20 + 14; }

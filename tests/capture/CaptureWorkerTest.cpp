@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CraftedDatagram.h"
-#include "WaitUntil.h"
-#include "FakeDatagramSource.h"
 #include "capture/CaptureWorker.h"
 #include "capture/SetupFailure.h"
 #include "meter/Sampling.h"
 #include "support/ChildProcess.h"
+#include "support/CraftedDatagram.h"
+#include "support/FakeDatagramSource.h"
+#include "support/WaitUntil.h"
+
+using namespace flowtally::meter;
+using namespace flowtally::capture;
 
 namespace {
 

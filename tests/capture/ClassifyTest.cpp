@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/CraftedDatagram.h"
 #include "capture/Classify.h"
+#include "support/CraftedDatagram.h"
+
+using namespace flowtally::capture;
 
 namespace {
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeDatagramSource.h"
 #include "capture/FirstOpeningSource.h"
+#include "support/FakeDatagramSource.h"
+
+using namespace flowtally::capture;
 
 namespace {
 

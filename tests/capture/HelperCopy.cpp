@@ -1,6 +1,8 @@
 #include "HelperCopy.h"
 
-#include "TestNetns.h"
+#include "support/TestNetns.h"
+
+using namespace flowtally::capture;
 
 HelperCopy::HelperCopy(bool withTheRight) : m_path(m_folder.path() / "flowtally-capture") {
   namespace fs = std::filesystem;

@@ -25,11 +25,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/ChildProcess.h"
 #include "CaptureInNetns.h"
 #include "HelperCopy.h"
 #include "capture/Capabilities.h"
 #include "capture/SetupFailure.h"
+#include "support/ChildProcess.h"
+
+using namespace flowtally::capture;
 
 // The real packet sockets (the ring, the plain socket, and the plain socket
 // as the fallback of a ring that cannot be set up), watched through the

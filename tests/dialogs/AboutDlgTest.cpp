@@ -9,6 +9,9 @@
 #include "dialogs/AboutDlg.h"
 #include "support/FakeServices.h"
 
+using namespace flowtally;
+using namespace flowtally::platform;
+
 namespace {
 
 const QColor kNormal(0, 0, 238);

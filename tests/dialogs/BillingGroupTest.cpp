@@ -2,6 +2,9 @@
 
 #include "dialogs/BillingGroup.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+
 namespace {
 
 TEST(BillingGroupTest, ShowsAndTakesTheSettings) {

@@ -15,6 +15,8 @@
 
 #include "support/FakeServices.h"
 
+using namespace flowtally::platform;
+
 // The control named `id` in `dialog`; fails the test when there is none.
 template <typename Control>
 Control* Find(QWidget& dialog, const char* id) {

@@ -4,6 +4,10 @@
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::platform;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/HelpPage.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::platform;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include "platform/MessageBox.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 std::vector<QMessageBox*> ShowingBoxes() {

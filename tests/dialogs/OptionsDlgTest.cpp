@@ -18,6 +18,10 @@
 #include "support/TempDir.h"
 #include "support/CraftedDatagram.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::platform;
+
 namespace {
 
 const uint32_t kWatched = Ipv4("192.168.7.7");
@@ -56,7 +60,7 @@ struct OptionsDlgTest : ::testing::Test {
 TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   auto dialog = Open();
   EXPECT_EQ(dialog->objectName(), "IDD_OPTIONS");
-  EXPECT_STREQ(dialog->metaObject()->className(), "COptionsDlg");
+  EXPECT_STREQ(dialog->metaObject()->className(), "flowtally::COptionsDlg");
   EXPECT_EQ(dialog->windowTitle(), "Options");
   EXPECT_TRUE(dialog->isModal());
   EXPECT_EQ(dialog->parentWidget(), nullptr);

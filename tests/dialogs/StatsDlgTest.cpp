@@ -12,6 +12,9 @@
 #include "support/ProcessEventsUntil.h"
 #include "support/TempDir.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
@@ -37,7 +40,7 @@ TEST(StatsDlgTest, BuiltFromItsTemplate) {
   CStatsDlg dialog(table);
   dialog.show();
   EXPECT_EQ(dialog.objectName(), "IDD_STATS");
-  EXPECT_STREQ(dialog.metaObject()->className(), "CStatsDlg");
+  EXPECT_STREQ(dialog.metaObject()->className(), "flowtally::CStatsDlg");
   EXPECT_EQ(dialog.windowTitle(), "Statistics");
   EXPECT_EQ(dialog.parentWidget(), nullptr);
   const DialogUnits units(dialog.logicalDpiX(), dialog.logicalDpiY());

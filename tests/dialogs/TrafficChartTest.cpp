@@ -12,6 +12,9 @@
 #include "support/PixelRows.h"
 #include "support/ProcessEventsUntil.h"
 
+using namespace flowtally;
+using namespace flowtally::store;
+
 namespace {
 
 const QRgb kBackground = qRgb(245, 245, 245);

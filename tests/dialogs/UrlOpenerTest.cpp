@@ -13,6 +13,8 @@
 #include "support/ProcessEventsUntil.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 // A PATH holding only an xdg-open of the test's own, which notes its

@@ -8,6 +8,8 @@
 #include "FuzzCheck.h"
 #include "store/MonthTotals.h"
 
+using namespace flowtally::store;
+
 // A month label is read like sscanf's "%d-%d-%d", which the C library's
 // strtol describes: white space, an optional sign and digits, a "-" right
 // after the year, then the month. The reader's own rule: a number beyond an

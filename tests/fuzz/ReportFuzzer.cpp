@@ -9,6 +9,8 @@
 #include "store/AccountReport.h"
 #include "store/DayLog.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 // Reads one CSV field as RFC 4180 writes it, up to the next comma or line end.

@@ -1,3 +1,5 @@
+#include <arpa/inet.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -7,6 +9,8 @@
 
 #include "FuzzCheck.h"
 #include "store/SettingsFile.h"
+
+using namespace flowtally::store;
 
 // conf01.dat is read as the C library's strtoul and strtol read it, so the C
 // library itself is the reference, with one rule of the reader's own: an
@@ -38,14 +42,17 @@ Reference ReadLikeTheCLibrary(const std::string& text) {
   return reference;
 }
 
-// The file's number a + 256 b + 65536 c + 16777216 d is the address a.b.c.d,
-// held in memory as the bytes a, b, c, d.
-uint32_t AddressFromFileNumber(unsigned long number) {
-  const unsigned char bytes[4] = {static_cast<unsigned char>(number), static_cast<unsigned char>(number >> 8),
-                                  static_cast<unsigned char>(number >> 16), static_cast<unsigned char>(number >> 24)};
-  uint32_t address;
-  std::memcpy(&address, bytes, sizeof address);
-  return address;
+// The address a.b.c.d that the file's number a + 256 b + 65536 c + 16777216 d
+// stands for, as text, and the text of an address as the system writes it.
+std::string DottedFileNumber(unsigned long number) {
+  return std::to_string(number & 0xFF) + '.' + std::to_string(number >> 8 & 0xFF) + '.' +
+         std::to_string(number >> 16 & 0xFF) + '.' + std::to_string(number >> 24 & 0xFF);
+}
+
+std::string DottedAddress(uint32_t address) {
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &address, text, sizeof text);
+  return text;
 }
 
 }  // namespace
@@ -55,11 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const StoredSettings read = ParseSettings(text);
 
   const Reference reference = ReadLikeTheCLibrary(text);
-  const StoredSettings expected{
-      reference.addressRead ? AddressFromFileNumber(reference.address) : 0,
-      static_cast<int32_t>(reference.flag)};
-  Require(read.address == expected.address, "the address reads as strtoul reads it");
-  Require(read.transparentText == expected.transparentText, "the flag reads as strtol reads it");
+  Require(DottedAddress(read.address) == (reference.addressRead ? DottedFileNumber(reference.address) : "0.0.0.0"),
+          "the address reads as strtoul reads it, its low byte first");
+  Require(read.transparentText == reference.flag, "the flag reads as strtol reads it");
 
   const StoredSettings again = ParseSettings(FormatSettings(read));
   Require(again.address == read.address && again.transparentText == read.transparentText,

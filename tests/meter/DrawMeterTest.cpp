@@ -13,6 +13,8 @@
 #include "meter/Sampling.h"
 #include "support/PixelRows.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 constexpr int N = g_historyLength;

@@ -5,6 +5,8 @@
 #include "meter/FormatRate.h"
 #include "support/CommaLocale.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 struct RateCase {

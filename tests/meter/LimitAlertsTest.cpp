@@ -5,6 +5,9 @@
 
 #include "meter/LimitAlerts.h"
 
+using namespace flowtally::store;
+using namespace flowtally::meter;
+
 namespace {
 
 const BillingPeriod kMarch = PeriodOf({2024, 3, 10}, 1);

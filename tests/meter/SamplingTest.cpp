@@ -7,6 +7,8 @@
 
 #include "meter/Sampling.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 constexpr int N = g_historyLength;

@@ -2,6 +2,8 @@
 
 #include "meter/TrafficToolTip.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 TEST(TrafficToolTipTest, RatesAndTodaysTotals) {

@@ -6,6 +6,8 @@
 
 #include "meter/TrayToolTip.h"
 
+using namespace flowtally::meter;
+
 namespace {
 
 TEST(TrayToolTip, NamesTheDroppedDatagramsOnASecondLineOnceThereAreAny) {

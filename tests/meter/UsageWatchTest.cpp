@@ -6,6 +6,9 @@
 #include "meter/UsageWatch.h"
 #include "support/SimulatedClock.h"
 
+using namespace flowtally::store;
+using namespace flowtally::meter;
+
 namespace {
 
 // A running meter's figures: a clock on 2024-03-20, a table with days of

@@ -10,6 +10,8 @@
 #include "support/ProcessEventsUntil.h"
 #include "support/RecordingNotificationService.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 // What the notifier handed to the tray icon instead.

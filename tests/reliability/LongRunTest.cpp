@@ -17,6 +17,10 @@
 #include "support/TempDir.h"
 #include "support/CraftedDatagram.h"
 
+using namespace flowtally::store;
+using namespace flowtally::meter;
+using namespace flowtally::capture;
+
 // Three days of the meter's core at one tick per simulated second: datagrams
 // classified and added as the capture worker adds them, the tick, the fold
 // every tenth tick and the fold at exit. Midnight comes twice, and the clock

@@ -18,6 +18,8 @@
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 // Faults of the data folder while the meter folds: each is injected between
 // two folds, lasts over further folds (across midnight) and is then cleared.
 // Nothing counted may be lost, and the user hears of each failed write once. The folds run as an unprivileged user in a child process, so that

@@ -10,6 +10,8 @@
 #include "store/DayLog.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "store/BillingPeriod.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 struct PeriodCase {

@@ -6,6 +6,8 @@
 #include "store/ByteFormat.h"
 #include "support/CommaLocale.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 struct ByteCase {

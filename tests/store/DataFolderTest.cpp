@@ -6,6 +6,8 @@
 #include "store/DataFolder.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 struct FolderCase {
@@ -40,14 +42,22 @@ TEST(DataFolderTest, ChosenFromTheEnvironment) {
 TEST(DataFolderTest, CreatesTheWholePath) {
   TempDir dir;
   const auto folder = dir.path() / "a" / "b" / "Flowtally";
+  ::testing::internal::CaptureStderr();
   CreateDataFolder(folder);
   EXPECT_TRUE(std::filesystem::is_directory(folder));
   CreateDataFolder(folder);  // already there: nothing happens
   EXPECT_TRUE(std::filesystem::is_directory(folder));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "nothing said while all goes well";
 
+  // Cannot be made: left to the saves, which try again each time; said once.
   WriteWholeFile(dir.path() / "file", "x");
-  CreateDataFolder(dir.path() / "file" / "Flowtally");  // cannot be made: left to the saves
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "file" / "Flowtally"));
+  const auto blocked = dir.path() / "file" / "Flowtally";
+  ::testing::internal::CaptureStderr();
+  CreateDataFolder(blocked);
+  CreateDataFolder(blocked);
+  EXPECT_FALSE(std::filesystem::exists(blocked));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "flowtally: cannot create the data folder " + blocked.string() + ": Not a directory\n");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "store/DayLog.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 void ExpectTable(const DayTable& actual, const DayTable& expected) {

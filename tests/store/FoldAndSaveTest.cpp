@@ -6,24 +6,21 @@
 #include "store/Clock.h"
 #include "store/DayLog.h"
 #include "store/DayLogSaver.h"
+#include "support/SimulatedClock.h"
 #include "support/TempDir.h"
+
+using namespace flowtally::store;
 
 namespace {
 
-class FakeClock : public Clock {
- public:
-  std::optional<LocalDate> today = LocalDate{2024, 3, 5};
-  std::optional<LocalDate> Today() const override { return today; }
-};
-
 TEST(FormatTodayTest, PadsMonthAndDayAndFallsBackToZeros) {
-  FakeClock clock;
+  SimulatedClock clock{StartOfDay(2024, 3, 5)};
   EXPECT_EQ(FormatToday(clock), "2024-03-05");
-  clock.today = LocalDate{2024, 12, 31};
+  clock.now = StartOfDay(2024, 12, 31);
   EXPECT_EQ(FormatToday(clock), "2024-12-31");
-  clock.today = LocalDate{12345, 1, 1};
+  clock.now = StartOfDay(12345, 1, 1);
   EXPECT_EQ(FormatToday(clock), "12345-01-01");
-  clock.today = std::nullopt;
+  clock.withoutDate = true;
   EXPECT_EQ(FormatToday(clock), "0-00-00");
 }
 
@@ -73,7 +70,7 @@ TEST(FoldIntoTableTest, FirstRecordOfTodayTakesTheFold) {
 struct FoldAndSaveTest : ::testing::Test {
   TempDir dir;
   std::filesystem::path file = dir.path() / "stats.dat";
-  FakeClock clock;
+  SimulatedClock clock{StartOfDay(2024, 3, 5)};
   DayTable table;
   int reports = 0;
   DayLogSaver saver{table, clock, file, [this] { ++reports; }};
@@ -99,9 +96,9 @@ TEST_F(FoldAndSaveTest, FirstFoldWritesTodayEvenWithNothingCounted) {
 }
 
 TEST_F(FoldAndSaveTest, MidnightFilesTheTotalsUnderTheNewDate) {
-  clock.today = LocalDate{2024, 3, 4};
+  clock.now = StartOfDay(2024, 3, 4);
   EXPECT_TRUE(Fold(100, 10));
-  clock.today = LocalDate{2024, 3, 5};
+  clock.now = StartOfDay(2024, 3, 5);
   // Counted partly before midnight, folded after it.
   EXPECT_TRUE(Fold(987654, 5242880));
   EXPECT_EQ(ReadWholeFile(file), "2024-03-04 100 10\r\r\n2024-03-05 987654 5.24288e+006\r\r\n");
@@ -112,11 +109,11 @@ TEST_F(FoldAndSaveTest, OnlyTheChangedLinesAreRenderedAgainAndTheFileIsTheWholeT
   // The clock set back to a day in the middle, then on to a new day, then back again.
   EXPECT_TRUE(Fold(10, 20));
   EXPECT_EQ(ReadWholeFile(file), "2024-03-04 1 2\r\r\n2024-03-05 13 24\r\r\n2024-03-06 5 6\r\r\n");
-  clock.today = LocalDate{2024, 3, 7};
+  clock.now = StartOfDay(2024, 3, 7);
   EXPECT_TRUE(Fold(1, 1));
-  clock.today = LocalDate{2024, 3, 4};
+  clock.now = StartOfDay(2024, 3, 4);
   EXPECT_TRUE(Fold(1000000, 0));
-  clock.today = LocalDate{2024, 3, 7};
+  clock.now = StartOfDay(2024, 3, 7);
   EXPECT_TRUE(Fold(1, 1));
   EXPECT_EQ(ReadWholeFile(file), SerializeDayTable(table));
   EXPECT_EQ(ReadWholeFile(file),

@@ -20,6 +20,8 @@
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 // Data folders as a hostile or unlucky user leaves them: the meter may refuse
 // a file, but never hangs on one, never loses a day it could read, and
 // leaves each file what it was.

@@ -2,6 +2,8 @@
 
 #include "store/MonthTotals.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 TEST(MonthLabelTest, ReadsYearAndMonthLikeScanf) {

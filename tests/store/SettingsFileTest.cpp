@@ -9,6 +9,8 @@
 #include "support/TempDir.h"
 #include "support/CraftedDatagram.h"
 
+using namespace flowtally::store;
+
 namespace {
 
 struct ReadCase {

@@ -7,6 +7,8 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::store;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -10,6 +10,8 @@
 
 #include "capture/Capabilities.h"
 
+using namespace flowtally::capture;
+
 int RunInChild(const std::function<int()>& body) {
   // Output still buffered would otherwise be written twice, once by each.
   std::fflush(nullptr);

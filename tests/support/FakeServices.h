@@ -1,24 +1,17 @@
 #pragma once
 
-#include <net/ethernet.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstring>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "capture/DatagramSource.h"
 #include "platform/AdapterTable.h"
 #include "platform/HostAddress.h"
 #include "platform/MessageBox.h"
 #include "platform/UrlOpener.h"
-#include "store/Clock.h"
+
+using namespace flowtally::platform;
 
 // A host whose name resolves to `resolved` (none when 0) and which has `interfaces`.
 class FakeHostLookup : public HostAddressLookup {
@@ -30,25 +23,6 @@ class FakeHostLookup : public HostAddressLookup {
 };
 
 // A source that opens (or fails with `openError`) and never delivers a datagram.
-class IdleDatagramSource : public DatagramSource {
- public:
-  explicit IdleDatagramSource(int openError = 0) : m_openError(openError) {}
-  ~IdleDatagramSource() override {
-    if (m_descriptor >= 0) close(m_descriptor);
-  }
-  int Open(uint32_t) override {
-    if (m_openError) return m_openError;
-    m_descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    return 0;
-  }
-  int Descriptor() const override { return m_descriptor; }
-  void ReadAvailable(DatagramSink&) override {}
-
- private:
-  int m_openError;
-  int m_descriptor = -1;
-};
-
 class FakeAdapterTable : public AdapterTable {
  public:
   std::vector<Adapter> adapters;
@@ -82,12 +56,6 @@ class RecordingUrlOpener : public UrlOpener {
   std::vector<Result> m_held;
 };
 
-class FixedClock : public Clock {
- public:
-  std::optional<LocalDate> date = LocalDate{2024, 3, 5};
-  std::optional<LocalDate> Today() const override { return date; }
-};
-
 struct RecordedBox {
   std::string text;
   std::string caption;
@@ -108,43 +76,4 @@ class MessageBoxRecorder {
 
  private:
   MessageBoxHandler m_previous;
-};
-
-
-// A source whose datagrams the test hands in, from any thread.
-class FeedDatagramSource : public DatagramSource {
- public:
-  struct Feed {
-    std::mutex mutex;
-    std::vector<std::vector<uint8_t>> waiting;
-    int descriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    std::atomic<uint64_t> drops{0};  // what the next TakeDrops reports
-    ~Feed() { close(descriptor); }
-    void Push(std::vector<uint8_t> datagram) {
-      std::lock_guard lock(mutex);
-      waiting.push_back(std::move(datagram));
-      const uint64_t one = 1;
-      [[maybe_unused]] ssize_t written = write(descriptor, &one, sizeof one);
-    }
-  };
-
-  explicit FeedDatagramSource(std::shared_ptr<Feed> feed) : m_feed(std::move(feed)) {}
-  int Open(uint32_t) override { return 0; }
-  int Descriptor() const override { return m_feed->descriptor; }
-  uint64_t TakeDrops() override { return m_feed->drops.exchange(0); }
-  void ReadAvailable(DatagramSink& sink) override {
-    uint64_t count = 0;
-    [[maybe_unused]] ssize_t got = read(m_feed->descriptor, &count, sizeof count);
-    std::vector<std::vector<uint8_t>> taken;
-    {
-      std::lock_guard lock(m_feed->mutex);
-      taken.swap(m_feed->waiting);
-    }
-    for (const auto& datagram : taken) {
-      sink.OnDatagram({datagram.data(), datagram.size(), datagram.size(), ETH_P_IP});
-    }
-  }
-
- private:
-  std::shared_ptr<Feed> m_feed;
 };

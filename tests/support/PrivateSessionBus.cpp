@@ -2,6 +2,8 @@
 
 #include "platform/DesktopNotifier.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 constexpr const char* kConfig = R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"

@@ -5,16 +5,14 @@
 #include <QThread>
 #include <functional>
 
-// Runs the event loop until `done` holds, for up to five seconds; true once it
-// held. Use with EXPECT_TRUE so that a timeout fails the test.
+#include "support/WaitUntil.h"
+
+// WaitUntil with the event loop running between the tries.
 inline bool ProcessEventsUntil(const std::function<bool()>& done) {
-  QDeadlineTimer deadline(5000);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
+  return WaitUntil(done, [] {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     QThread::msleep(1);
-  }
-  return true;
+  });
 }
 
 // Runs the event loop for `milliseconds`: time for something that must not

@@ -5,6 +5,8 @@
 
 #include "capture/DatagramSource.h"
 
+using namespace flowtally::capture;
+
 // A real source with a test watching it: every call is passed on, and a test
 // overrides only the calls it watches.
 class WrappedSource : public DatagramSource {

@@ -1,10 +1,12 @@
-#include "FakeDatagramSource.h"
+#include "support/FakeDatagramSource.h"
 
 #include <net/ethernet.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <stdexcept>
+
+using namespace flowtally::capture;
 
 DatagramFeed::DatagramFeed() : m_ready(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
   if (!m_ready.Valid()) throw std::runtime_error("eventfd failed");

@@ -12,6 +12,8 @@
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
+using namespace flowtally::platform;
+
 namespace {
 
 TEST(DesktopEntryExecTest, QuotesAndEscapesAnyPath) {
@@ -90,7 +92,9 @@ TEST(XdgAutostartStoreTest, EnableMakesTheFolderAndDisableIsSilentWithoutEntry) 
   ScopedEnv configHome("XDG_CONFIG_HOME", (config.path() / "new" / "config").c_str());
   const auto store = MakeXdgAutostartStore();
   EXPECT_FALSE(store->IsEnabled());
+  ::testing::internal::CaptureStderr();
   store->Disable();  // nothing there: no failure to see
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   ASSERT_FALSE(store->Enable());
   EXPECT_TRUE(store->IsEnabled());
   // Written through a temporary file that is gone again.
@@ -154,6 +158,17 @@ TEST(XdgAutostartStoreTest, AFolderInPlaceOfTheEntryIsNotAnEntry) {
   ScopedEnv configHome("XDG_CONFIG_HOME", config.path().c_str());
   std::filesystem::create_directories(AutostartEntryPath());
   EXPECT_FALSE(MakeXdgAutostartStore()->IsEnabled());
+}
+
+TEST(XdgAutostartStoreTest, AnEntryThatCannotBeRemovedLeavesOneLineOnStandardError) {
+  TempDir config;
+  ScopedEnv configHome("XDG_CONFIG_HOME", config.path().c_str());
+  std::filesystem::create_directories(AutostartEntryPath() / "kept");
+  ::testing::internal::CaptureStderr();
+  MakeXdgAutostartStore()->Disable();
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "flowtally: cannot remove the autostart entry " + AutostartEntryPath().string() +
+                ": Directory not empty\n");
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "capture/UniqueFd.h"
 #include "support/WrappedSource.h"
 
+using namespace flowtally::capture;
+
 // Runs a program with these arguments (no shell) and waits; true when it
 // exited with 0.
 bool RunProgram(const std::vector<std::string>& argv);

@@ -8,6 +8,8 @@
 #include "capture/DatagramSource.h"
 #include "capture/UniqueFd.h"
 
+using namespace flowtally::capture;
+
 // A queue of crafted datagrams that tests fill from any thread; its eventfd
 // polls readable while datagrams wait, like a socket.
 class DatagramFeed {

@@ -1,4 +1,4 @@
-#include "TestNetns.h"
+#include "support/TestNetns.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "support/CraftedDatagram.h"
+
+using namespace flowtally::capture;
 
 extern char** environ;
 
