@@ -34,16 +34,19 @@ DataFolderOwner::DataFolderOwner(std::filesystem::path folder, QObject* parent)
 bool DataFolderOwner::Claim() {
   const std::filesystem::path lockFile = m_folder / kLockFileName;
   UniqueFd lock(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  // A folder that cannot hold the lock is no sign of another meter: this one
+  // counts all the same, only without the guard against a second copy.
   if (!lock.Valid()) {
-    qCWarning(lcPlatform).noquote() << "cannot open" << lockFile.c_str() << "to own the data folder:" << ErrorText(errno);
-    return false;
+    qCWarning(lcPlatform).noquote() << "cannot open" << lockFile.c_str()
+                                    << "to own the data folder, running without it:" << ErrorText(errno);
+    return true;
   }
   if (flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
-    // Held: another meter owns the folder, which is no failure.
-    if (errno != EWOULDBLOCK) {
-      qCWarning(lcPlatform).noquote() << "cannot lock" << lockFile.c_str() << ":" << ErrorText(errno);
-    }
-    return false;
+    // Held: another meter owns the folder.
+    if (errno == EWOULDBLOCK) return false;
+    qCWarning(lcPlatform).noquote() << "cannot lock" << lockFile.c_str() << ", running without it:"
+                                    << ErrorText(errno);
+    return true;
   }
   m_lock = std::move(lock);
   return true;

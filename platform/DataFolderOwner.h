@@ -19,7 +19,8 @@ class DataFolderOwner : public QObject {
   explicit DataFolderOwner(std::filesystem::path folder, QObject* parent = nullptr);
 
   // Takes the folder (which must exist) when no other process holds it;
-  // true when this one owns it now.
+  // false only when another one does. A folder that cannot hold the lock
+  // (no such file can be made there) is run without it, said on stderr.
   bool Claim();
   // The owner, once its meter is up: from now on a second start's request
   // comes as comeForwardRequested.

@@ -39,6 +39,16 @@ TEST_F(DataFolderOwnerTest, OtherFoldersAreOwnedApartAndAFolderIsFreeAgainOnceIt
   EXPECT_TRUE(next.Claim()) << "the lock outlived its owner";
 }
 
+// Taking such a folder for another meter's would end every start with
+// status 0 and count nothing.
+TEST_F(DataFolderOwnerTest, AFolderThatCannotHoldTheLockIsRunWithoutIt) {
+  std::filesystem::create_directory(folder.path() / "flowtally.lock");
+  DataFolderOwner owner(folder.path());
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(owner.Claim());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("running without it"), std::string::npos);
+}
+
 TEST_F(DataFolderOwnerTest, ASocketLeftByAnOwnerThatDiedIsTakenOver) {
   WriteWholeFile(folder.path() / "flowtally.socket", "");
   DataFolderOwner owner(folder.path());
