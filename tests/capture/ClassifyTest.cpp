@@ -1,8 +1,7 @@
-#include <net/ethernet.h>
-
 #include <gtest/gtest.h>
 
 #include "capture/Classify.h"
+#include "capture/ProtocolNumbers.h"
 #include "support/CraftedDatagram.h"
 
 using namespace flowtally::capture;
