@@ -18,7 +18,11 @@ namespace {
 int OpenToRead(const std::filesystem::path& file) {
 #ifdef _WIN32
   // Binary: in text mode Windows' C run-time folds CR LF and stops at ^Z.
-  return ::_wopen(file.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+  const int fd = ::_wopen(file.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+  // A folder is refused as EACCES there: said as what it is, as on Linux.
+  std::error_code ignored;
+  if (fd < 0 && errno == EACCES && std::filesystem::is_directory(file, ignored)) errno = EISDIR;
+  return fd;
 #else
   // O_NONBLOCK: opening a FIFO waits for a writer without it. O_NOFOLLOW:
   // FollowLinks has followed the links, refusing those root must not follow;

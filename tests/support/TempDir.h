@@ -23,6 +23,7 @@ std::string ReadWholeFile(const std::filesystem::path& file);
 void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
 // Sets an environment variable for the object's life, then restores it.
+// On Windows an empty value unsets it.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value);  // value null: unset
@@ -31,6 +32,8 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  static void Set(const char* name, const char* value);
+
   std::string m_name;
   bool m_had = false;
   std::string m_old;
