@@ -6,6 +6,7 @@
 #include "support/TempDir.h"
 
 using namespace flowtally::store;
+using namespace std::string_literals;
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 TEST(ReadFileTest, TheBytesComeBackAsTheyAre) {
   TempDir dir;
   const auto file = dir.path() / "stats.dat";
-  const std::string bytes("a\r\nb\r\r\nc\x1A" "d\0e", 11);
+  const std::string bytes = "a\r\nb\r\r\nc\x1A" "d\0e"s;
   WriteWholeFile(file, bytes);
   const FileRead read = ReadDataFile(file);
   ASSERT_EQ(read.outcome, FileRead::Outcome::Read) << read.error.message();
