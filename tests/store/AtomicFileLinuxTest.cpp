@@ -19,12 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> FolderListing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 TEST(AtomicFileLinuxTest, ReplacesTheContentsAndKeepsThePermissions) {
   TempDir dir;
   const fs::path file = dir.path() / "stats.dat";

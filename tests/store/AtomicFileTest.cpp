@@ -15,12 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::set<std::string> FolderListing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // The save is durable without syncing the folder, which Windows will not open.
 TEST(AtomicFileTest, ASaveThatWroteTheFileSaysSo) {
   TempDir dir;

@@ -39,12 +39,6 @@ struct stat Status(const fs::path& path) {
   return status;
 }
 
-std::set<std::string> Listing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 // A data folder with both files, and a saver on its log as the meter starts it.
 struct DataFolder {
   TempDir dir;
@@ -184,7 +178,7 @@ TEST(HostileDataFolderTest, DataFilesThatAreNoRegularFilesAreRefusedAtOnceAndLef
       ExpectSameFile(settingsBefore, data.settings);
     }
     EXPECT_EQ(Status("/dev/zero").st_mode & S_IFMT, static_cast<mode_t>(S_IFCHR));
-    EXPECT_EQ(Listing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
+    EXPECT_EQ(FolderListing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
   }
 }
 
@@ -267,8 +261,8 @@ TEST(HostileDataFolderTest, ALinkStaysALinkAndItsTargetIsReplacedInItsOwnFolder)
   EXPECT_EQ(ReadWholeFile(synced / "traffic.log"), "2024-03-04 200 20\r\r\n2024-03-05 301 31\r\r\n");
   EXPECT_EQ(ReadWholeFile(synced / "settings"), "1 0");
   EXPECT_EQ(Status(synced / "traffic.log").st_mode & 07777, 0604u);
-  EXPECT_EQ(Listing(synced), (std::set<std::string>{"traffic.log", "settings"}));
-  EXPECT_EQ(Listing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
+  EXPECT_EQ(FolderListing(synced), (std::set<std::string>{"traffic.log", "settings"}));
+  EXPECT_EQ(FolderListing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
 }
 
 TEST(HostileDataFolderTest, AsRootAUsersLinkToSomeoneElsesFileIsNotFollowed) {
@@ -322,7 +316,7 @@ TEST(HostileDataFolderTest, StaleTemporariesAreSweptAndFreshOnesKept) {
   data.saver.Load();
   RemoveStaleTemporaries(data.settings);
 
-  EXPECT_EQ(Listing(data.folder),
+  EXPECT_EQ(FolderListing(data.folder),
             (std::set<std::string>{"stats.dat", "conf01.dat", ".stats.dat.Fresh1", ".stats.dat.ab",
                                    ".stats.dat.Ab3xY9x", ".other.dat.Ab3xY9", "notes.txt", ".stats.dat.Folder",
                                    ".stats.dat.Link01"}));
@@ -354,7 +348,7 @@ TEST(HostileDataFolderTest, AReadOnlyFolderWithAWritableFileIsWrittenInPlace) {
   EXPECT_EQ(ReadWholeFile(data.settings), "1 0");
   EXPECT_EQ(Status(data.log).st_ino, logInode);
   EXPECT_EQ(Status(data.settings).st_ino, settingsInode);
-  EXPECT_EQ(Listing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
+  EXPECT_EQ(FolderListing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
 }
 
 // ---- An idle meter does not touch the file.

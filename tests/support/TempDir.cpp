@@ -14,6 +14,7 @@ TempDir::TempDir() {
     const auto folder = std::filesystem::temp_directory_path() / ("flowtally-test-" + std::to_string(names()));
     std::error_code error;
     if (std::filesystem::create_directory(folder, error)) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // as mkdtemp makes it
       m_path = folder;
       return;
     }
@@ -31,6 +32,12 @@ TempDir::~TempDir() {
                                  std::filesystem::perm_options::add, ignored);
   }
   std::filesystem::remove_all(m_path, ignored);
+}
+
+std::set<std::string> FolderListing(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {

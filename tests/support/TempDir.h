@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -17,6 +18,9 @@ class TempDir {
  private:
   std::filesystem::path m_path;
 };
+
+// The names in a folder (not in its subfolders).
+std::set<std::string> FolderListing(const std::filesystem::path& folder);
 
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& file);
