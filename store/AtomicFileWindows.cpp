@@ -1,10 +1,11 @@
+#include "store/AtomicFile.h"
+
 #include <windows.h>
 
 #include <cerrno>
 #include <random>
 #include <string>
 
-#include "store/AtomicFile.h"
 #include "store/FollowLinks.h"
 #include "store/SaveTemporaries.h"
 

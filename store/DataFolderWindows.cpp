@@ -1,6 +1,6 @@
-#include <cstdlib>
-
 #include "store/DataFolder.h"
+
+#include <cstdlib>
 
 namespace flowtally::store {
 

@@ -1,7 +1,7 @@
+#include "support/CommaLocale.h"
+
 #include <clocale>
 #include <cstring>
-
-#include "support/CommaLocale.h"
 
 CommaLocale::CommaLocale() {
   m_active = std::setlocale(LC_NUMERIC, "German_Germany.1252") != nullptr &&
