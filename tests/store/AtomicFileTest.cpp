@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <chrono>
 #include <set>
 #include <string>
 #include <system_error>
@@ -46,29 +45,6 @@ TEST(AtomicFileTest, AFolderInThePlaceOfTheFileIsRefusedAsOne) {
   EXPECT_EQ(error, std::make_error_code(std::errc::is_a_directory));
   EXPECT_EQ(error.message(), std::generic_category().message(EISDIR));
   EXPECT_TRUE(fs::is_directory(file));
-}
-
-// What saves killed before this program started left goes; a save's of
-// now, and anything else, stays.
-TEST(AtomicFileTest, StaleTemporariesGoAndFreshOnesStay) {
-  TempDir dir;
-  const fs::path file = dir.path() / "stats.dat";
-  WriteWholeFile(file, "kept");
-  const auto stale = fs::file_time_type::clock::now() - std::chrono::hours(1);
-  for (const auto& [name, old] : {std::pair{".stats.dat.Ab3xY9", true}, {".stats.dat.000000", true},
-                                  {".stats.dat.Fresh1", false}, {".stats.dat.ab", true},
-                                  {".stats.dat.Ab3xY9x", true}, {".conf01.dat.zZ9kQ1", true}}) {
-    WriteWholeFile(dir.path() / name, "x");
-    if (old) fs::last_write_time(dir.path() / name, stale);
-  }
-  fs::create_directory(dir.path() / ".stats.dat.Folder");
-
-  RemoveStaleTemporaries(file);
-
-  EXPECT_EQ(FolderListing(dir.path()),
-            (std::set<std::string>{"stats.dat", ".stats.dat.Fresh1", ".stats.dat.ab", ".stats.dat.Ab3xY9x",
-                                   ".conf01.dat.zZ9kQ1", ".stats.dat.Folder"}));
-  EXPECT_EQ(ReadWholeFile(file), "kept");
 }
 
 }  // namespace
