@@ -5,6 +5,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
+WINDOWS_BUILD ?= build-windows
 FUZZ_SECONDS ?= 20
 FUZZERS := settings day_log month_label report
 JOBS ?= $(shell nproc)
@@ -18,7 +19,7 @@ endif
 TESTS_ON := -DBUILD_TESTING=ON
 TESTS_OFF := -DBUILD_TESTING=OFF -DFLOWTALLY_BENCH=OFF
 
-.PHONY: deps build program run test test-asan test-tsan fuzz clean package package-test pictures
+.PHONY: deps build program run test test-asan test-tsan test-windows fuzz clean package package-test pictures
 
 deps:
 	@scripts/install-deps
@@ -34,8 +35,9 @@ run: build
 # (worker, tick, restart, files) under ThreadSanitizer, and last the whole
 # suite under AddressSanitizer and UndefinedBehaviorSanitizer (the suite runs
 # there only: a second, plain run would cost a minute of CI on two cores and
-# find nothing the sanitized run does not). Any sanitizer report fails.
-test: program fuzz test-tsan test-asan
+# find nothing the sanitized run does not). Any sanitizer report fails. Then
+# the core and its tests cross-built for Windows, run under Wine.
+test: program fuzz test-tsan test-asan test-windows
 
 program: deps
 	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)
@@ -63,6 +65,14 @@ test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) $(TESTS_ON) -DFLOWTALLY_GUI=OFF -DFLOWTALLY_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) --label-exclude slow
+
+# The Qt-free core and its tests built for 64-bit Windows with mingw-w64, each
+# test binary run whole under Wine.
+test-windows: deps
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
+	  $(TESTS_ON) -DFLOWTALLY_GUI=OFF $(CMAKE_FLAGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	scripts/ctest-under-wine $(WINDOWS_BUILD) -j $(JOBS)
 
 # Each reader of outside input under libFuzzer for FUZZ_SECONDS, over its seed
 # corpus (tests/fuzz/corpus/<name>, read only) and what earlier runs found
@@ -96,7 +106,7 @@ package-test: package
 	tests/package/package-test.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
 
 # Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
 # idle meter, then daily logs from empty to five million records, in process

@@ -1,9 +1,8 @@
 #include "capture/Classify.h"
 
-#include <net/ethernet.h>
-
 #include <cstring>
 
+#include "capture/ProtocolNumbers.h"
 #include "capture/WireSegments.h"
 
 namespace flowtally::capture {

@@ -27,16 +27,25 @@ class DatagramSink {
   virtual void OnDatagram(const Datagram& datagram) = 0;
 };
 
+// What a source's reader waits on: a descriptor that polls readable while
+// datagrams wait; on Windows an event handle, set while they wait.
+#ifdef _WIN32
+using SourceWaitable = void*;
+#else
+using SourceWaitable = int;
+#endif
+
 // Where the capture worker reads datagrams from: the real packet socket, or a
 // source that tests feed.
 class DatagramSource {
  public:
   virtual ~DatagramSource() = default;
   // Opens on the interface that holds `localAddress` (network byte order).
-  // Returns 0, or the errno of the failure.
+  // Returns 0, or the errno of the failure (on Windows the Windows Sockets
+  // error).
   virtual int Open(uint32_t localAddress) = 0;
-  // A descriptor that polls readable while datagrams wait. Valid after Open.
-  virtual int Descriptor() const = 0;
+  // What to wait on for datagrams (above). Valid after Open.
+  virtual SourceWaitable Descriptor() const = 0;
   // Hands every datagram waiting now to `sink`, without blocking.
   virtual void ReadAvailable(DatagramSink& sink) = 0;
   // At a stop: hands every datagram the kernel has received until now to

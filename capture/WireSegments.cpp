@@ -1,9 +1,8 @@
 #include "capture/WireSegments.h"
 
-#include <net/ethernet.h>
-#include <netinet/in.h>
-
 #include <cstddef>
+
+#include "capture/ProtocolNumbers.h"
 
 namespace flowtally::capture {
 

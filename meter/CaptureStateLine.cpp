@@ -1,8 +1,8 @@
 #include "meter/CaptureStateLine.h"
 
-#include <arpa/inet.h>
-
 #include <system_error>
+
+#include "capture/InetText.h"
 
 namespace flowtally::meter {
 
@@ -11,7 +11,7 @@ std::string CaptureStateLine(uint32_t localAddress, uint64_t downloaded, uint64_
   char address[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &localAddress, address, sizeof address);
   const std::string watched = std::string("watching ") + address + ": ";
-  if (setupError != 0) return watched + "not counting (" + std::system_category().message(setupError) + ")";
+  if (setupError != 0) return watched + "not counting (" + std::generic_category().message(setupError) + ")";
   return watched + std::to_string(downloaded) + " bytes down, " + std::to_string(uploaded) + " up, " +
          std::to_string(dropped) + " datagrams dropped";
 }

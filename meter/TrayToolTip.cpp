@@ -20,7 +20,7 @@ std::string NotCountingLine(int setupError) {
     case EADDRNOTAVAIL:
       return "Not counting: no interface holds the watched address";
     default:
-      return "Not counting: " + std::system_category().message(setupError);
+      return "Not counting: " + std::generic_category().message(setupError);
   }
 }
 

@@ -11,6 +11,6 @@ Q_LOGGING_CATEGORY(lcPlatform, "flowtally.platform", QtWarningMsg)
 
 void SayCaptureState() { QLoggingCategory::setFilterRules(QStringLiteral("flowtally.capture.info=true")); }
 
-QString ErrorText(int error) { return QString::fromStdString(std::system_category().message(error)); }
+QString ErrorText(int error) { return QString::fromStdString(std::generic_category().message(error)); }
 
 }  // namespace flowtally::platform

@@ -27,7 +27,7 @@ extern "C" void WriteSignalToPipe(int number) {
 
 ProcessSignals::ProcessSignals(QObject* parent) : QObject(parent) {
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-    throw std::system_error(errno, std::system_category(), "signal pipe");
+    throw std::system_error(errno, std::generic_category(), "signal pipe");
   }
   m_notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, this);
   connect(m_notifier, &QSocketNotifier::activated, this, &ProcessSignals::Dispatch);

@@ -18,6 +18,11 @@ namespace flowtally::store {
 // anything but a regular file in its place (EISDIR for a folder, EINVAL for a
 // FIFO, a device, ...). In a folder that takes no new file the file is
 // written in place when it can be.
+//
+// On Windows the new file is flushed and moved over the old one, replacing
+// it, written through (the folder itself cannot be synced there); a
+// read-only file is refused (EACCES) and a new file takes its folder's
+// permissions, as any file made there.
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 
 // Removes what saves of `file` killed before this program started left

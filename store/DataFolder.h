@@ -5,12 +5,15 @@
 namespace flowtally::store {
 
 // $APPDATA/Flowtally when APPDATA is set, else $XDG_DATA_HOME/Flowtally, else
-// ~/.local/share/Flowtally. Does not create it.
+// ~/.local/share/Flowtally. On Windows %APPDATA%\Flowtally, else C:\ (the root of drive C).
+// Does not create it.
 std::filesystem::path GetDataFolder();
 
+#ifndef _WIN32
 // $HOME when it is set and not empty, else the account's home folder from the
 // password database; empty when there is none.
 std::filesystem::path HomeFolder();
+#endif
 
 // Creates the folder and its parents when missing. A failure is said on
 // standard error and otherwise left to the file operations that follow.

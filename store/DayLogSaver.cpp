@@ -18,11 +18,11 @@ namespace {
 void TellUnreadable(const std::filesystem::path& file, std::error_code error) {
   if (error == std::errc::file_too_large) {
     std::fprintf(stderr, "flowtally: %s is larger than 1 GiB and is left as it is; traffic is counted in memory\n",
-                 file.c_str());
+                 file.string().c_str());
     return;
   }
   std::fprintf(stderr, "flowtally: %s cannot be read (%s) and is left as it is; traffic is counted in memory\n",
-               file.c_str(), error.message().c_str());
+               file.string().c_str(), error.message().c_str());
 }
 
 // Runs `task` on a thread of its own, or here when no thread can be had: the

@@ -7,7 +7,7 @@
 namespace flowtally::store {
 
 void WarnFailure(std::string_view what, int error) {
-  const std::string text = std::system_category().message(error);
+  const std::string text = std::generic_category().message(error);
   std::fprintf(stderr, "flowtally: %.*s: %s\n", static_cast<int>(what.size()), what.data(), text.c_str());
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 
 #include "store/FollowLinks.h"
 
@@ -13,7 +14,24 @@ namespace flowtally::store {
 
 namespace {
 
-FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::system_category()}}; }
+// A descriptor for reading `file`'s bytes as they are, or -1 and errno.
+int OpenToRead(const std::filesystem::path& file) {
+#ifdef _WIN32
+  // Binary: in text mode Windows' C run-time folds CR LF and stops at ^Z.
+  const int fd = ::_wopen(file.c_str(), O_RDONLY | O_BINARY | O_NOINHERIT);
+  // A folder is refused as EACCES there: said as what it is, as on Linux.
+  std::error_code ignored;
+  if (fd < 0 && errno == EACCES && std::filesystem::is_directory(file, ignored)) errno = EISDIR;
+  return fd;
+#else
+  // O_NONBLOCK: opening a FIFO waits for a writer without it. O_NOFOLLOW:
+  // FollowLinks has followed the links, refusing those root must not follow;
+  // one put in place since is not followed.
+  return ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+#endif
+}
+
+FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::generic_category()}}; }
 
 // Reads until the end or one byte past the limit, into room made once.
 FileRead ReadOpened(int fd) {
@@ -34,7 +52,9 @@ FileRead ReadOpened(int fd) {
       if (read.bytes.size() > kMaxDataFileSize) return Unreadable(EFBIG);
       read.bytes.resize(std::min(read.bytes.size() * 2, kMaxDataFileSize + 1));
     }
-    const ssize_t got = ::read(fd, read.bytes.data() + filled, read.bytes.size() - filled);
+    // Windows' read takes at most INT_MAX bytes at a time.
+    const auto room = static_cast<unsigned>(std::min<std::size_t>(read.bytes.size() - filled, INT_MAX));
+    const auto got = ::read(fd, read.bytes.data() + filled, room);
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -51,10 +71,7 @@ FileRead ReadOpened(int fd) {
 FileRead ReadDataFile(const std::filesystem::path& file) {
   std::filesystem::path target = file;
   if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
-  // O_NONBLOCK: opening a FIFO waits for a writer without it. O_NOFOLLOW:
-  // FollowLinks has followed the links, refusing those root must not follow;
-  // one put in place since is not followed.
-  const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = OpenToRead(target);
   if (fd < 0) {
     if (errno == ENOENT) return {};
     return Unreadable(errno);

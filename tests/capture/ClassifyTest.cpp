@@ -1,8 +1,7 @@
-#include <net/ethernet.h>
-
 #include <gtest/gtest.h>
 
 #include "capture/Classify.h"
+#include "capture/ProtocolNumbers.h"
 #include "support/CraftedDatagram.h"
 
 using namespace flowtally::capture;
@@ -73,7 +72,7 @@ TEST(ClassifyDatagram, CountingRules) {
       {"an IPv6 datagram is no IPv4 one", Ipv6Header(kOther6, kLocal6, 100), 140,
        Direction::None, 0, 0, ETH_P_IPV6},
       {"another link protocol", Ipv4Header(kOther, kLocal, 60), 60, Direction::None, 0, 0,
-       ETH_P_ARP},
+       0x0806 /* ARP */},
   };
   for (const Row& row : rows) ExpectCounted(row, {Ipv4(kLocal), nullptr});
 }

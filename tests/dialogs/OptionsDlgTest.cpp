@@ -316,7 +316,7 @@ TEST_F(OptionsDlgTest, ReadOnlyAutostartFolderShowsTheSystemErrorAndStillCloses)
   Check(*dialog, "IDC_AUTOSTART", true);
   Click(*dialog, "IDOK");
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, std::system_category().message(readOnly.writeError()));
+  EXPECT_EQ(boxes.boxes[0].text, std::generic_category().message(readOnly.writeError()));
   EXPECT_EQ(boxes.boxes[0].caption, "Error");
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Information);
   EXPECT_EQ(dialog->result(), QDialog::Accepted);

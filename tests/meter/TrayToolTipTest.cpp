@@ -25,7 +25,11 @@ TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
       {ENOENT, "Not counting: flowtally-capture is not installed"},
       {EACCES, "Not counting: flowtally-capture cannot be run"},
       {EADDRNOTAVAIL, "Not counting: no interface holds the watched address"},
+      {EIO, "Not counting: Input/output error"},
+#ifndef _WIN32
+      // Windows' C run-time has no text of its own for the network's errno values.
       {ENETDOWN, "Not counting: Network is down"},
+#endif
   };
   for (const auto& [error, line] : cases) {
     EXPECT_EQ(TrayToolTip(0, error), std::string("Flowtally\n") + line) << "errno " << error;

@@ -1,5 +1,3 @@
-#include <sys/stat.h>
-
 #include <set>
 #include <sstream>
 #include <string>
@@ -153,18 +151,14 @@ TEST(AccountReportTest, ReadingTheLogChangesNothingInItsFolder) {
   TempDir dir;
   const fs::path log = dir.path() / "stats.dat";
   WriteWholeFile(log, "2024-03-05 1 2\r\r\n");
-  struct stat before {};
-  ASSERT_EQ(stat(log.c_str(), &before), 0);
+  const fs::file_time_type before = fs::last_write_time(log);
   const std::set<std::string> names = Listing(dir.path());
   int status = -1;
   std::string error;
   Report(log, ReportView::Months, ReportFormat::Json, status, error);
   EXPECT_EQ(status, 0);
-  struct stat after {};
-  ASSERT_EQ(stat(log.c_str(), &after), 0);
   EXPECT_EQ(Listing(dir.path()), names);
-  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(fs::last_write_time(log), before);
   EXPECT_EQ(ReadWholeFile(log), "2024-03-05 1 2\r\r\n");
 }
 

@@ -5,8 +5,9 @@
 #include "support/TempDir.h"
 
 // Sets LC_NUMERIC to a locale whose decimal point is a comma, as many users'
-// desktops have, and restores "C" afterwards. The locale is built with
-// localedef into a temporary folder, so no installed locale is needed.
+// desktops have, and restores "C" afterwards. On Linux the locale is built
+// with localedef into a temporary folder, so no installed locale is needed;
+// Windows has German's of its own.
 class CommaLocale {
  public:
   CommaLocale();
@@ -18,7 +19,9 @@ class CommaLocale {
   bool active() const { return m_active; }
 
  private:
+#ifndef _WIN32
   TempDir m_folder;
   std::unique_ptr<ScopedEnv> m_localePath;
+#endif
   bool m_active = false;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -9,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "capture/InetText.h"
 
 // A dotted address in network byte order, as MeterState holds it.
 inline uint32_t Ipv4(const std::string& dotted) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 
@@ -8,7 +9,8 @@
 using namespace flowtally::store;
 
 // A clock whose time is a count of seconds that the test moves on or sets
-// back. Dates are taken in UTC, so no time zone of the machine shifts them.
+// back. Dates are taken in UTC, so no time zone of the machine shifts them,
+// and computed here: Windows' C run-time knows no year after 3000.
 class SimulatedClock : public Clock {
  public:
   std::time_t now = 0;
@@ -18,9 +20,10 @@ class SimulatedClock : public Clock {
   explicit SimulatedClock(std::time_t start) : now(start) {}
   std::optional<LocalDate> Today() const override {
     if (withoutDate) return std::nullopt;
-    std::tm date{};
-    if (gmtime_r(&now, &date) == nullptr) return std::nullopt;
-    return LocalDate{date.tm_year + 1900, date.tm_mon + 1, date.tm_mday};
+    const std::chrono::year_month_day date{
+        std::chrono::floor<std::chrono::days>(std::chrono::sys_seconds{std::chrono::seconds{now}})};
+    return LocalDate{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+                     static_cast<int>(static_cast<unsigned>(date.day()))};
   }
 };
 
@@ -28,9 +31,7 @@ inline constexpr std::time_t kSecondsPerDay = 24 * 60 * 60;
 
 // The first second of a day.
 inline std::time_t StartOfDay(int year, int month, int day) {
-  std::tm date{};
-  date.tm_year = year - 1900;
-  date.tm_mon = month - 1;
-  date.tm_mday = day;
-  return timegm(&date);
+  const std::chrono::sys_days date = std::chrono::year{year} / static_cast<unsigned>(month) /
+                                     static_cast<unsigned>(day);
+  return static_cast<std::time_t>(std::chrono::sys_seconds{date}.time_since_epoch().count());
 }

@@ -2,13 +2,25 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
 TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "flowtally-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
+  // A name no other folder has; made, it is ours (on Windows too, which has no mkdtemp).
+  std::random_device seed;
+  std::mt19937_64 names(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto folder = std::filesystem::temp_directory_path() / ("flowtally-test-" + std::to_string(names()));
+    std::error_code error;
+    if (std::filesystem::create_directory(folder, error)) {
+      std::filesystem::permissions(folder, std::filesystem::perms::owner_all);  // as mkdtemp makes it
+      m_path = folder;
+      return;
+    }
+    if (error) throw std::runtime_error("cannot make a temporary folder: " + error.message());
+  }
+  throw std::runtime_error("cannot find a free name for a temporary folder");
 }
 
 TempDir::~TempDir() {
@@ -20,6 +32,12 @@ TempDir::~TempDir() {
                                  std::filesystem::perm_options::add, ignored);
   }
   std::filesystem::remove_all(m_path, ignored);
+}
+
+std::set<std::string> FolderListing(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
 }
 
 std::string ReadWholeFile(const std::filesystem::path& file) {
@@ -39,17 +57,20 @@ ScopedEnv::ScopedEnv(const char* name, const char* value) : m_name(name) {
     m_had = true;
     m_old = old;
   }
+  Set(name, value);
+}
+
+ScopedEnv::~ScopedEnv() { Set(m_name.c_str(), m_had ? m_old.c_str() : nullptr); }
+
+void ScopedEnv::Set(const char* name, const char* value) {
+#ifdef _WIN32
+  // An empty value removes the variable there: Windows has no empty ones.
+  _putenv_s(name, value ? value : "");
+#else
   if (value) {
     setenv(name, value, 1);
   } else {
     unsetenv(name);
   }
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (m_had) {
-    setenv(m_name.c_str(), m_old.c_str(), 1);
-  } else {
-    unsetenv(m_name.c_str());
-  }
+#endif
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -18,11 +19,15 @@ class TempDir {
   std::filesystem::path m_path;
 };
 
+// The names in a folder (not in its subfolders).
+std::set<std::string> FolderListing(const std::filesystem::path& folder);
+
 // The whole file as bytes; empty when it cannot be read.
 std::string ReadWholeFile(const std::filesystem::path& file);
 void WriteWholeFile(const std::filesystem::path& file, const std::string& bytes);
 
 // Sets an environment variable for the object's life, then restores it.
+// On Windows an empty value unsets it.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value);  // value null: unset
@@ -31,6 +36,8 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
+  static void Set(const char* name, const char* value);
+
   std::string m_name;
   bool m_had = false;
   std::string m_old;

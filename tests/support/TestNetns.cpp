@@ -72,7 +72,7 @@ void TestNetns::RunInside(const std::function<void()>& work) const {
     if ((error = EnterOnThisThread()) == 0) work();
   });
   inside.join();
-  if (error != 0) throw std::system_error(error, std::system_category(), "entering " + m_name);
+  if (error != 0) throw std::system_error(error, std::generic_category(), "entering " + m_name);
 }
 
 Endpoint EndpointOf(const std::string& address, uint16_t port) {
@@ -113,7 +113,7 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
     made = std::move(udp);
   });
   if (error != 0) {
-    throw std::system_error(error, std::system_category(), "UDP socket in " + netns.Name());
+    throw std::system_error(error, std::generic_category(), "UDP socket in " + netns.Name());
   }
   return made;
 }

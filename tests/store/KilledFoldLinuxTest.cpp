@@ -36,7 +36,7 @@ DayTraffic NumberedRecord(std::size_t i) {
 // first completed fold; a hundred times. After every kill the file must parse
 // and hold at least every record of the last fold that completed. The table
 // starts large, so that a good share of each save is spent writing.
-TEST(AtomicFileTest, KilledFoldsNeverLoseCompletedRecords) {
+TEST(AtomicFileLinuxTest, KilledFoldsNeverLoseCompletedRecords) {
   TempDir dir;
   const fs::path file = dir.path() / "stats.dat";
   DayTable initial;

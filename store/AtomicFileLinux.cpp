@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <string>
 
 #include "store/FollowLinks.h"
+#include "store/SaveTemporaries.h"
 
 namespace flowtally::store {
 
@@ -29,19 +29,8 @@ const timespec kProgramStart = CoarseNow();
 
 bool Before(const timespec& a, const timespec& b) { return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec; }
 
-constexpr const char* kTemporarySuffix = "XXXXXX";
-
-std::error_code Error(int code) { return {code, std::system_category()}; }
+std::error_code Error(int code) { return {code, std::generic_category()}; }
 std::error_code LastError() { return Error(errno); }
-
-std::string TemporaryPrefix(const fs::path& file) { return "." + file.filename().string() + "."; }
-
-bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
-  const std::size_t length = std::char_traits<char>::length(kTemporarySuffix);
-  return name.size() == prefix.size() + length && name.starts_with(prefix) &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
-}
 
 std::error_code WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -128,7 +117,8 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
   }
 
-  std::string tempName = (folder / (TemporaryPrefix(target) + kTemporarySuffix)).string();
+  // mkostemp fills in the X's.
+  std::string tempName = (folder / (TemporaryPrefix(target) + std::string(kTemporarySuffixLength, 'X'))).string();
   const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
   if (fd < 0) {
     if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
@@ -149,14 +139,10 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
 void RemoveStaleTemporaries(const fs::path& file) {
   fs::path target = file;
   if (FollowLinks(target)) return;
-  const std::string prefix = TemporaryPrefix(target);
-  std::error_code error;
-  for (auto entry = fs::directory_iterator(FolderOf(target), error); !error && entry != fs::directory_iterator();
-       entry.increment(error)) {
-    if (!IsTemporaryOf(entry->path().filename().string(), prefix)) continue;
+  for (const fs::path& temporary : NamedAsTemporariesOf(target)) {
     struct stat status {};
-    if (::lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (Before(status.st_mtim, kProgramStart)) ::unlink(entry->path().c_str());
+    if (::lstat(temporary.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (Before(status.st_mtim, kProgramStart)) ::unlink(temporary.c_str());
   }
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// The numbers a datagram's headers are read by: the link protocols of
+// Datagram::protocol (Linux's ETH_P_IP and ETH_P_IPV6, on every platform)
+// and the IP protocol numbers (IPPROTO_TCP, ...), from the system's headers.
+#ifdef _WIN32
+#include <winsock2.h>
+
+#include <cstdint>
+
+inline constexpr uint16_t ETH_P_IP = 0x0800;
+inline constexpr uint16_t ETH_P_IPV6 = 0x86DD;
+#else
+#include <net/ethernet.h>
+#include <netinet/in.h>
+#endif

@@ -1,0 +1,43 @@
+#include "store/DataFolder.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace flowtally::store {
+
+namespace {
+
+// The variable's text when it is set and not empty.
+const char* NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path HomeFolder() {
+  if (const char* home = NonEmptyEnv("HOME")) return home;
+  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir) {
+    return found->pw_dir;
+  }
+  return {};
+}
+
+std::filesystem::path GetDataFolder() {
+  if (const char* appData = NonEmptyEnv("APPDATA")) return std::filesystem::path(appData) / "Flowtally";
+  // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
+  if (const char* dataHome = NonEmptyEnv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/') {
+    return std::filesystem::path(dataHome) / "Flowtally";
+  }
+  return HomeFolder() / ".local" / "share" / "Flowtally";
+}
+
+}  // namespace flowtally::store
