@@ -1,0 +1,95 @@
+#include <bpf/bpf.h>
+#include <linux/bpf.h>
+#include <net/ethernet.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "capture/KernelCounters.h"
+#include "capture/WatchedCounterLoader.h"
+#include "CountingRulesTable.h"
+#include "support/CraftedDatagram.h"
+
+using namespace flowtally::capture;
+
+namespace {
+
+// `datagram` behind an Ethernet header of link protocol `protocol`, to this
+// host (the kernel's test run takes it as loopback's).
+std::vector<uint8_t> Frame(const std::vector<uint8_t>& datagram, uint16_t protocol) {
+  std::vector<uint8_t> frame(14, 0);
+  frame[12] = static_cast<uint8_t>(protocol >> 8);
+  frame[13] = static_cast<uint8_t>(protocol & 0xFF);
+  return Joined(frame, datagram);
+}
+
+bool ShorterThanItsIpHeader(const CountingRule& rule) {
+  return (rule.protocol == ETH_P_IP && rule.datagram.size() < 20) ||
+         (rule.protocol == ETH_P_IPV6 && rule.datagram.size() < 40);
+}
+
+// The kernel's counter, loaded and mapped as the meter maps it.
+class KernelCounter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    loaded = LoadWatchedCounter();
+    if (loaded.error == EPERM) GTEST_SKIP() << "loading eBPF needs CAP_BPF (run as root)";
+    ASSERT_EQ(loaded.error, 0) << std::strerror(loaded.error);
+    ASSERT_EQ(counters.Map(loaded.counters.Get(), loaded.watched.Get()), 0);
+  }
+
+  // Runs the counter once on `rule`'s datagram, as the kernel would with the
+  // packet's segment size; what it counted.
+  KernelCounters::Counted Count(const CountingRule& rule) {
+    const std::vector<uint8_t> frame = Frame(rule.datagram, rule.protocol);
+    __sk_buff packet{};
+    packet.gso_size = rule.segmentSize;
+    bpf_test_run_opts run{};
+    run.sz = sizeof run;
+    run.data_in = frame.data();
+    run.data_size_in = static_cast<__u32>(frame.size());
+    run.ctx_in = &packet;
+    run.ctx_size_in = sizeof packet;
+    run.repeat = 1;
+    EXPECT_EQ(bpf_prog_test_run_opts(loaded.program.Get(), &run), 0) << std::strerror(errno);
+    return counters.TakeNew();
+  }
+
+  LoadedCounter loaded;
+  KernelCounters counters;
+};
+
+TEST_F(KernelCounter, CountsByTheMetersOwnRules) {
+  const Ipv6AddressSet interface = WatchedIpv6();
+  for (const CountingRule& rule : CountingRules()) {
+    SCOPED_TRACE(rule.name);
+    // The kernel's test run refuses a datagram shorter than its IP header
+    // (the counter would not count it either): the meter's side alone has it.
+    if (ShorterThanItsIpHeader(rule)) continue;
+    counters.Watch(Ipv4(kLocal), rule.ipv6Counted ? &interface : nullptr);
+    const KernelCounters::Counted counted = Count(rule);
+    EXPECT_EQ(counted.download, rule.direction == Direction::Download ? rule.size : 0u);
+    EXPECT_EQ(counted.upload, rule.direction == Direction::Upload ? rule.size : 0u);
+  }
+}
+
+TEST_F(KernelCounter, CountsNothingUntilTheAddressesAreWritten) {
+  const CountingRule toGroup{"other to multicast", Ipv4Header(kOther, "239.255.255.250", 300),
+                             Direction::Download, 314};
+  const KernelCounters::Counted counted = Count(toGroup);
+  EXPECT_EQ(counted.download, 0u);
+  EXPECT_EQ(counted.upload, 0u);
+}
+
+TEST_F(KernelCounter, ANewAddressCountsAtOnce) {
+  const CountingRule fromLater{"from the new address", Ipv4Header(kOther, kLocal, 60),
+                               Direction::Upload, 74};
+  counters.Watch(Ipv4(kLocal), nullptr);
+  EXPECT_EQ(Count(fromLater).upload, 0u);
+  counters.Watch(Ipv4(kOther), nullptr);
+  EXPECT_EQ(Count(fromLater).upload, 74u);
+}
+
+}  // namespace
