@@ -6,7 +6,9 @@
 // both (tests/capture/CountingRulesTable.h).
 //
 // The socket is SOCK_DGRAM: every datagram starts at its IP header, and the
-// packet's length is its real length from there on.
+// packet's length is its real length from there on. Every buffer is set
+// before the kernel fills it: the verifier of a loader without CAP_PERFMON
+// (the helper holds CAP_BPF only) does not see a helper's writes as such.
 
 #include <linux/bpf.h>
 #include <linux/if_ether.h>
@@ -49,28 +51,39 @@ struct {
 // with more counts as it is.
 #define MOST_EXTENSION_HEADERS 8
 
-enum { NOWHERE, UPLOAD, DOWNLOAD };
+// A datagram's count: its wire bytes, and the counter they go to. Every
+// path returns one whole (none leaves a part unset, which the verifier of a
+// loader without CAP_PERFMON refuses to read).
+#define NOWHERE 0
+#define UPLOAD (1ull << 32)
+#define DOWNLOAD (2ull << 32)
+#define SIZE_BITS 0xFFFFFFFFull
+
+// The steps below that are functions of their own (__noinline) are checked
+// once each by the kernel's verifier, not once for every way to reach them:
+// a loader without CAP_PERFMON has every branch checked both ways, which
+// the whole program inline would take past the verifier's limit.
 
 static __always_inline __u32 BigEndian16(const __u8 *bytes) { return (__u32)bytes[0] << 8 | bytes[1]; }
 
 // The bytes before the TCP or UDP payload that every segment carries again,
 // the transport header starting at `offset` with protocol `protocol`; 0 when
 // they cannot be read.
-static __always_inline __u32 WithTransportHeader(struct __sk_buff *skb, __u32 offset, __u8 protocol) {
+__noinline __u32 WithTransportHeader(struct __sk_buff *skb, __u32 offset, __u32 protocol) {
   if (protocol == IPPROTO_UDP) return offset + UDP_HEADER;
   if (protocol != IPPROTO_TCP) return 0;
-  __u8 dataOffset;
+  __u8 dataOffset = 0;
   if (bpf_skb_load_bytes(skb, offset + 12, &dataOffset, 1) < 0) return 0;
   const __u32 tcpHeader = (__u32)(dataOffset >> 4) * 4;
   return tcpHeader < MINIMAL_TCP_HEADER ? 0 : offset + tcpHeader;
 }
 
-// Where the header after an IPv6 datagram's extension headers starts, with
-// its protocol in `protocol`; 0 when they cannot be read.
-static __always_inline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u8 next, __u8 *protocol) {
+// Where the header after an IPv6 datagram's extension headers starts (bits
+// 8 on) and its protocol (bits 0 to 7); 0 when they cannot be read.
+__noinline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u32 next) {
   __u32 offset = IPV6_HEADER;
   for (int i = 0; i < MOST_EXTENSION_HEADERS; ++i) {
-    __u8 extension[2];
+    __u8 extension[2] = {0, 0};
     switch (next) {
       case IPPROTO_HOPOPTS:
       case IPPROTO_ROUTING:
@@ -85,8 +98,7 @@ static __always_inline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u8 ne
         offset += ((__u32)extension[1] + 2) * 4;
         break;
       default:
-        *protocol = next;
-        return offset;
+        return offset << 8 | next;
     }
   }
   return 0;
@@ -104,17 +116,17 @@ static __always_inline __u32 WireBytes(struct __sk_buff *skb, __u32 ipLength, __
   return ipLength + (segments - 1) * headers + segments * LINK_HEADER_BYTES;
 }
 
-static __always_inline int CountIpv4(struct __sk_buff *skb, const struct WatchedAddressesInKernel *addresses,
-                                     __u32 *size) {
-  __u8 header[MINIMAL_IPV4_HEADER];
-  if (bpf_skb_load_bytes(skb, 0, header, sizeof header) < 0) return NOWHERE;
+__noinline __u64 CountIpv4(struct __sk_buff *skb, __u32 watchedIpv4) {
+  __u32 words[MINIMAL_IPV4_HEADER / 4] = {0};
+  if (bpf_skb_load_bytes(skb, 0, words, sizeof words) < 0) return NOWHERE;
+  const __u8 *header = (const __u8 *)words;
   __u32 source, destination;
   __builtin_memcpy(&source, header + 12, 4);
   __builtin_memcpy(&destination, header + 16, 4);
-  int direction = NOWHERE;
+  __u64 direction = NOWHERE;
   // The source first: our own datagrams are upload even to ourselves or a group.
-  if (source == addresses->ipv4) direction = UPLOAD;
-  else if (destination == addresses->ipv4 || (header[16] & 0xF0) == 0xE0) direction = DOWNLOAD;
+  if (source == watchedIpv4) direction = UPLOAD;
+  else if (destination == watchedIpv4 || (header[16] & 0xF0) == 0xE0) direction = DOWNLOAD;
   else return NOWHERE;
   const __u32 totalLength = BigEndian16(header + 2);
   // 0 over 64 KB (IPv4 BIG TCP): the packet's own length then.
@@ -124,46 +136,64 @@ static __always_inline int CountIpv4(struct __sk_buff *skb, const struct Watched
     const __u32 ipHeader = (__u32)(header[0] & 0x0F) * 4;
     if (ipHeader >= MINIMAL_IPV4_HEADER) headers = WithTransportHeader(skb, ipHeader, header[9]);
   }
-  *size = WireBytes(skb, ipLength, headers);
-  return direction;
+  return direction | WireBytes(skb, ipLength, headers);
 }
 
-static __always_inline int IsInterfaceAddress(const struct WatchedAddressesInKernel *addresses,
-                                              const __u32 *address) {
+// 1 when `value` is 0, else 0, without a branch.
+static __always_inline __u32 IsZero(__u32 value) { return 1 ^ ((value | (0 - value)) >> 31); }
+
+// Which of the addresses of the IPv6 datagram `header` (as words) the
+// interface holds: bit 0 its source, bit 1 its destination. Without a
+// branch in the loop, so that each of the held addresses costs the
+// verifier a few steps only.
+__noinline __u32 HeldAddresses(struct __sk_buff *skb) {
+  __u32 header[IPV6_HEADER / 4] = {0};
+  if (bpf_skb_load_bytes(skb, 0, header, sizeof header) < 0) return 0;
+  const __u32 first = 0;
+  const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
+  if (addresses == 0) return 0;
   const __u32 held = addresses->ipv6Count;
-  for (int i = 0; i < WATCHED_IPV6_ADDRESSES; ++i) {
-    if (i >= held) return 0;
-    const __u32 *entry = addresses->ipv6[i];
-    if (entry[0] == address[0] && entry[1] == address[1] && entry[2] == address[2] &&
-        entry[3] == address[3]) {
-      return 1;
-    }
+  __u32 found = 0;
+#pragma clang loop unroll(disable)
+  for (__u32 i = 0; i < WATCHED_IPV6_ADDRESSES; ++i) {
+    // Each entry from the start of the map's value, never from a pointer
+    // moved past its end (which that verifier refuses too).
+    __u32 index = i;
+    asm volatile("" : "+r"(index));
+    const __u32 *entry = addresses->ipv6[index & (WATCHED_IPV6_ADDRESSES - 1)];
+    const __u32 inUse = (i - held) >> 31;  // i < held, both far below 2^31
+    const __u32 source = (entry[0] ^ header[2]) | (entry[1] ^ header[3]) | (entry[2] ^ header[4]) |
+                         (entry[3] ^ header[5]);
+    const __u32 destination = (entry[0] ^ header[6]) | (entry[1] ^ header[7]) |
+                              (entry[2] ^ header[8]) | (entry[3] ^ header[9]);
+    found |= (IsZero(source) | IsZero(destination) << 1) & (inUse | inUse << 1);
   }
-  return 0;
+  return found;
 }
 
-static __always_inline int CountIpv6(struct __sk_buff *skb, const struct WatchedAddressesInKernel *addresses,
-                                     __u32 *size) {
+__noinline __u64 CountIpv6(struct __sk_buff *skb) {
+  const __u32 first = 0;
+  const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
+  if (addresses == 0) return NOWHERE;
   // What the link layer took for another host's is not ours.
   if (addresses->countIpv6 == 0 || skb->pkt_type == PACKET_OTHERHOST) return NOWHERE;
-  __u32 header[IPV6_HEADER / 4];
+  __u32 header[IPV6_HEADER / 4] = {0};
   if (bpf_skb_load_bytes(skb, 0, header, sizeof header) < 0) return NOWHERE;
   const __u8 *bytes = (const __u8 *)header;
-  int direction = NOWHERE;
-  if (IsInterfaceAddress(addresses, header + 2)) direction = UPLOAD;
-  else if (IsInterfaceAddress(addresses, header + 6) || bytes[24] == 0xFF) direction = DOWNLOAD;
+  const __u32 held = HeldAddresses(skb);
+  __u64 direction = NOWHERE;
+  if (held & 1) direction = UPLOAD;
+  else if ((held & 2) != 0 || bytes[24] == 0xFF) direction = DOWNLOAD;
   else return NOWHERE;
   const __u32 payloadLength = BigEndian16(bytes + 4);
   // 0 for a jumbo datagram (IPv6 BIG TCP): its own length then.
   const __u32 ipLength = payloadLength != 0 ? IPV6_HEADER + payloadLength : skb->len;
   __u32 headers = 0;
   if (skb->gso_size != 0) {
-    __u8 protocol = 0;
-    const __u32 offset = PastExtensionHeaders(skb, bytes[6], &protocol);
-    if (offset != 0) headers = WithTransportHeader(skb, offset, protocol);
+    const __u32 past = PastExtensionHeaders(skb, bytes[6]);
+    if (past != 0) headers = WithTransportHeader(skb, past >> 8, past & 0xFF);
   }
-  *size = WireBytes(skb, ipLength, headers);
-  return direction;
+  return direction | WireBytes(skb, ipLength, headers);
 }
 
 SEC("socket")
@@ -174,16 +204,15 @@ int CountWatched(struct __sk_buff *skb) {
   const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
   // Until the meter has written the watched address, nothing counts.
   if (addresses == 0 || addresses->ipv4 == 0) return 0;
-  __u32 size = 0;
-  int direction = NOWHERE;
-  if (skb->protocol == bpf_htons(ETH_P_IP)) direction = CountIpv4(skb, addresses, &size);
-  else if (skb->protocol == bpf_htons(ETH_P_IPV6)) direction = CountIpv6(skb, addresses, &size);
-  if (direction == NOWHERE) return 0;
+  __u64 count = NOWHERE;
+  if (skb->protocol == bpf_htons(ETH_P_IP)) count = CountIpv4(skb, addresses->ipv4);
+  else if (skb->protocol == bpf_htons(ETH_P_IPV6)) count = CountIpv6(skb);
+  if (count == NOWHERE) return 0;
   const __u32 cpu = bpf_get_smp_processor_id();
   struct CounterSlot *slot = bpf_map_lookup_elem(&counters, &cpu);
   if (slot == 0) return 0;
   // Atomic all the same: a datagram sent from a softirq may interrupt the
   // count of one sent from a process on the same CPU.
-  __sync_fetch_and_add(direction == UPLOAD ? &slot->upload : &slot->download, size);
+  __sync_fetch_and_add((count & UPLOAD) != 0 ? &slot->upload : &slot->download, count & SIZE_BITS);
   return 0;
 }
