@@ -24,7 +24,7 @@ struct CaptureOptions {
   // The IPv6 datagrams of the watched address's interface too.
   bool countIpv6 = false;
   // That backend only; none: the first of them that can be set up.
-  std::optional<CaptureBackend> backend;
+  std::optional<CaptureBackend> backend = std::nullopt;
 };
 
 }  // namespace flowtally::capture

@@ -40,7 +40,7 @@ class MeterFixture : public ::testing::Test {
   DatagramFeed feed;
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
-  std::atomic<CaptureOptions> lastOptions{};  // what the last one was made to count
+  std::atomic<bool> lastCountIpv6{false};  // whether the last one was made to count IPv6
   std::unique_ptr<CMeterDlg> meter;
   // The bus the meter's desktop notifications go to; none: the session bus.
   std::optional<QDBusConnection> notificationBus;
@@ -51,7 +51,7 @@ class MeterFixture : public ::testing::Test {
     MeterServices services{hostLookup,
                            [this](const CaptureOptions& options) -> std::unique_ptr<DatagramSource> {
                              ++sourcesMade;
-                             lastOptions = options;
+                             lastCountIpv6 = options.countIpv6;
                              return std::make_unique<FakeDatagramSource>(feed, captureOpenError);
                            },
                            clock, urlOpener, adapterTable, *autostart};

@@ -56,7 +56,7 @@ class Ipv6CaptureTest : public PacketCaptureTest {
 
   // The worker on A's IPv4 address, counting IPv6 as `countIpv6` says.
   std::unique_ptr<CaptureIn> Capture(bool countIpv6) {
-    auto capture = std::make_unique<CaptureIn>(*a, kWatchedIpv4, GetParam().Make({countIpv6, std::nullopt}));
+    auto capture = std::make_unique<CaptureIn>(*a, kWatchedIpv4, GetParam().Make({countIpv6}));
     EXPECT_TRUE(capture->WaitOpened()) << "set-up failed with errno " << capture->setupError;
     return capture;
   }
@@ -199,7 +199,7 @@ TEST_F(ProgramIpv6CaptureTest, ThroughTheHelperIpv6CountsWhenAskedFor) {
     SCOPED_TRACE(countIpv6 ? "asked for" : "not asked for");
     CaptureIn capture(*a, kWatchedIpv4, [countIpv6] {
       EXPECT_TRUE(DropNetRawOnThisThread());
-      return MakeCaptureSource(kBuiltHelper, {countIpv6, std::nullopt});
+      return MakeCaptureSource(kBuiltHelper, {countIpv6});
     });
     ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
     ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
