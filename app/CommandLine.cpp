@@ -44,15 +44,6 @@ constexpr std::array<std::string_view, 5> kQtFlags = {"-reverse", "-widgetcount"
 
 constexpr std::string_view kCaptureOption = "--capture";
 
-// The backend `name` names; none for any other text.
-std::optional<capture::CaptureBackend> BackendNamed(std::string_view name) {
-  using capture::CaptureBackend;
-  for (const CaptureBackend backend : {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
-    if (name == capture::BackendName(backend)) return backend;
-  }
-  return std::nullopt;
-}
-
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
@@ -96,7 +87,7 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
       } else {
         return {WrongOption(err, "option '--capture' requires an argument")};
       }
-      outcome.capture = BackendNamed(name);
+      outcome.capture = capture::BackendNamed(name);
       if (!outcome.capture) {
         return {WrongOption(err, "--capture takes 'kernel', 'ring' or 'socket', not '" + std::string(name) + "'")};
       }

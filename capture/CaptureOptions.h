@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 namespace flowtally::capture {
 
@@ -16,6 +17,14 @@ inline const char* BackendName(CaptureBackend backend) {
     case CaptureBackend::Socket: return "socket";
   }
   return "?";
+}
+
+// The backend named `name` (as BackendName says it); none for another text.
+inline std::optional<CaptureBackend> BackendNamed(std::string_view name) {
+  for (const CaptureBackend backend : {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
+    if (name == BackendName(backend)) return backend;
+  }
+  return std::nullopt;
 }
 
 // What the meter counts beyond the IPv4 datagrams of the watched address,

@@ -106,17 +106,16 @@ __noinline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u32 next) {
 
 // The bytes the wire carries for a datagram of `ipLength` whose headers up
 // to its payload are `headers` bytes (0: unknown): the frames of its
-// segments when the kernel holds it merged or not yet split.
-static __always_inline __u32 WireBytes(struct __sk_buff *skb, __u32 ipLength, __u32 headers) {
+// segments of `segmentSize` when the kernel holds it merged or not yet split.
+static __always_inline __u32 WireBytes(__u32 segmentSize, __u32 ipLength, __u32 headers) {
   const __u32 whole = ipLength + LINK_HEADER_BYTES;
-  const __u32 segmentSize = skb->gso_size;
   if (segmentSize == 0 || headers == 0 || ipLength <= headers) return whole;
   const __u32 segments = (ipLength - headers + segmentSize - 1) / segmentSize;
   if (segments <= 1) return whole;
   return ipLength + (segments - 1) * headers + segments * LINK_HEADER_BYTES;
 }
 
-__noinline __u64 CountIpv4(struct __sk_buff *skb, __u32 watchedIpv4) {
+static __always_inline __u64 CountIpv4(struct __sk_buff *skb, __u32 watchedIpv4) {
   __u32 words[MINIMAL_IPV4_HEADER / 4] = {0};
   if (bpf_skb_load_bytes(skb, 0, words, sizeof words) < 0) return NOWHERE;
   const __u8 *header = (const __u8 *)words;
@@ -132,11 +131,12 @@ __noinline __u64 CountIpv4(struct __sk_buff *skb, __u32 watchedIpv4) {
   // 0 over 64 KB (IPv4 BIG TCP): the packet's own length then.
   const __u32 ipLength = totalLength != 0 ? totalLength : skb->len;
   __u32 headers = 0;
-  if (skb->gso_size != 0) {
+  const __u32 segmentSize = skb->gso_size;
+  if (segmentSize != 0) {
     const __u32 ipHeader = (__u32)(header[0] & 0x0F) * 4;
     if (ipHeader >= MINIMAL_IPV4_HEADER) headers = WithTransportHeader(skb, ipHeader, header[9]);
   }
-  return direction | WireBytes(skb, ipLength, headers);
+  return direction | WireBytes(segmentSize, ipLength, headers);
 }
 
 // 1 when `value` is 0, else 0, without a branch.
@@ -189,17 +189,20 @@ __noinline __u64 CountIpv6(struct __sk_buff *skb) {
   // 0 for a jumbo datagram (IPv6 BIG TCP): its own length then.
   const __u32 ipLength = payloadLength != 0 ? IPV6_HEADER + payloadLength : skb->len;
   __u32 headers = 0;
-  if (skb->gso_size != 0) {
+  const __u32 segmentSize = skb->gso_size;
+  if (segmentSize != 0) {
     const __u32 past = PastExtensionHeaders(skb, bytes[6]);
     if (past != 0) headers = WithTransportHeader(skb, past >> 8, past & 0xFF);
   }
-  return direction | WireBytes(skb, ipLength, headers);
+  return direction | WireBytes(segmentSize, ipLength, headers);
 }
 
 SEC("socket")
 int CountWatched(struct __sk_buff *skb) {
-  // Loopback shows each datagram twice: once leaving, once arriving.
-  if (skb->ifindex == LOOPBACK_INTERFACE && skb->pkt_type == PACKET_OUTGOING) return 0;
+  // Loopback shows each datagram twice: once leaving, once arriving. (The
+  // direction first: it lies in the packet, the interface's index behind
+  // one more pointer.)
+  if (skb->pkt_type == PACKET_OUTGOING && skb->ifindex == LOOPBACK_INTERFACE) return 0;
   const __u32 first = 0;
   const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
   // Until the meter has written the watched address, nothing counts.
@@ -211,8 +214,10 @@ int CountWatched(struct __sk_buff *skb) {
   const __u32 cpu = bpf_get_smp_processor_id();
   struct CounterSlot *slot = bpf_map_lookup_elem(&counters, &cpu);
   if (slot == 0) return 0;
-  // Atomic all the same: a datagram sent from a softirq may interrupt the
-  // count of one sent from a process on the same CPU.
-  __sync_fetch_and_add((count & UPLOAD) != 0 ? &slot->upload : &slot->download, count & SIZE_BITS);
+  // A plain add: the slot is this CPU's alone, and a socket filter runs with
+  // the CPU's softirqs held off (sending) or in one (receiving), so never
+  // nested on one CPU. The meter reads each whole 64-bit counter.
+  __u64 *counter = (count & UPLOAD) != 0 ? &slot->upload : &slot->download;
+  *counter += count & SIZE_BITS;
   return 0;
 }
