@@ -50,6 +50,9 @@ struct {
 // IPv6 extension headers walked before the TCP or UDP header; a datagram
 // with more counts as it is.
 #define MOST_EXTENSION_HEADERS 8
+// The held addresses are found by masking their index.
+_Static_assert((WATCHED_IPV6_ADDRESSES & (WATCHED_IPV6_ADDRESSES - 1)) == 0,
+               "WATCHED_IPV6_ADDRESSES is a power of two");
 
 // A datagram's count: its wire bytes, and the counter they go to. Every
 // path returns one whole (none leaves a part unset, which the verifier of a
@@ -59,17 +62,12 @@ struct {
 #define DOWNLOAD (2ull << 32)
 #define SIZE_BITS 0xFFFFFFFFull
 
-// The steps below that are functions of their own (__noinline) are checked
-// once each by the kernel's verifier, not once for every way to reach them:
-// a loader without CAP_PERFMON has every branch checked both ways, which
-// the whole program inline would take past the verifier's limit.
-
 static __always_inline __u32 BigEndian16(const __u8 *bytes) { return (__u32)bytes[0] << 8 | bytes[1]; }
 
 // The bytes before the TCP or UDP payload that every segment carries again,
 // the transport header starting at `offset` with protocol `protocol`; 0 when
 // they cannot be read.
-__noinline __u32 WithTransportHeader(struct __sk_buff *skb, __u32 offset, __u32 protocol) {
+static __always_inline __u32 WithTransportHeader(struct __sk_buff *skb, __u32 offset, __u32 protocol) {
   if (protocol == IPPROTO_UDP) return offset + UDP_HEADER;
   if (protocol != IPPROTO_TCP) return 0;
   __u8 dataOffset = 0;
@@ -80,7 +78,7 @@ __noinline __u32 WithTransportHeader(struct __sk_buff *skb, __u32 offset, __u32 
 
 // Where the header after an IPv6 datagram's extension headers starts (bits
 // 8 on) and its protocol (bits 0 to 7); 0 when they cannot be read.
-__noinline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u32 next) {
+static __always_inline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u32 next) {
   __u32 offset = IPV6_HEADER;
   for (int i = 0; i < MOST_EXTENSION_HEADERS; ++i) {
     __u8 extension[2] = {0, 0};
@@ -107,6 +105,8 @@ __noinline __u32 PastExtensionHeaders(struct __sk_buff *skb, __u32 next) {
 // The bytes the wire carries for a datagram of `ipLength` whose headers up
 // to its payload are `headers` bytes (0: unknown): the frames of its
 // segments of `segmentSize` when the kernel holds it merged or not yet split.
+// (The packet's gso_segs is not needed: the ring's offload header gives the
+// segment size alone, and both count the segments from it alike.)
 static __always_inline __u32 WireBytes(__u32 segmentSize, __u32 ipLength, __u32 headers) {
   const __u32 whole = ipLength + LINK_HEADER_BYTES;
   if (segmentSize == 0 || headers == 0 || ipLength <= headers) return whole;
@@ -144,20 +144,17 @@ static __always_inline __u32 IsZero(__u32 value) { return 1 ^ ((value | (0 - val
 
 // Which of the addresses of the IPv6 datagram `header` (as words) the
 // interface holds: bit 0 its source, bit 1 its destination. Without a
-// branch in the loop, so that each of the held addresses costs the
-// verifier a few steps only.
-__noinline __u32 HeldAddresses(struct __sk_buff *skb) {
-  __u32 header[IPV6_HEADER / 4] = {0};
-  if (bpf_skb_load_bytes(skb, 0, header, sizeof header) < 0) return 0;
-  const __u32 first = 0;
-  const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
-  if (addresses == 0) return 0;
+// branch in the loop, so that the verifier walks each held address once,
+// not once for every way through the comparisons.
+static __always_inline __u32 HeldAddresses(const struct WatchedAddressesInKernel *addresses,
+                                           const __u32 *header) {
   const __u32 held = addresses->ipv6Count;
   __u32 found = 0;
 #pragma clang loop unroll(disable)
   for (__u32 i = 0; i < WATCHED_IPV6_ADDRESSES; ++i) {
     // Each entry from the start of the map's value, never from a pointer
-    // moved past its end (which that verifier refuses too).
+    // moved past its end, which the verifier refuses a loader without
+    // CAP_PERFMON (the helper holds CAP_BPF only).
     __u32 index = i;
     asm volatile("" : "+r"(index));
     const __u32 *entry = addresses->ipv6[index & (WATCHED_IPV6_ADDRESSES - 1)];
@@ -171,16 +168,14 @@ __noinline __u32 HeldAddresses(struct __sk_buff *skb) {
   return found;
 }
 
-__noinline __u64 CountIpv6(struct __sk_buff *skb) {
-  const __u32 first = 0;
-  const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
-  if (addresses == 0) return NOWHERE;
+static __always_inline __u64 CountIpv6(struct __sk_buff *skb,
+                                       const struct WatchedAddressesInKernel *addresses) {
   // What the link layer took for another host's is not ours.
   if (addresses->countIpv6 == 0 || skb->pkt_type == PACKET_OTHERHOST) return NOWHERE;
   __u32 header[IPV6_HEADER / 4] = {0};
   if (bpf_skb_load_bytes(skb, 0, header, sizeof header) < 0) return NOWHERE;
   const __u8 *bytes = (const __u8 *)header;
-  const __u32 held = HeldAddresses(skb);
+  const __u32 held = HeldAddresses(addresses, header);
   __u64 direction = NOWHERE;
   if (held & 1) direction = UPLOAD;
   else if ((held & 2) != 0 || bytes[24] == 0xFF) direction = DOWNLOAD;
@@ -209,7 +204,7 @@ int CountWatched(struct __sk_buff *skb) {
   if (addresses == 0 || addresses->ipv4 == 0) return 0;
   __u64 count = NOWHERE;
   if (skb->protocol == bpf_htons(ETH_P_IP)) count = CountIpv4(skb, addresses->ipv4);
-  else if (skb->protocol == bpf_htons(ETH_P_IPV6)) count = CountIpv6(skb);
+  else if (skb->protocol == bpf_htons(ETH_P_IPV6)) count = CountIpv6(skb, addresses);
   if (count == NOWHERE) return 0;
   const __u32 cpu = bpf_get_smp_processor_id();
   struct CounterSlot *slot = bpf_map_lookup_elem(&counters, &cpu);
