@@ -27,6 +27,7 @@
 
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
+#include "UnreadSocket.h"
 #include "support/WrappedSource.h"
 
 using namespace flowtally::meter;
@@ -77,16 +78,8 @@ int main(int argc, char** argv) {
   if (!backend) return 2;
   const CaptureOptions options{argc == 5, backend};
 
-  const int sink = socket(AF_INET6, SOCK_DGRAM, 0);
-  const int dualStack = 0;
-  sockaddr_in6 bound{};
-  bound.sin6_family = AF_INET6;
-  bound.sin6_port = htons(static_cast<uint16_t>(std::atoi(argv[3])));
-  if (sink < 0 || setsockopt(sink, IPPROTO_IPV6, IPV6_V6ONLY, &dualStack, sizeof dualStack) != 0 ||
-      bind(sink, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
-    std::perror("sink socket");
-    return 1;
-  }
+  const int sink = UnreadUdpSocket(static_cast<uint16_t>(std::atoi(argv[3])));
+  if (sink < 0) return 1;
 
   MeterState state;
   state.m_localAddress = watched.s_addr;
