@@ -1,5 +1,3 @@
-#include <bpf/bpf.h>
-#include <linux/bpf.h>
 #include <net/ethernet.h>
 
 #include <gtest/gtest.h>
@@ -10,20 +8,12 @@
 #include "capture/KernelCounters.h"
 #include "capture/WatchedCounterLoader.h"
 #include "CountingRulesTable.h"
+#include "support/CounterTestRun.h"
 #include "support/CraftedDatagram.h"
 
 using namespace flowtally::capture;
 
 namespace {
-
-// `datagram` behind an Ethernet header of link protocol `protocol`, to this
-// host (the kernel's test run takes it as loopback's).
-std::vector<uint8_t> Frame(const std::vector<uint8_t>& datagram, uint16_t protocol) {
-  std::vector<uint8_t> frame(14, 0);
-  frame[12] = static_cast<uint8_t>(protocol >> 8);
-  frame[13] = static_cast<uint8_t>(protocol & 0xFF);
-  return Joined(frame, datagram);
-}
 
 bool ShorterThanItsIpHeader(const CountingRule& rule) {
   return (rule.protocol == ETH_P_IP && rule.datagram.size() < 20) ||
@@ -40,20 +30,10 @@ class KernelCounter : public ::testing::Test {
     ASSERT_EQ(counters.Map(loaded.counters.Get(), loaded.watched.Get()), 0);
   }
 
-  // Runs the counter once on `rule`'s datagram, as the kernel would with the
-  // packet's segment size; what it counted.
+  // What the counter counts of `rule`'s datagram, run once on it.
   KernelCounters::Counted Count(const CountingRule& rule) {
-    const std::vector<uint8_t> frame = Frame(rule.datagram, rule.protocol);
-    __sk_buff packet{};
-    packet.gso_size = rule.segmentSize;
-    bpf_test_run_opts run{};
-    run.sz = sizeof run;
-    run.data_in = frame.data();
-    run.data_size_in = static_cast<__u32>(frame.size());
-    run.ctx_in = &packet;
-    run.ctx_size_in = sizeof packet;
-    run.repeat = 1;
-    EXPECT_EQ(bpf_prog_test_run_opts(loaded.program.Get(), &run), 0) << std::strerror(errno);
+    const int error = RunCounterOn(loaded.program.Get(), rule.datagram, rule.protocol, rule.segmentSize);
+    EXPECT_EQ(error, 0) << std::strerror(error);
     return counters.TakeNew();
   }
 
