@@ -684,13 +684,19 @@ TEST_F(ProgramCaptureTest, WithoutCapBpfTheRingCountsInstead) {
   EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, CaptureBackend::Ring), 0);
 }
 
-// With --capture: that backend only, or none.
+// The kernel's counter first where it can be loaded; with --capture that
+// backend only, or none.
 TEST_F(ProgramCaptureTest, TheBackendAskedForIsTheOneThatCounts) {
-  for (const CaptureBackend backend : {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
-    SCOPED_TRACE(BackendName(backend));
-    CaptureIn capture(*a, kAddressA, [backend] { return MakeCaptureSource(kBuiltHelper, {false, backend}); });
+  const std::pair<std::optional<CaptureBackend>, CaptureBackend> rows[] = {
+      {std::nullopt, CaptureBackend::Kernel},
+      {CaptureBackend::Kernel, CaptureBackend::Kernel},
+      {CaptureBackend::Ring, CaptureBackend::Ring},
+      {CaptureBackend::Socket, CaptureBackend::Socket}};
+  for (const auto& [asked, counting] : rows) {
+    SCOPED_TRACE(asked ? BackendName(*asked) : "none asked for");
+    CaptureIn capture(*a, kAddressA, [asked] { return MakeCaptureSource(kBuiltHelper, {false, asked}); });
     ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
-    EXPECT_EQ(capture.worker.Backend(), backend);
+    EXPECT_EQ(capture.worker.Backend(), counting);
   }
   const HelperCopy netRawOnly(kNetRawOnly);
   ASSERT_TRUE(netRawOnly.Ready()) << "setcap on a copy of the helper failed";
