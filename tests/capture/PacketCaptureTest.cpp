@@ -253,6 +253,8 @@ int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, c
     EXPECT_TRUE(WaitUntil([&] { return opens > 0 || setupError != 0; }));
     EXPECT_EQ(setupError, 0) << "set-up failed";
     if (opens == 0) return 1;
+    // Said once the worker follows the source it opened.
+    EXPECT_TRUE(WaitUntil([&] { return worker.Backend().has_value(); }));
     EXPECT_EQ(worker.Backend(), counting);
     uint64_t upload = 0;
     uint64_t download = 0;
@@ -696,6 +698,7 @@ TEST_F(ProgramCaptureTest, TheBackendAskedForIsTheOneThatCounts) {
     SCOPED_TRACE(asked ? BackendName(*asked) : "none asked for");
     CaptureIn capture(*a, kAddressA, [asked] { return MakeCaptureSource(kBuiltHelper, {false, asked}); });
     ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+    EXPECT_TRUE(WaitUntil([&] { return capture.worker.Backend().has_value(); }));
     EXPECT_EQ(capture.worker.Backend(), counting);
   }
   const HelperCopy netRawOnly(kNetRawOnly);
