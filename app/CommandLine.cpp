@@ -21,6 +21,8 @@ constexpr std::string_view kUsage =
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "      --verbose  say on standard error once a second what the meter counts\n"
+    "      --capture=kernel|ring|socket\n"
+    "                 count with that backend only (by default the first that works)\n"
     "      --report days|months [--format text|csv|json]\n"
     "                 print the daily account (text by default) and exit\n"
     "\n"
@@ -39,6 +41,8 @@ constexpr std::array<std::string_view, 11> kQtOptionsWithValue = {
     "-display",       "-style",              "-stylesheet"};
 constexpr std::array<std::string_view, 5> kQtFlags = {"-reverse", "-widgetcount", "-nograb",
                                                       "-dograb", "-sync"};
+
+constexpr std::string_view kCaptureOption = "--capture";
 
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
@@ -72,6 +76,21 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
     }
     if (argument == "--verbose") {
       outcome.verbose = true;
+      continue;
+    }
+    if (argument == kCaptureOption || argument.starts_with(std::string(kCaptureOption) + "=")) {
+      std::string_view name;
+      if (argument != kCaptureOption) {
+        name = argument.substr(kCaptureOption.size() + 1);
+      } else if (++i < argc) {
+        name = argv[i];
+      } else {
+        return {WrongOption(err, "option '--capture' requires an argument")};
+      }
+      outcome.capture = capture::BackendNamed(name);
+      if (!outcome.capture) {
+        return {WrongOption(err, "--capture takes 'kernel', 'ring' or 'socket', not '" + std::string(name) + "'")};
+      }
       continue;
     }
     if (argument == "--report") {

@@ -52,7 +52,8 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<AdapterTable> adapterTable = MakeSystemAdapterTable();
   const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
   const SystemClock clock;
-  const auto captureSource = [](const CaptureOptions& options) {
+  const auto captureSource = [backend = m_capture](CaptureOptions options) {
+    options.backend = backend;
     return MakeCaptureSource(FindCaptureHelper(), options);
   };
   CMeterDlg meter(

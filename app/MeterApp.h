@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "capture/CaptureOptions.h"
+
 namespace flowtally {
 
 class CMeterDlg;
@@ -14,8 +18,13 @@ void ConnectProcessSignals(platform::ProcessSignals& processSignals, CMeterDlg& 
 // the program's event loop until Exit or an orderly end of the session.
 class CMeterApp {
  public:
+  // Counting with `capture` only (--capture); none: the first backend that works.
+  explicit CMeterApp(std::optional<capture::CaptureBackend> capture = std::nullopt) : m_capture(capture) {}
   // Returns the program's exit status.
   int InitInstance();
+
+ private:
+  const std::optional<capture::CaptureBackend> m_capture;
 };
 
 }  // namespace flowtally

@@ -132,6 +132,8 @@ void CMeterDlg::PlaceAtBottomRight() {
 }
 
 void CMeterDlg::OnTimer(int /*timerId*/) {
+  // Where the kernel counts, its counts join the second now ending.
+  m_capture.TakeCountedInKernel();
   TakeSample(m_state);
   m_meterText->update();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
@@ -141,7 +143,8 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   if (lcCapture().isInfoEnabled()) {
     qCInfo(lcCapture).noquote() << QString::fromStdString(CaptureStateLine(
         m_state.m_localAddress, static_cast<uint64_t>(m_state.m_downloadHistory.back()),
-        static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(), m_capture.SetupError()));
+        static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(), m_capture.SetupError(),
+        m_capture.Backend()));
   }
   if (CountDownToSave(g_saveCountdown)) {
     FoldAndSave();

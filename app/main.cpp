@@ -40,6 +40,6 @@ int main(int argc, char** argv) {
   if (commandLine.verbose) SayCaptureState();
   ChoosePlatformForThisSession();
   QApplication application(argc, argv);
-  CMeterApp meterApp;
+  CMeterApp meterApp(commandLine.capture);
   return meterApp.InitInstance();
 }

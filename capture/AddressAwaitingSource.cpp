@@ -40,6 +40,12 @@ class AddressAwaitingSource final : public DatagramSource {
   }
   uint64_t TakeDrops() override { return Waiting() ? 0 : m_real->TakeDrops(); }
   int Ipv6Interface() const override { return Waiting() ? 0 : m_real->Ipv6Interface(); }
+  std::optional<CaptureBackend> Backend() const override {
+    return Waiting() ? std::nullopt : m_real->Backend();
+  }
+  std::shared_ptr<KernelCounters> Counters() const override {
+    return Waiting() ? nullptr : m_real->Counters();
+  }
   bool WatchedInterfaceMoved() const override {
     if (!Waiting()) return m_real->WatchedInterfaceMoved();
     const InterfaceLookup now = FindInterfaceHolding(m_localAddress);

@@ -58,7 +58,11 @@ std::filesystem::path FindCaptureHelper() {
 HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
                                          const std::vector<std::string>& arguments) {
   int ends[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return {errno, UniqueFd()};
+  HandedOverSocket failed;
+  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) {
+    failed.error = errno;
+    return failed;
+  }
   UniqueFd meterEnd(ends[0]);
   UniqueFd helperEnd(ends[1]);
 
@@ -67,12 +71,14 @@ HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
   if (const int error = posix_spawn_file_actions_adddup2(&spawn.actions, helperEnd.Get(),
                                                           kHandOverDescriptor);
       error != 0) {
-    return {error, UniqueFd()};
+    failed.error = error;
+    return failed;
   }
   if (const int error =
           posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kHandOverDescriptor + 1);
       error != 0) {
-    return {error, UniqueFd()};
+    failed.error = error;
+    return failed;
   }
   std::vector<char*> argv{const_cast<char*>(kHelperName)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -82,16 +88,28 @@ HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
   if (const int error = posix_spawn(&child, helper.c_str(), &spawn.actions, nullptr, argv.data(),
                                     noEnvironment);
       error != 0) {
-    return {error, UniqueFd()};
+    failed.error = error;
+    return failed;
   }
   // Only the helper holds its end now: its exit ends the receive below.
   helperEnd.Reset();
-  ReceivedDescriptor received = ReceiveDescriptor(meterEnd.Get());
-  const int status = WaitForHelper(child);
-  if (status != 0) return {status, UniqueFd()};
-  if (received.error != 0) return {received.error, UniqueFd()};
-  if (!IsPacketSocket(received.descriptor.Get())) return {EPROTO, UniqueFd()};
-  return {0, std::move(received.descriptor)};
+  ReceivedDescriptors received = ReceiveDescriptors(meterEnd.Get());
+  HandedOverSocket handed;
+  handed.error = WaitForHelper(child);
+  if (handed.error == 0) handed.error = received.error;
+  if (handed.error != 0) return handed;
+  std::vector<UniqueFd>& descriptors = received.descriptors;
+  // The socket alone, or the socket and the counter's two maps.
+  if ((descriptors.size() != 1 && descriptors.size() != 3) || !IsPacketSocket(descriptors[0].Get())) {
+    handed.error = EPROTO;
+    return handed;
+  }
+  handed.socket = std::move(descriptors[0]);
+  if (descriptors.size() == 3) {
+    handed.counters = std::move(descriptors[1]);
+    handed.watched = std::move(descriptors[2]);
+  }
+  return handed;
 }
 
 std::string Ipv4Text(uint32_t address) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/UniqueFd.h"
+#include "capture/LockedPacketSocket.h"
 
 namespace flowtally::capture {
 
@@ -15,13 +15,13 @@ namespace flowtally::capture {
 // cannot be read.
 std::filesystem::path FindCaptureHelper();
 
-struct HandedOverSocket {
-  int error = 0;  // errno of the failure, the helper's exit status when it failed
-  UniqueFd socket;  // a packet socket, close-on-exec
-};
+// The packet socket the helper opened, close-on-exec, with the kernel's
+// counter's maps when it was asked for them; `error` is the helper's exit
+// status when it failed.
+using HandedOverSocket = LockedPacketSocket;
 
-// Runs `helper` with `arguments` (the watched address) and no environment,
-// and receives the packet socket it opened; the helper's messages go to this
+// Runs `helper` with `arguments` (the watched address, the options) and no
+// environment, and receives what it opened; the helper's messages go to this
 // process's standard error. Blocks until the helper has ended, a few
 // milliseconds.
 HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,

@@ -85,8 +85,10 @@ std::unique_ptr<DatagramSource> ReopenedWhereTheAddressMoved(const DatagramSourc
 class CaptureRun {
  public:
   CaptureRun(MeterState& state, const DatagramSourceFactory& makeSource, uint32_t localAddress,
-             int stopDescriptor, std::atomic<uint64_t>& dropped)
-      : m_makeSource(makeSource),
+             int stopDescriptor, std::atomic<uint64_t>& dropped, CountingBackend& counting)
+      : m_state(state),
+        m_counting(counting),
+        m_makeSource(makeSource),
         m_localAddress(localAddress),
         m_stopDescriptor(stopDescriptor),
         m_dropped(dropped),
@@ -98,6 +100,7 @@ class CaptureRun {
     int error = m_source->Open(m_localAddress);
     if (error == 0) error = m_wakeups.Open(m_stopDescriptor, m_source->Descriptor());
     if (error == 0) m_ipv6.FollowFor(*m_source, m_sink);
+    if (error == 0) m_counting.Follow(m_source.get());
     return error;
   }
 
@@ -143,18 +146,28 @@ class CaptureRun {
     CountTheRest();
     m_source = std::move(reopened);
     m_ipv6.FollowFor(*m_source, m_sink);
+    m_counting.Follow(m_source.get());
     return true;
   }
 
-  // Everything the source received until now, and its drops.
+  // Everything the source received or counted until now, and its drops.
   void CountTheRest() {
     m_ipv6.Update();
     m_source->ReadRemaining(m_sink);
     m_sink.AddToPending();
+    m_counting.TakeCountedInKernel(m_state);
     m_dropped.fetch_add(m_source->TakeDrops(), std::memory_order_relaxed);
   }
 
+  // The run ends: its source counts no more.
+  void End() {
+    CountTheRest();
+    m_counting.Follow(nullptr);
+  }
+
  private:
+  MeterState& m_state;
+  CountingBackend& m_counting;
   const DatagramSourceFactory& m_makeSource;
   const uint32_t m_localAddress;
   const int m_stopDescriptor;
@@ -208,7 +221,7 @@ void CaptureWorker::Stop() {
 }
 
 void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
-  CaptureRun run(m_state, m_makeSource, localAddress, stopDescriptor, m_dropped);
+  CaptureRun run(m_state, m_makeSource, localAddress, stopDescriptor, m_dropped, m_counting);
   const int error = run.Open();
   m_setupError.store(error, std::memory_order_relaxed);
   if (error != 0) {
@@ -227,7 +240,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     if (woken.checkDue && run.KeepUp()) continue;  // a new source: the old one's events are done
     if ((woken.sourceEvents & kSourceFailed) && run.RestAfterFailure()) break;
   }
-  run.CountTheRest();
+  run.End();
 }
 
 }  // namespace flowtally::capture

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 
+#include "capture/CountingBackend.h"
 #include "capture/DatagramSource.h"
 #include "meter/MeterState.h"
 
@@ -42,9 +43,21 @@ class CaptureWorker {
   // nothing is added to the counters after it returns.
   void Stop();
 
+  // At each tick, before the sample is taken: what the kernel's counter
+  // counted since the last call goes into the pending counters (a source
+  // that hands datagrams over adds them itself). Any thread.
+  void TakeCountedInKernel() { m_counting.TakeCountedInKernel(m_state); }
+
+  // The backend that counts now; none while nothing counts. Any thread.
+  std::optional<CaptureBackend> Backend() const { return m_counting.Backend(); }
+
   // Datagrams of the watched address that the kernel dropped before they
-  // could be counted, over every run of this worker. Any thread may ask.
-  uint64_t Dropped() const { return m_dropped.load(std::memory_order_relaxed); }
+  // could be counted, over every run of this worker; 0 while the kernel
+  // counts, where none can be dropped. Any thread may ask.
+  uint64_t Dropped() const {
+    if (Backend() == CaptureBackend::Kernel) return 0;
+    return m_dropped.load(std::memory_order_relaxed);
+  }
 
   // The errno of the last worker's failed set-up while it counts nothing; 0
   // once a worker counts (and before the first has tried). Any thread may ask.
@@ -61,6 +74,7 @@ class CaptureWorker {
   std::thread m_thread;
   int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
   std::atomic<uint64_t> m_dropped{0};
+  CountingBackend m_counting;
   std::atomic<int> m_setupError{0};
 };
 

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+
+#include "capture/CaptureOptions.h"
 
 namespace flowtally::capture {
 
@@ -19,6 +22,8 @@ struct Datagram {
   // whose TCP or UDP payloads hold this many bytes, the last one fewer.
   uint16_t segmentSize = 0;
 };
+
+class KernelCounters;
 
 // Receives the datagrams a source reads.
 class DatagramSink {
@@ -73,6 +78,11 @@ class DatagramSource {
   // too (IPv6 counted, and an interface holds the watched address); 0: it
   // hands over IPv4 datagrams only.
   virtual int Ipv6Interface() const { return 0; }
+  // Which backend reads, once open; none for a source of another kind.
+  virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
+  // A source that counts in the kernel hands no datagram over: its counters
+  // are read at each tick instead. Null for every other source.
+  virtual std::shared_ptr<KernelCounters> Counters() const { return nullptr; }
 };
 
 // Makes a source; the worker calls it on its own thread.

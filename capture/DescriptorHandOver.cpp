@@ -9,9 +9,9 @@ namespace flowtally::capture {
 
 namespace {
 
-// Room for the control message of exactly one descriptor.
+// Room for the control message of the most descriptors a hand-over carries.
 union DescriptorControl {
-  char bytes[CMSG_SPACE(sizeof(int))];
+  char bytes[CMSG_SPACE(sizeof(int) * kMostHandedOver)];
   cmsghdr alignment;
 };
 
@@ -28,16 +28,18 @@ msghdr DescriptorMessage(iovec& data, DescriptorControl& control) {
 
 }  // namespace
 
-int SendDescriptor(int channel, int descriptor) {
+int SendDescriptors(int channel, std::span<const int> descriptors) {
+  if (descriptors.empty() || descriptors.size() > kMostHandedOver) return EINVAL;
   char byte = 0;
   iovec data{&byte, 1};
   DescriptorControl control{};
   msghdr message = DescriptorMessage(data, control);
+  message.msg_controllen = CMSG_SPACE(descriptors.size_bytes());
   cmsghdr* rights = CMSG_FIRSTHDR(&message);
   rights->cmsg_level = SOL_SOCKET;
   rights->cmsg_type = SCM_RIGHTS;
-  rights->cmsg_len = CMSG_LEN(sizeof(int));
-  std::memcpy(CMSG_DATA(rights), &descriptor, sizeof descriptor);
+  rights->cmsg_len = CMSG_LEN(descriptors.size_bytes());
+  std::memcpy(CMSG_DATA(rights), descriptors.data(), descriptors.size_bytes());
   ssize_t sent;
   do {
     sent = sendmsg(channel, &message, MSG_NOSIGNAL);
@@ -45,7 +47,7 @@ int SendDescriptor(int channel, int descriptor) {
   return sent == 1 ? 0 : errno;
 }
 
-ReceivedDescriptor ReceiveDescriptor(int channel) {
+ReceivedDescriptors ReceiveDescriptors(int channel) {
   char byte = 0;
   iovec data{&byte, 1};
   DescriptorControl control{};
@@ -54,15 +56,22 @@ ReceivedDescriptor ReceiveDescriptor(int channel) {
   do {
     received = recvmsg(channel, &message, MSG_CMSG_CLOEXEC);
   } while (received < 0 && errno == EINTR);
-  if (received < 0) return {errno, UniqueFd()};
+  if (received < 0) return {errno, {}};
   const cmsghdr* rights = CMSG_FIRSTHDR(&message);
   if (received == 0 || rights == nullptr || rights->cmsg_level != SOL_SOCKET ||
-      rights->cmsg_type != SCM_RIGHTS || rights->cmsg_len != CMSG_LEN(sizeof(int))) {
-    return {EPROTO, UniqueFd()};
+      rights->cmsg_type != SCM_RIGHTS || rights->cmsg_len <= CMSG_LEN(0)) {
+    return {EPROTO, {}};
   }
-  int descriptor;
-  std::memcpy(&descriptor, CMSG_DATA(rights), sizeof descriptor);
-  return {0, UniqueFd(descriptor)};
+  const size_t count = (rights->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+  ReceivedDescriptors descriptors;
+  for (size_t i = 0; i < count; ++i) {
+    int descriptor;
+    std::memcpy(&descriptor, CMSG_DATA(rights) + i * sizeof(int), sizeof descriptor);
+    descriptors.descriptors.emplace_back(descriptor);
+  }
+  // More than fit: the kernel cut the message and closed the rest.
+  if ((message.msg_flags & MSG_CTRUNC) != 0) descriptors.error = EPROTO;
+  return descriptors;
 }
 
 }  // namespace flowtally::capture

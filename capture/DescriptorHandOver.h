@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "capture/UniqueFd.h"
 
 namespace flowtally::capture {
@@ -10,15 +13,20 @@ namespace flowtally::capture {
 // the meter's) and no descriptor number has to be passed on the command line.
 inline constexpr int kHandOverDescriptor = 3;
 
-// Sends `descriptor` over the Unix socket `channel` (SCM_RIGHTS); 0 or errno.
-int SendDescriptor(int channel, int descriptor);
+// The most descriptors one hand-over carries: the packet socket and, with the
+// kernel's counter, its two maps.
+inline constexpr size_t kMostHandedOver = 3;
 
-struct ReceivedDescriptor {
-  int error = 0;  // errno; EPROTO when the peer ended without sending one
-  UniqueFd descriptor;  // close-on-exec
+// Sends `descriptors` (1 to kMostHandedOver) over the Unix socket `channel`
+// in one message (SCM_RIGHTS); 0 or errno.
+int SendDescriptors(int channel, std::span<const int> descriptors);
+
+struct ReceivedDescriptors {
+  int error = 0;  // errno; EPROTO when the peer ended without sending any
+  std::vector<UniqueFd> descriptors;  // in the order sent, close-on-exec
 };
 
-// Waits for the one descriptor the peer sends over `channel`.
-ReceivedDescriptor ReceiveDescriptor(int channel);
+// Waits for the one message of descriptors the peer sends over `channel`.
+ReceivedDescriptors ReceiveDescriptors(int channel);
 
 }  // namespace flowtally::capture

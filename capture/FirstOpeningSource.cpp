@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "capture/AddressAwaitingSource.h"
+#include "capture/KernelCountingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
 
@@ -37,6 +38,8 @@ class FirstOpeningSource final : public DatagramSource {
   uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
   bool WatchedInterfaceMoved() const override { return m_chosen->WatchedInterfaceMoved(); }
   int Ipv6Interface() const override { return m_chosen->Ipv6Interface(); }
+  std::optional<CaptureBackend> Backend() const override { return m_chosen->Backend(); }
+  std::shared_ptr<KernelCounters> Counters() const override { return m_chosen->Counters(); }
 
  private:
   std::vector<DatagramSourceFactory> m_backends;
@@ -51,9 +54,20 @@ std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourc
 
 std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper,
                                                   CaptureOptions options) {
-  return MakeAddressAwaitingSource(MakeFirstOpeningSource(
-      {[helper, options] { return MakePacketRingSource({}, helper, options); },
-       [helper, options] { return MakePacketSocketSource(helper, options); }}));
+  std::vector<DatagramSourceFactory> backends;
+  for (const CaptureBackend backend :
+       {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
+    if (options.backend && *options.backend != backend) continue;
+    backends.push_back([backend, helper, options]() -> std::unique_ptr<DatagramSource> {
+      switch (backend) {
+        case CaptureBackend::Kernel: return MakeKernelCountingSource(helper, options);
+        case CaptureBackend::Ring: return MakePacketRingSource({}, helper, options);
+        case CaptureBackend::Socket: return MakePacketSocketSource(helper, options);
+      }
+      return nullptr;
+    });
+  }
+  return MakeAddressAwaitingSource(MakeFirstOpeningSource(std::move(backends)));
 }
 
 }  // namespace flowtally::capture

@@ -15,8 +15,9 @@ namespace flowtally::capture {
 // the last one's error.
 std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends);
 
-// The program's capture: the packet ring, else the plain packet socket; both
-// on a socket from `helper` when the program has no right to open one, and
+// The program's capture: the kernel's counter, else the packet ring, else
+// the plain packet socket (only the one `options` name, if any); each on a
+// socket from `helper` when the program has no right to open one, and
 // waiting for an address that no interface holds yet.
 std::unique_ptr<DatagramSource> MakeCaptureSource(
     std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});

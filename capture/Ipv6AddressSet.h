@@ -24,6 +24,7 @@ class Ipv6AddressSet {
     });
   }
   bool operator==(const Ipv6AddressSet&) const = default;
+  const std::vector<Ipv6Address>& Addresses() const { return m_addresses; }
 
  private:
   std::vector<Ipv6Address> m_addresses;

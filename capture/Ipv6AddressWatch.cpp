@@ -31,7 +31,7 @@ int Ipv6AddressWatch::Open(int interfaceIndex) {
   return 0;
 }
 
-void Ipv6AddressWatch::Update() {
+bool Ipv6AddressWatch::Update() {
   bool changed = false;
   // The messages themselves are not read: any change reads the list anew.
   alignas(nlmsghdr) char message[8192];
@@ -47,6 +47,7 @@ void Ipv6AddressWatch::Update() {
     break;
   }
   if (changed) ReadAddresses();
+  return changed;
 }
 
 void Ipv6AddressWatch::ReadAddresses() {

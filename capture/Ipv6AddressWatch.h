@@ -16,9 +16,11 @@ class Ipv6AddressWatch {
   // Reads the addresses again when the kernel told of a change since the
   // last call (or lost some of its messages); else costs one system call.
   // Call it before reading datagrams: a datagram of a new address comes
-  // after the kernel told of that address.
-  void Update();
+  // after the kernel told of that address. True when it read them again.
+  bool Update();
   const Ipv6AddressSet& Addresses() const { return m_addresses; }
+  // Polls readable while the kernel has told of a change. Valid after Open.
+  int Descriptor() const { return m_changes.Get(); }
 
  private:
   void ReadAddresses();

@@ -8,9 +8,40 @@
 #include <cerrno>
 
 #include "capture/InterfaceAddresses.h"
+#include "capture/WatchedCounterLoader.h"
 #include "capture/WatchedFilter.h"
 
 namespace flowtally::capture {
+
+namespace {
+
+// A packet socket of `type` that receives nothing until a bind names a
+// protocol (protocol 0): the reader sets up its ring or its counter first.
+UniqueFd OpenUnboundPacketSocket(int type, int& error) {
+  UniqueFd packetSocket(socket(AF_PACKET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+  error = packetSocket.Valid() ? 0 : errno;
+  return packetSocket;
+}
+
+// Binds `packetSocket` to interface `interfaceIndex` (0: leaves it on
+// every interface), still receiving nothing; 0 or errno.
+int BindReceivingNothing(int packetSocket, int interfaceIndex) {
+  if (interfaceIndex == 0) return 0;
+  sockaddr_ll bound{};
+  bound.sll_family = AF_PACKET;
+  bound.sll_protocol = 0;  // keeps it receiving nothing
+  bound.sll_ifindex = interfaceIndex;
+  return bind(packetSocket, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) == 0 ? 0 : errno;
+}
+
+// Whoever holds the socket from now on can neither replace nor remove its
+// filter; 0 or errno.
+int LockFilter(int packetSocket) {
+  const int locked = 1;
+  return setsockopt(packetSocket, SOL_SOCKET, SO_LOCK_FILTER, &locked, sizeof locked) == 0 ? 0 : errno;
+}
+
+}  // namespace
 
 InterfaceLookup FindInterfaceHolding(uint32_t address) {
   const HeldAddresses listed = ListInterfaceAddresses();
@@ -26,13 +57,8 @@ InterfaceLookup FindInterfaceHolding(uint32_t address) {
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
                                           bool countIpv6) {
   LockedPacketSocket opened;
-  // Protocol 0 receives nothing until a bind names a protocol: the reader
-  // sets up its ring first, so no datagram queues outside the ring.
-  UniqueFd packetSocket(socket(AF_PACKET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-  if (!packetSocket.Valid()) {
-    opened.error = errno;
-    return opened;
-  }
+  UniqueFd packetSocket = OpenUnboundPacketSocket(SOCK_RAW, opened.error);
+  if (opened.error != 0) return opened;
   // Before any ring: the kernel refuses it on a socket that has one.
   const int withOffloadHeader = 1;
   if (setsockopt(packetSocket.Get(), SOL_PACKET, PACKET_VNET_HDR, &withOffloadHeader,
@@ -40,26 +66,37 @@ LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIn
     opened.error = errno;
     return opened;
   }
-  if (interfaceIndex != 0) {
-    sockaddr_ll bound{};
-    bound.sll_family = AF_PACKET;
-    bound.sll_protocol = 0;  // keeps it receiving nothing
-    bound.sll_ifindex = interfaceIndex;
-    if (bind(packetSocket.Get(), reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
-      opened.error = errno;
-      return opened;
-    }
-  }
+  opened.error = BindReceivingNothing(packetSocket.Get(), interfaceIndex);
+  if (opened.error != 0) return opened;
   // IPv6 only of the one interface that holds the watched address.
   const bool passIpv6 = countIpv6 && interfaceIndex != 0;
   opened.error = AttachFilter(packetSocket.Get(), WatchedDatagramFilter(localAddress, passIpv6));
+  if (opened.error == 0) opened.error = LockFilter(packetSocket.Get());
+  if (opened.error == 0) opened.socket = std::move(packetSocket);
+  return opened;
+}
+
+LockedPacketSocket OpenCountingPacketSocket(int interfaceIndex) {
+  LockedPacketSocket opened;
+  UniqueFd packetSocket = OpenUnboundPacketSocket(SOCK_DGRAM, opened.error);
+  if (opened.error == 0) opened.error = BindReceivingNothing(packetSocket.Get(), interfaceIndex);
   if (opened.error != 0) return opened;
-  const int locked = 1;
-  if (setsockopt(packetSocket.Get(), SOL_SOCKET, SO_LOCK_FILTER, &locked, sizeof locked) != 0) {
+  LoadedCounter counter = LoadWatchedCounter();
+  if (counter.error != 0) {
+    opened.error = counter.error;
+    return opened;
+  }
+  const int program = counter.program.Get();
+  if (setsockopt(packetSocket.Get(), SOL_SOCKET, SO_ATTACH_BPF, &program, sizeof program) != 0) {
     opened.error = errno;
     return opened;
   }
+  opened.error = LockFilter(packetSocket.Get());
+  if (opened.error != 0) return opened;
+  // The socket holds the program now; its descriptor is not needed.
   opened.socket = std::move(packetSocket);
+  opened.counters = std::move(counter.counters);
+  opened.watched = std::move(counter.watched);
   return opened;
 }
 

@@ -15,12 +15,19 @@ struct InterfaceLookup {
 InterfaceLookup FindInterfaceHolding(uint32_t address);
 
 struct LockedPacketSocket {
-  int error = 0;  // errno of the failed step; the socket is then invalid
+  int error = 0;  // errno of the failed step; the descriptors are then invalid
   UniqueFd socket;
+  // With the kernel's counter on the socket: its counters and its watched
+  // addresses (capture/KernelCountingLayout.h); else invalid.
+  UniqueFd counters;
+  UniqueFd watched;
 };
 
 // flowtally-capture's argument after the address that asks for IPv6 too.
 inline constexpr const char* kCountIpv6Argument = "--ipv6";
+// flowtally-capture's argument after the address that asks for the kernel's
+// counter in place of the watched-datagram filter.
+inline constexpr const char* kCountInKernelArgument = "--count-in-kernel";
 
 // The packet socket the meter counts on: SOCK_RAW with the offload header
 // before each frame (PACKET_VNET_HDR, which a SOCK_DGRAM socket refuses), so
@@ -34,5 +41,14 @@ inline constexpr const char* kCountIpv6Argument = "--ipv6";
 // meter that has none.
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
                                           bool countIpv6);
+
+// The packet socket the kernel counts on: SOCK_DGRAM (each datagram from
+// its IP header on), bound to interface `interfaceIndex` (0: every
+// interface) but receiving nothing yet, with the kernel's counter
+// (capture/WatchedCounter.bpf.c) attached and locked in place of the
+// watched-datagram filter. The counter passes no datagram at all: the
+// socket's owner learns only the counts, from the two maps that come with
+// it. Needs CAP_NET_RAW and CAP_BPF.
+LockedPacketSocket OpenCountingPacketSocket(int interfaceIndex);
 
 }  // namespace flowtally::capture

@@ -128,6 +128,7 @@ class PacketRingSource final : public DatagramSource {
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
   bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
   int Ipv6Interface() const override { return capture::Ipv6Interface(m_watched); }
+  std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Ring; }
 
  private:
   int SetUpRing(int socket) {

@@ -31,22 +31,25 @@ int BoundInterface(int socket) {
 }  // namespace
 
 WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper,
-                                const CaptureOptions& options) {
+                                const CaptureOptions& options, SocketFilter filter) {
   WatchedSocket watched;
   const InterfaceLookup where = FindInterfaceHolding(localAddress);
   if (where.error != 0) {
     watched.error = where.error;
     return watched;
   }
-  LockedPacketSocket opened = OpenLockedPacketSocket(localAddress, where.index, options.countIpv6);
+  const bool countInKernel = filter == SocketFilter::KernelCounter;
+  LockedPacketSocket opened =
+      countInKernel ? OpenCountingPacketSocket(where.index)
+                    : OpenLockedPacketSocket(localAddress, where.index, options.countIpv6);
   if (opened.error == EPERM) {
     // An ordinary user's meter: the one program with the right opens it.
     std::vector<std::string> arguments{Ipv4Text(localAddress)};
     if (options.countIpv6) arguments.emplace_back(kCountIpv6Argument);
-    HandedOverSocket handed = SocketFromCaptureHelper(helper, arguments);
-    opened.error = handed.error;
-    opened.socket = std::move(handed.socket);
+    if (countInKernel) arguments.emplace_back(kCountInKernelArgument);
+    opened = SocketFromCaptureHelper(helper, arguments);
   }
+  if (opened.error == 0 && countInKernel && !opened.counters.Valid()) opened.error = EPROTO;
   if (opened.error != 0) {
     watched.error = opened.error;
     return watched;
@@ -62,6 +65,8 @@ WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::pa
   // The filter the socket came with passes IPv6 only of an interface.
   watched.passesIpv6 = options.countIpv6 && watched.interfaceIndex != 0;
   watched.socket = std::move(opened.socket);
+  watched.counters = std::move(opened.counters);
+  watched.watched = std::move(opened.watched);
   return watched;
 }
 

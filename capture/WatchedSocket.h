@@ -14,16 +14,25 @@ namespace flowtally::capture {
 struct WatchedSocket {
   int error = 0;  // errno of the failed step; the socket is then invalid
   UniqueFd socket;
+  // With the kernel's counter on the socket, its two maps; else invalid.
+  UniqueFd counters;
+  UniqueFd watched;
   uint32_t localAddress = 0;  // the watched address, network byte order
   int interfaceIndex = 0;  // 0: no interface holds the address, all of them
   bool passesIpv6 = false;  // the interface's IPv6 datagrams come too
 };
 
+// What the socket carries locked: the watched-datagram filter, or the
+// kernel's counter (capture/LockedPacketSocket.h).
+enum class SocketFilter { WatchedDatagrams, KernelCounter };
+
 // Opens the socket, without the right to through `helper` (flowtally-capture).
-// It receives nothing until StartReceiving, so a ring can be set up first
-// and no datagram of another interface is queued meanwhile.
+// It receives nothing until StartReceiving, so a ring or the counter's
+// addresses can be set up first and no datagram of another interface is
+// queued or counted meanwhile.
 WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper,
-                                const CaptureOptions& options);
+                                const CaptureOptions& options,
+                                SocketFilter filter = SocketFilter::WatchedDatagrams);
 
 // Binds to every protocol (ETH_P_ALL, not ETH_P_IP: only it also sees the
 // outgoing datagrams) of the watched interface; 0 or errno.

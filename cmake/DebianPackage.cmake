@@ -24,8 +24,9 @@ download and upload rates in a small translucent window that stays on top, at
 the bottom-right corner of the screen, with a tray icon and a menu. It keeps
 an account of the bytes of every day, shown by day or by month.
 .
-Counting goes through a small helper, the only file with the CAP_NET_RAW
-capability, which hands the meter a filtered packet socket.")
+Counting goes through a small helper, the only file with the CAP_NET_RAW and
+CAP_BPF capabilities, which hands the meter a packet socket on which the
+kernel counts the bytes (or, where it cannot, a filtered packet socket).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -1,10 +1,12 @@
 // Runs Flowtally's capture worker inside the benchmark's namespace, exactly
-// as the meter does, on the ring or on the plain socket.
-//   capture_probe <watched address> <ring|socket> <sink port> [ipv6]
+// as the meter does, on the kernel's counter, the ring or the plain socket.
+//   capture_probe <watched address> <kernel|ring|socket> <sink port> [ipv6]
 // With ipv6 it counts the interface's IPv6 datagrams too. Prints "ready"
-// once the source receives; then, for every line read on standard input:
-// counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n> download <bytes>,
-// cpu_ns and runs of the worker thread: time on a CPU, and times it was run.
+// once the source receives; then, for every line read on standard input,
+// after taking the kernel's counts as the meter's tick does:
+// counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n> download <bytes>
+// process_ns <ns>, cpu_ns and runs of the worker thread: time on a CPU, and
+// times it was run; process_ns the whole probe's CPU time (the meter's own).
 // A UDP socket on the sink port (every address, IPv4 and IPv6) takes the
 // datagrams (unread), so that no port-unreachable replies add traffic.
 
@@ -19,12 +21,13 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "capture/CaptureWorker.h"
-#include "capture/PacketRingSource.h"
-#include "capture/PacketSocketSource.h"
+#include "capture/FirstOpeningSource.h"
+#include "UnreadSocket.h"
 #include "support/WrappedSource.h"
 
 using namespace flowtally::meter;
@@ -55,28 +58,28 @@ std::string ThreadCpu(pid_t thread) {
   return "cpu_ns " + std::to_string(running) + " runs " + std::to_string(runs);
 }
 
+long long ProcessCpuNs() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return used.tv_sec * 1000000000LL + used.tv_nsec;
+}
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "ipv6") == 0)) {
-    std::fprintf(stderr, "usage: %s address ring|socket port [ipv6]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s address kernel|ring|socket port [ipv6]\n", argv[0]);
     return 2;
   }
   in_addr watched{};
   if (inet_pton(AF_INET, argv[1], &watched) != 1) return 2;
-  const bool ring = std::strcmp(argv[2], "ring") == 0;
-  const CaptureOptions options{argc == 5};
+  const std::optional<CaptureBackend> backend = BackendNamed(argv[2]);
+  if (!backend) return 2;
+  const CaptureOptions options{argc == 5, backend};
 
-  const int sink = socket(AF_INET6, SOCK_DGRAM, 0);
-  const int dualStack = 0;
-  sockaddr_in6 bound{};
-  bound.sin6_family = AF_INET6;
-  bound.sin6_port = htons(static_cast<uint16_t>(std::atoi(argv[3])));
-  if (sink < 0 || setsockopt(sink, IPPROTO_IPV6, IPV6_V6ONLY, &dualStack, sizeof dualStack) != 0 ||
-      bind(sink, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0) {
-    std::perror("sink socket");
-    return 1;
-  }
+  const int sink = UnreadUdpSocket(static_cast<uint16_t>(std::atoi(argv[3])));
+  if (sink < 0) return 1;
 
   MeterState state;
   state.m_localAddress = watched.s_addr;
@@ -85,10 +88,8 @@ int main(int argc, char** argv) {
   CaptureWorker worker(
       state,
       [&] {
-        return std::make_unique<ThreadNotingSource>(
-            ring ? MakePacketRingSource({}, FindCaptureHelper(), options)
-                 : MakePacketSocketSource(FindCaptureHelper(), options),
-            workerThread);
+        return std::make_unique<ThreadNotingSource>(MakeCaptureSource(FindCaptureHelper(), options),
+                                                    workerThread);
       },
       [&](int error) { setupError = error; });
   worker.Start();
@@ -101,9 +102,10 @@ int main(int argc, char** argv) {
   }
   std::cout << "ready" << std::endl;
   for (std::string line; std::getline(std::cin, line);) {
+    worker.TakeCountedInKernel();
     std::cout << "counted " << state.m_pendingUpload + state.m_pendingDownload << " dropped "
               << worker.Dropped() << " " << ThreadCpu(workerThread) << " download "
-              << state.m_pendingDownload << std::endl;
+              << state.m_pendingDownload << " process_ns " << ProcessCpuNs() << std::endl;
   }
   worker.Stop();
   close(sink);

@@ -3,10 +3,13 @@
 // from one or more sending threads (each with a socket of its own).
 //   udp_flood <address> <port> <payload bytes> <datagrams per second, 0: most>
 //             <seconds> <threads>
-// Prints: sent <datagrams> seconds <elapsed>
+// Prints: sent <datagrams> seconds <elapsed> cpu_ns <the generator's CPU
+// time, user and system: the sending machine's cost, the kernel's work on
+// each datagram (a tap's included) done on the sender's behalf>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,6 +112,10 @@ int main(int argc, char** argv) {
     if (each < 0) return 1;
     total += each;
   }
-  std::printf("sent %lld seconds %.3f\n", total, elapsed);
+  rusage used{};
+  getrusage(RUSAGE_SELF, &used);
+  const long long cpuNs = (static_cast<long long>(used.ru_utime.tv_sec) + used.ru_stime.tv_sec) * 1000000000LL +
+                          (static_cast<long long>(used.ru_utime.tv_usec) + used.ru_stime.tv_usec) * 1000LL;
+  std::printf("sent %lld seconds %.3f cpu_ns %lld\n", total, elapsed, cpuNs);
   return 0;
 }

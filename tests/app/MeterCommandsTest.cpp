@@ -106,7 +106,7 @@ TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
 // The locked filter of the capture's socket passes IPv6 or not: turning it
 // on or off starts a new worker with a new socket, on the same address.
 TEST_F(MeterCommands, CountIpv6TrafficRestartsTheCaptureAsAskedAndIsSaved) {
-  EXPECT_FALSE(lastOptions.load().countIpv6);
+  EXPECT_FALSE(lastCountIpv6.load());
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "turned on" : "turned off");
     const int before = sourcesMade;
@@ -115,7 +115,7 @@ TEST_F(MeterCommands, CountIpv6TrafficRestartsTheCaptureAsAskedAndIsSaved) {
       Choose(dialog, "lo[127.0.0.1]", false);
     });
     EXPECT_TRUE(ProcessEventsUntil([&] { return sourcesMade == before + 1; }));
-    EXPECT_EQ(lastOptions.load().countIpv6, on);
+    EXPECT_EQ(lastCountIpv6.load(), on);
     EXPECT_EQ(meter->Settings().countIpv6, on);
     EXPECT_EQ(meter->Meter().m_localAddress, Ipv4("127.0.0.1"));
     EXPECT_NE(ReadWholeFile(DataFolder() / "flowtally.ini")
@@ -145,7 +145,7 @@ TEST_F(MeterStartedCountingIpv6, TheFirstCaptureIsAskedForIpv6) {
   WriteWholeFile(DataFolder() / "flowtally.ini", "[General]\ncountIpv6=true\n");
   StartMeter();
   EXPECT_TRUE(ProcessEventsUntil([&] { return sourcesMade == 1; }));
-  EXPECT_TRUE(lastOptions.load().countIpv6);
+  EXPECT_TRUE(lastCountIpv6.load());
 }
 
 // The capture's set-up failed for want of the right (flowtally-capture

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,9 @@ class MeterFixture : public ::testing::Test {
   DatagramFeed feed;
   int captureOpenError = 0;
   std::atomic<int> sourcesMade{0};  // one per capture worker started
-  std::atomic<CaptureOptions> lastOptions{};  // what the last one was made to count
+  std::atomic<bool> lastCountIpv6{false};  // whether the last one was made to count IPv6
+  // Makes the capture's sources; none: a fake one reading `feed`.
+  std::function<std::unique_ptr<DatagramSource>()> makeSource;
   std::unique_ptr<CMeterDlg> meter;
   // The bus the meter's desktop notifications go to; none: the session bus.
   std::optional<QDBusConnection> notificationBus;
@@ -51,7 +54,8 @@ class MeterFixture : public ::testing::Test {
     MeterServices services{hostLookup,
                            [this](const CaptureOptions& options) -> std::unique_ptr<DatagramSource> {
                              ++sourcesMade;
-                             lastOptions = options;
+                             lastCountIpv6 = options.countIpv6;
+                             if (makeSource) return makeSource();
                              return std::make_unique<FakeDatagramSource>(feed, captureOpenError);
                            },
                            clock, urlOpener, adapterTable, *autostart};

@@ -1,4 +1,8 @@
+#include <net/ethernet.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <QLoggingCategory>
 #include <QStringList>
@@ -9,7 +13,11 @@
 #include "platform/Logging.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
+#include "capture/KernelCounters.h"
+#include "capture/WatchedCounterLoader.h"
+#include "support/CounterTestRun.h"
 #include "support/ProcessEventsUntil.h"
+#include "support/WrappedSource.h"
 #include "tests/app/MeterFixture.h"
 
 using namespace flowtally;
@@ -154,6 +162,60 @@ TEST_F(MeterLogging, VerboseSaysTheCaptureStateEachTick) {
   QLoggingCategory::setFilterRules(QString());
   qInstallMessageHandler(previous);
   EXPECT_EQ(g_captureLines, QStringList(2, "watching 127.0.0.1: 0 bytes down, 1000 up, 0 datagrams dropped"));
+}
+
+// A source the kernel counts for, as the kernel's counter is: the fake feed
+// wakes its worker, the counts come from the kernel's counter loaded here.
+class CountedInKernelSource final : public WrappedSource {
+ public:
+  CountedInKernelSource(std::unique_ptr<DatagramSource> real, std::shared_ptr<KernelCounters> counters)
+      : WrappedSource(std::move(real)), m_counters(std::move(counters)) {}
+  std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
+  std::shared_ptr<KernelCounters> Counters() const override { return m_counters; }
+
+ private:
+  const std::shared_ptr<KernelCounters> m_counters;
+};
+
+class MeterCountingInKernel : public MeterLogging {
+ protected:
+  void SetUp() override {
+    loaded = LoadWatchedCounter();
+    if (loaded.error == EPERM) GTEST_SKIP() << "loading eBPF needs CAP_BPF (run as root)";
+    ASSERT_EQ(loaded.error, 0) << std::strerror(loaded.error);
+    ASSERT_EQ(counters->Map(loaded.counters.Get(), loaded.watched.Get()), 0);
+    counters->Watch(Ipv4("127.0.0.1"), nullptr);
+    makeSource = [this] { return std::make_unique<CountedInKernelSource>(std::make_unique<FakeDatagramSource>(feed), counters); };
+    StartMeterWithoutItsTimer();
+  }
+  LoadedCounter loaded;
+  std::shared_ptr<KernelCounters> counters = std::make_shared<KernelCounters>();
+};
+
+// What the kernel counted joins the sample of the tick that follows, once;
+// the tooltip never shows drops and --verbose names the kernel.
+TEST_F(MeterCountingInKernel, EachTickTakesWhatTheKernelCountedIntoItsSample) {
+  g_captureLines.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordCaptureLine);
+  SayCaptureState();
+  ASSERT_EQ(RunCounterOn(loaded.program.Get(), Ipv4Header("10.9.9.9", "127.0.0.1", 986), ETH_P_IP), 0);
+  // The worker follows its source once it opened: until then a tick takes nothing.
+  EXPECT_TRUE(ProcessEventsUntil([&] {
+    meter->OnTimer(METER_TIMER_ID);
+    return meter->Meter().m_downloadHistory.back() != 0.0f;
+  }));
+  EXPECT_EQ(meter->Meter().m_downloadHistory.back(), 1000.0f);
+  feed.drops = 5;  // what a ring would say: never shown for the kernel
+  ASSERT_EQ(RunCounterOn(loaded.program.Get(), Ipv4Header("127.0.0.1", "10.9.9.9", 486), ETH_P_IP), 0);
+  meter->OnTimer(METER_TIMER_ID);
+  QLoggingCategory::setFilterRules(QString());
+  qInstallMessageHandler(previous);
+  EXPECT_EQ(meter->Meter().m_downloadHistory.back(), 0.0f);
+  EXPECT_EQ(meter->Meter().m_uploadHistory.back(), 500.0f);
+  EXPECT_EQ(meter->TrayIcon().toolTip(),
+            "Flowtally\nDownload: 0 b/s\nUpload: 3.91 Kb/s\nToday: 1000 bytes down, 500 bytes up");
+  ASSERT_FALSE(g_captureLines.isEmpty());
+  EXPECT_EQ(g_captureLines.last(), "watching 127.0.0.1 (kernel): 0 bytes down, 500 up, 0 datagrams dropped");
 }
 
 }  // namespace

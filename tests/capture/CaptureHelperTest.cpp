@@ -17,6 +17,7 @@
 #include "HelperCopy.h"
 #include "capture/Capabilities.h"
 #include "capture/CaptureHelper.h"
+#include "capture/LockedPacketSocket.h"
 #include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TestNetns.h"
@@ -85,14 +86,20 @@ TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNoSocket)
       {"the option in capitals", {"127.0.0.1", "--IPV6"}, EINVAL, "\"--IPV6\" is no option"},
       {"the option's prefix", {"127.0.0.1", "--ipv"}, EINVAL, "\"--ipv\" is no option"},
       {"the option first", {"--ipv6", "127.0.0.1"}, EINVAL, "\"--ipv6\" is no IPv4 address"},
-      {"the option twice", {"127.0.0.1", "--ipv6", "--ipv6"}, EINVAL,
-       "one address and one option at most, nothing after them"},
+      {"the option twice", {"127.0.0.1", "--ipv6", "--ipv6"}, EINVAL, "\"--ipv6\" is given twice"},
+      {"the counter twice", {"127.0.0.1", "--count-in-kernel", "--count-in-kernel"}, EINVAL,
+       "\"--count-in-kernel\" is given twice"},
+      {"the counter's prefix", {"127.0.0.1", "--count"}, EINVAL, "\"--count\" is no option"},
+      {"three options", {"127.0.0.1", "--ipv6", "--count-in-kernel", "--ipv6"}, EINVAL,
+       "one address and two options at most, nothing after them"},
       {"a second address", {"127.0.0.1", "127.0.0.2"}, EINVAL, "\"127.0.0.2\" is no option"},
       // TEST-NET-1 is held by no interface of a test machine.
       {"an address on no interface", {"192.0.2.1"}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
       {"the option, an address on no interface", {"192.0.2.1", "--ipv6"}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
+      {"both options, an address on no interface", {"192.0.2.1", "--count-in-kernel", "--ipv6"},
+       EADDRNOTAVAIL, "flowtally-capture: no interface holds 192.0.2.1\n"},
   };
   for (const ArgumentCase& row : cases) {
     SCOPED_TRACE(row.name);
@@ -130,31 +137,59 @@ class CaptureHelperAsRoot : public ::testing::Test {
   }
 };
 
+// Whoever holds `socket` can neither replace nor remove nor unlock its filter.
+bool TheFilterStaysLocked(int socket) {
+  sock_filter passAll = BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF);
+  const sock_fprog wider{1, &passAll};
+  EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_ATTACH_FILTER, &wider, sizeof wider), -1);
+  EXPECT_EQ(errno, EPERM) << "replacing the filter";
+  const int unused = 0;
+  EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_DETACH_FILTER, &unused, sizeof unused), -1);
+  EXPECT_EQ(errno, EPERM) << "removing the filter";
+  const int unlocked = 0;
+  EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_LOCK_FILTER, &unlocked, sizeof unlocked), -1);
+  EXPECT_EQ(errno, EPERM) << "unlocking the filter";
+  return !::testing::Test::HasFailure();
+}
+
 TEST_F(CaptureHelperAsRoot, TheReceiverCanNeitherReplaceNorRemoveNorUnlockTheFilter) {
-  const HelperCopy helper(true);
+  const HelperCopy helper(kHelperRights);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  // The watched-datagram filter, and the kernel's counter.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"127.0.0.1"}, {"127.0.0.1", kCountInKernelArgument}}) {
+    SCOPED_TRACE(arguments.back());
+    const int status = RunAsOrdinaryUser([&] {
+      const HandedOverSocket handed = SocketFromCaptureHelper(helper.Path(), arguments);
+      EXPECT_EQ(handed.error, 0);
+      if (!handed.socket.Valid()) return 1;
+      EXPECT_EQ(handed.counters.Valid(), arguments.size() == 2) << "the counter's maps";
+      return TheFilterStaysLocked(handed.socket.Get()) ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST_F(CaptureHelperAsRoot, WithoutCapBpfTheHelperRefusesTheCounterAndSaysWhy) {
+  const HelperCopy helper(kNetRawOnly);
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
   const int status = RunAsOrdinaryUser([&] {
-    const HandedOverSocket handed = SocketFromCaptureHelper(helper.Path(), {"127.0.0.1"});
-    EXPECT_EQ(handed.error, 0);
-    if (!handed.socket.Valid()) return 1;
-    const int socket = handed.socket.Get();
-    sock_filter passAll = BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF);
-    const sock_fprog wider{1, &passAll};
-    EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_ATTACH_FILTER, &wider, sizeof wider), -1);
-    EXPECT_EQ(errno, EPERM) << "replacing the filter";
-    const int unused = 0;
-    EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_DETACH_FILTER, &unused, sizeof unused), -1);
-    EXPECT_EQ(errno, EPERM) << "removing the filter";
-    const int unlocked = 0;
-    EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_LOCK_FILTER, &unlocked, sizeof unlocked), -1);
-    EXPECT_EQ(errno, EPERM) << "unlocking the filter";
-    return ::testing::Test::HasFailure() ? 2 : 0;
+    CapturedStderr errors;
+    const HandedOverSocket handed =
+        SocketFromCaptureHelper(helper.Path(), {"127.0.0.1", kCountInKernelArgument});
+    const std::string message = errors.Text();
+    EXPECT_EQ(handed.error, EPERM);
+    EXPECT_FALSE(handed.socket.Valid());
+    EXPECT_NE(message.find("cannot load the kernel's counter: this program lacks CAP_BPF"),
+              std::string::npos)
+        << message;
+    return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
 }
 
 TEST_F(CaptureHelperAsRoot, WithoutTheRightTheHelperFailsWithEpermAndSaysWhy) {
-  const HelperCopy helper(false);
+  const HelperCopy helper("");
   ASSERT_TRUE(helper.Ready());
   const int status = RunAsOrdinaryUser([&] {
     CapturedStderr errors;

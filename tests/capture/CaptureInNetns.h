@@ -29,6 +29,7 @@
 
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
+#include "capture/KernelCountingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
 #include "support/CraftedDatagram.h"
@@ -55,9 +56,15 @@ struct Backend {
   std::function<std::unique_ptr<DatagramSource>(std::filesystem::path helper,
                                                 CaptureOptions options)>
       makeThrough;
+  CaptureBackend counting;  // the backend that counts once it is open
   DatagramSourceFactory Make(CaptureOptions options = {}) const {
     return [through = makeThrough, options] { return through(FindCaptureHelper(), options); };
   }
+  // The kernel's counter counts every datagram in the kernel and lets none
+  // of them through to user space; the others hand them over.
+  bool HandsOverDatagrams() const { return counting != CaptureBackend::Kernel; }
+  // What of `count` (datagrams, or bytes of one) reaches user space.
+  uint64_t Passed(uint64_t count) const { return HandsOverDatagrams() ? count : 0; }
 };
 
 inline void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.name; }
@@ -66,20 +73,51 @@ inline void PrintTo(const Backend& backend, std::ostream* out) { *out << backend
 inline constexpr RingGeometry kRefusedRing{1000, 2};
 
 inline const Backend kBackends[] = {
+    {"Kernel",
+     [](std::filesystem::path helper, CaptureOptions options) {
+       return MakeKernelCountingSource(helper, options);
+     },
+     CaptureBackend::Kernel},
     {"Ring",
      [](std::filesystem::path helper, CaptureOptions options) {
        return MakePacketRingSource({}, helper, options);
-     }},
+     },
+     CaptureBackend::Ring},
     {"PlainSocket",
      [](std::filesystem::path helper, CaptureOptions options) {
        return MakePacketSocketSource(helper, options);
-     }},
+     },
+     CaptureBackend::Socket},
     {"PlainSocketAfterRefusedRing",
      [](std::filesystem::path helper, CaptureOptions options) {
        return MakeFirstOpeningSource(
            {[helper, options] { return MakePacketRingSource(kRefusedRing, helper, options); },
             [helper, options] { return MakePacketSocketSource(helper, options); }});
-     }},
+     },
+     CaptureBackend::Socket},
+};
+
+// Takes what the kernel's counter counted into the pending counters every
+// few milliseconds while it lives, as the meter's tick does every second.
+class TickingKernelCounts {
+ public:
+  explicit TickingKernelCounts(CaptureWorker& worker)
+      : m_ticking([this, &worker] {
+          while (!m_stop) {
+            worker.TakeCountedInKernel();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          }
+        }) {}
+  ~TickingKernelCounts() {
+    m_stop = true;
+    m_ticking.join();
+  }
+  TickingKernelCounts(const TickingKernelCounts&) = delete;
+  TickingKernelCounts& operator=(const TickingKernelCounts&) = delete;
+
+ private:
+  std::atomic<bool> m_stop{false};
+  std::thread m_ticking;
 };
 
 // The capture worker on `address`, its source opened inside `netns`.
@@ -90,6 +128,7 @@ struct CaptureIn {
   std::atomic<uint64_t> handedOver{0};
   std::atomic<size_t> mostCaptured{0};  // bytes of a datagram, from its IP header on
   CaptureWorker worker;
+  TickingKernelCounts ticks{worker};
 
   CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
       : worker(
@@ -197,6 +236,6 @@ inline bool DropNetRawOnThisThread() {
   return syscall(SYS_capset, &header, sets) == 0;
 }
 
-inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
+inline std::string BackendParamName(const ::testing::TestParamInfo<Backend>& info) {
   return info.param.name;
 }

@@ -16,6 +16,7 @@
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/FakeDatagramSource.h"
+#include "support/WrappedSource.h"
 #include "support/WaitUntil.h"
 
 using namespace flowtally::meter;
@@ -158,6 +159,41 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 12; }));
   worker.Stop();
   EXPECT_EQ(Download(), 228u);
+}
+
+// A source that says which backend it is.
+class BackendSource final : public WrappedSource {
+ public:
+  BackendSource(std::unique_ptr<DatagramSource> real, CaptureBackend backend)
+      : WrappedSource(std::move(real)), m_backend(backend) {}
+  std::optional<CaptureBackend> Backend() const override { return m_backend; }
+
+ private:
+  const CaptureBackend m_backend;
+};
+
+// The tooltip's drops line reads Dropped(): where the kernel counts, nothing
+// can be dropped, and what the ring dropped before is no longer shown.
+TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) {
+  MeterState state;
+  state.m_localAddress = Ipv4(kLocal);
+  DatagramFeed feed;
+  std::atomic<CaptureBackend> next{CaptureBackend::Ring};
+  CaptureWorker worker(
+      state, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
+      [](int) {});
+  EXPECT_EQ(worker.Backend(), std::nullopt);
+  worker.Start();
+  feed.drops = 3;
+  feed.Push(Ipv4Header(kOther, kLocal, 100));
+  ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 3; }));
+  EXPECT_EQ(worker.Backend(), CaptureBackend::Ring);
+  next = CaptureBackend::Kernel;
+  worker.Start();
+  ASSERT_TRUE(WaitUntil([&] { return worker.Backend() == CaptureBackend::Kernel; }));
+  EXPECT_EQ(worker.Dropped(), 0u);
+  worker.Stop();
+  EXPECT_EQ(worker.Backend(), std::nullopt) << "nothing counts after the stop";
 }
 
 TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {

@@ -4,7 +4,7 @@
 
 using namespace flowtally::capture;
 
-HelperCopy::HelperCopy(bool withTheRight) : m_path(m_folder.path() / "flowtally-capture") {
+HelperCopy::HelperCopy(const std::string& capabilities) : m_path(m_folder.path() / "flowtally-capture") {
   namespace fs = std::filesystem;
   std::error_code error;
   fs::permissions(m_folder.path(), fs::perms::owner_all | fs::perms::group_read |
@@ -12,5 +12,5 @@ HelperCopy::HelperCopy(bool withTheRight) : m_path(m_folder.path() / "flowtally-
                                        fs::perms::others_exec,
                   error);
   if (error || !fs::copy_file(kBuiltHelper, m_path, error)) return;
-  m_ready = !withTheRight || RunProgram({"setcap", "cap_net_raw+ep", m_path.string()});
+  m_ready = capabilities.empty() || RunProgram({"setcap", capabilities, m_path.string()});
 }

@@ -132,10 +132,11 @@ TEST_P(Ipv6CaptureTest, CountsBothDirectionsGroupsExtensionHeadersAndFragmentsOf
   capture->StopWhenCounted(sent.upload, sent.download);
   EXPECT_EQ(capture->state.m_pendingUpload, sent.upload);
   EXPECT_EQ(capture->state.m_pendingDownload, sent.download);
-  EXPECT_EQ(capture->handedOver, sent.handedOver) << "the kernel let other frames through";
+  EXPECT_EQ(capture->handedOver, GetParam().Passed(sent.handedOver))
+      << "the kernel let other frames through";
   // The longest headers: the extension header's datagram, and the first
   // fragment (IPv6, fragment and UDP headers).
-  EXPECT_EQ(capture->mostCaptured, 40u + 8u + 8u) << "not cut after the headers";
+  EXPECT_EQ(capture->mostCaptured, GetParam().Passed(40 + 8 + 8)) << "not cut after the headers";
   EXPECT_EQ(capture->worker.Dropped(), 0u);
 }
 
@@ -187,7 +188,7 @@ TEST_P(Ipv6CaptureTest, FollowsTheInterfacesAddressesAsTheyChange) {
   EXPECT_EQ(capture->state.m_pendingDownload, CountedSize6(100) + CountedSize6(400));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Ipv6CaptureTest, ::testing::ValuesIn(kBackends), BackendName);
+INSTANTIATE_TEST_SUITE_P(Backends, Ipv6CaptureTest, ::testing::ValuesIn(kBackends), BackendParamName);
 
 // The program's own capture source, without the right: flowtally-capture
 // opens the socket and passes IPv6 when asked to on its command line.

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <array>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -43,7 +45,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) {
-  const HelperCopy helper(false);
+  const HelperCopy helper("");
   ASSERT_TRUE(helper.Ready());
   const int status = RunAsOrdinaryUser([&] {
     MeterState state;
@@ -102,7 +104,7 @@ TEST_P(PacketCaptureTest, OnALinkWithoutLinkHeaderDatagramsAreCountedAndCutAlike
   capture.StopWhenCounted(CountedSize(100), CountedSize(200));
   EXPECT_EQ(capture.state.m_pendingUpload, CountedSize(100));
   EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(200));
-  EXPECT_EQ(capture.mostCaptured, 20u + 8u) << "not cut after the IPv4 and UDP headers";
+  EXPECT_EQ(capture.mostCaptured, GetParam().Passed(20 + 8)) << "not cut after the IPv4 and UDP headers";
 }
 
 class LoopbackCaptureTest : public PacketCaptureTest {
@@ -134,7 +136,8 @@ TEST_P(LoopbackCaptureTest, EachDatagramCountsOnceAsUploadWithItsHeaderSize) {
   capture.StopWhenCounted(expected, 0);
   EXPECT_EQ(capture.state.m_pendingUpload, expected) << "each datagram once, as upload";
   EXPECT_EQ(capture.state.m_pendingDownload, 0u);
-  EXPECT_EQ(capture.handedOver, std::size(payloads)) << "the outgoing copies reached user space";
+  EXPECT_EQ(capture.handedOver, GetParam().Passed(std::size(payloads)))
+      << "the outgoing copies reached user space";
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
@@ -201,8 +204,9 @@ TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUse
   capture.StopWhenCounted(upload, download);
   EXPECT_EQ(capture.state.m_pendingUpload, upload);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
-  EXPECT_EQ(capture.handedOver, counted) << "the kernel let other datagrams or frames through";
-  EXPECT_EQ(capture.mostCaptured, 20u + 8u) << "not cut after the IPv4 and UDP headers";
+  EXPECT_EQ(capture.handedOver, GetParam().Passed(counted))
+      << "the kernel let other datagrams or frames through";
+  EXPECT_EQ(capture.mostCaptured, GetParam().Passed(20 + 8)) << "not cut after the IPv4 and UDP headers";
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
@@ -221,45 +225,45 @@ class OpenCountingSource final : public WrappedSource {
   std::atomic<int>& m_opens;
 };
 
-// An ordinary user's meter: no capability of its own, the socket opened and
-// handed over by a helper that holds CAP_NET_RAW, as an installed one does.
-TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver) {
-  const HelperCopy helper(true);
-  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
-  // Made as root; an unprivileged process may still send and receive on them.
-  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
-  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
-  const int status = RunInChild([&] {
-    // Into A first (that needs root); the worker's thread is made there.
-    if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+// An ordinary user's meter inside `netns` (no capability of its own, its
+// socket handed over by a helper) counts the datagrams exchanged between
+// `atA` (`addressA`, in `netns`) and `atB` (`addressB`) exactly, with
+// `counting` as its backend. The exit status of the child that ran it: 0
+// when it did.
+int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, const char* addressA,
+                                  const UniqueFd& atB, const char* addressB,
+                                  const DatagramSourceFactory& makeSource, CaptureBackend counting) {
+  return RunInChild([&] {
+    // Into the namespace first (that needs root); the worker's thread is made there.
+    if (netns.EnterOnThisThread() != 0 || !DropRoot()) return 100;
     const std::vector<std::string> capabilities = CapabilityStatusLines();
     EXPECT_EQ(capabilities.size(), 4u);
     for (const std::string& line : capabilities) {
       EXPECT_EQ(line.substr(line.find('\t') + 1), "0000000000000000") << line;
     }
     MeterState state;
-    state.m_localAddress = Ipv4(kAddressA);
+    state.m_localAddress = Ipv4(addressA);
     std::atomic<int> opens{0};
     std::atomic<int> setupError{0};
     CaptureWorker worker(
-        state,
-        [&] {
-          return std::make_unique<OpenCountingSource>(GetParam().makeThrough(helper.Path(), {}),
-                                                      opens);
-        },
+        state, [&] { return std::make_unique<OpenCountingSource>(makeSource(), opens); },
         [&](int error) { setupError = error; });
     worker.Start();
+    const TickingKernelCounts ticks(worker);
     EXPECT_TRUE(WaitUntil([&] { return opens > 0 || setupError != 0; }));
     EXPECT_EQ(setupError, 0) << "set-up failed";
     if (opens == 0) return 1;
+    // Said once the worker follows the source it opened.
+    EXPECT_TRUE(WaitUntil([&] { return worker.Backend().has_value(); }));
+    EXPECT_EQ(worker.Backend(), counting);
     uint64_t upload = 0;
     uint64_t download = 0;
     // Each one whole datagram on the link: 1465 + 7 fills the MTU.
     for (const size_t payload : {0, 100, 1465}) {
-      Send(atA, kAddressB, 6002, payload);
+      Send(atA, addressB, 6002, payload);
       Receive(atB, payload);
       upload += CountedSize(payload);
-      Send(atB, kAddressA, 6001, payload + 7);
+      Send(atB, addressA, 6001, payload + 7);
       Receive(atA, payload + 7);
       download += CountedSize(payload + 7);
     }
@@ -274,7 +278,18 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
     EXPECT_EQ(opens, 1);
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
-  EXPECT_EQ(status, 0);
+}
+
+// As an installed helper does: the socket (and the kernel's counter) opened
+// by a helper that holds CAP_NET_RAW and CAP_BPF.
+TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver) {
+  const HelperCopy helper(kHelperRights);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  // Made as root; an unprivileged process may still send and receive on them.
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  const DatagramSourceFactory make = [&] { return GetParam().makeThrough(helper.Path(), {}); };
+  EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, GetParam().counting), 0);
 }
 
 // A TCP socket made inside `netns`, bound to address:port (port 0: any);
@@ -381,8 +396,8 @@ TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffl
       handedOver[offload ? 0 : 1] = capture.handedOver;
       // The SYN's TCP header has 20 bytes of options, a few more carry
       // selective acknowledgements; no TCP header is longer than 60.
-      EXPECT_GE(capture.mostCaptured, 20u + 40u);
-      EXPECT_LE(capture.mostCaptured, 20u + 60u) << "not cut after the IPv4 and TCP headers";
+      EXPECT_GE(capture.mostCaptured, GetParam().Passed(20 + 40));
+      EXPECT_LE(capture.mostCaptured, GetParam().Passed(20 + 60)) << "not cut after the IPv4 and TCP headers";
     }
     ASSERT_EQ(dropped, 0u) << "the kernel dropped datagrams in three runs";
   }
@@ -391,7 +406,9 @@ TEST_P(VethCaptureTest, ATcpDownloadCountsItsFramesWithOrWithoutSegmentationOffl
   EXPECT_NEAR(static_cast<double>(download[0]), static_cast<double>(download[1]),
               static_cast<double>(download[1]) * 0.001)
       << "with offload " << download[0] << " bytes, without " << download[1];
-  EXPECT_LT(handedOver[0] * 2, handedOver[1]) << "the kernel handed over no merged datagrams";
+  if (GetParam().HandsOverDatagrams()) {
+    EXPECT_LT(handedOver[0] * 2, handedOver[1]) << "the kernel handed over no merged datagrams";
+  }
 }
 
 // Sends from `interface` of `netns` one frame that the kernel takes as not
@@ -448,7 +465,7 @@ TEST_P(VethCaptureTest, ACraftedSuperPacketCountsAsItsSegments) {
   const uint64_t download = 11 * (20 + 32 + 14) + 10500;
   capture.StopWhenCounted(0, download);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
-  EXPECT_EQ(capture.handedOver, 1u) << "not handed over as one datagram";
+  EXPECT_EQ(capture.handedOver, GetParam().Passed(1)) << "not handed over as one datagram";
 }
 
 TEST_P(VethCaptureTest, StopIsPromptUnderAFlood) {
@@ -524,7 +541,8 @@ TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
   capture.StopWhenCounted(0, download);
   EXPECT_EQ(capture.state.m_pendingUpload, 0u);
   EXPECT_EQ(capture.state.m_pendingDownload, download);
-  EXPECT_EQ(capture.handedOver, 3u) << "the third host's tagged datagram reached user space";
+  EXPECT_EQ(capture.handedOver, GetParam().Passed(3))
+      << "the third host's tagged datagram reached user space";
 }
 
 
@@ -656,10 +674,91 @@ TEST_F(ProgramCaptureTest, ThroughTheHelperItWaitsForTheAddressAndFollowsIt) {
   EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(100));
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendName);
+// A helper that may open packet sockets but not load eBPF (its CAP_BPF not
+// granted, or a kernel without eBPF): the program's capture falls back to
+// the packet ring and counts the same bytes.
+TEST_F(ProgramCaptureTest, WithoutCapBpfTheRingCountsInstead) {
+  const HelperCopy helper(kNetRawOnly);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  const DatagramSourceFactory make = [&] { return MakeCaptureSource(helper.Path()); };
+  EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, CaptureBackend::Ring), 0);
+}
+
+// The kernel's counter first where it can be loaded; with --capture that
+// backend only, or none.
+TEST_F(ProgramCaptureTest, TheBackendAskedForIsTheOneThatCounts) {
+  const std::pair<std::optional<CaptureBackend>, CaptureBackend> rows[] = {
+      {std::nullopt, CaptureBackend::Kernel},
+      {CaptureBackend::Kernel, CaptureBackend::Kernel},
+      {CaptureBackend::Ring, CaptureBackend::Ring},
+      {CaptureBackend::Socket, CaptureBackend::Socket}};
+  for (const auto& [asked, counting] : rows) {
+    SCOPED_TRACE(asked ? BackendName(*asked) : "none asked for");
+    CaptureIn capture(*a, kAddressA, [asked] { return MakeCaptureSource(kBuiltHelper, {false, asked}); });
+    ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+    EXPECT_TRUE(WaitUntil([&] { return capture.worker.Backend().has_value(); }));
+    EXPECT_EQ(capture.worker.Backend(), counting);
+  }
+  const HelperCopy netRawOnly(kNetRawOnly);
+  ASSERT_TRUE(netRawOnly.Ready()) << "setcap on a copy of the helper failed";
+  const int status = RunInChild([&] {
+    if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+    MeterState state;
+    state.m_localAddress = Ipv4(kAddressA);
+    std::atomic<int> setupError{0};
+    CaptureWorker worker(
+        state, [&] { return MakeCaptureSource(netRawOnly.Path(), {false, CaptureBackend::Kernel}); },
+        [&](int error) { setupError = error; });
+    worker.Start();
+    EXPECT_TRUE(WaitUntil([&] { return setupError != 0; }));
+    worker.Stop();
+    EXPECT_EQ(setupError, EPERM) << "the kernel's counter, asked for alone, fell back";
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+// As fast as one thread can send: the kernel's counter counts every
+// datagram, however many the receiving socket cannot take. (The sender's
+// link delivers each one on the sending CPU before it sends the next: none
+// is lost before the counter sees it.)
+TEST_F(ProgramCaptureTest, AFloodAtTheSendersMostIsCountedExactlyInTheKernel) {
+  constexpr size_t kDatagrams = 300000;
+  constexpr size_t kBatch = 64;
+  CaptureIn capture(*a, kAddressA, [] { return MakeKernelCountingSource(kBuiltHelper); });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  // Never read: no port-unreachable answer, and most are dropped there.
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  // The first one waits for ARP.
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 0));
+  const sockaddr_in to{AF_INET, htons(6001), {Ipv4(kAddressA)}, {}};
+  std::array<mmsghdr, kBatch> batch{};
+  for (mmsghdr& message : batch) {
+    message.msg_hdr.msg_name = const_cast<sockaddr_in*>(&to);
+    message.msg_hdr.msg_namelen = sizeof to;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t sent = 0; sent < kDatagrams;) {
+    const int done = sendmmsg(atB.Get(), batch.data(), static_cast<unsigned>(std::min(kBatch, kDatagrams - sent)), 0);
+    ASSERT_GT(done, 0) << strerror(errno);
+    sent += static_cast<size_t>(done);
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  capture.worker.Stop();
+  std::printf("%zu datagrams in %.2f s, %.0f a second\n", kDatagrams, seconds, kDatagrams / seconds);
+  EXPECT_EQ(capture.state.m_pendingDownload, CountedSize(0) * (kDatagrams + 1));
+  EXPECT_EQ(capture.state.m_pendingUpload, 0u);
+  EXPECT_EQ(capture.worker.Dropped(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PacketCaptureTest, ::testing::ValuesIn(kBackends), BackendParamName);
 INSTANTIATE_TEST_SUITE_P(Backends, LoopbackCaptureTest, ::testing::ValuesIn(kBackends),
-                         BackendName);
-INSTANTIATE_TEST_SUITE_P(Backends, VethCaptureTest, ::testing::ValuesIn(kBackends), BackendName);
+                         BackendParamName);
+INSTANTIATE_TEST_SUITE_P(Backends, VethCaptureTest, ::testing::ValuesIn(kBackends), BackendParamName);
 
 // A reader that does not read until it is let go (or five seconds passed,
 // so that a failed test still stops): the kernel meanwhile fills the ring.

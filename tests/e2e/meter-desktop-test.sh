@@ -3,7 +3,7 @@
 # link between two network namespaces of its own, driven and read only from
 # outside: window properties, synthetic mouse and keys, screenshots, its files.
 # It runs as an ordinary user (nobody), as installed: a copy of the program
-# beside a copy of flowtally-capture that holds CAP_NET_RAW.
+# beside a copy of flowtally-capture that holds CAP_NET_RAW and CAP_BPF.
 #
 # Usage: meter-desktop-test.sh PROGRAM [PICTURE_DIR]
 # PROGRAM's folder holds flowtally-capture too. PICTURE_DIR keeps the
@@ -142,7 +142,7 @@ chown -R "$USER_ID:$USER_ID" "$HOME_DIR" "$APPDATA_DIR" "$WORK/config" "$WORK/ru
 chmod 755 "$WORK"
 mkdir -m 755 "$WORK/bin"
 cp "$PROGRAM" "$HELPER" "$WORK/bin/"
-setcap cap_net_raw+ep "$WORK/bin/flowtally-capture" || abort "setcap on the copy of flowtally-capture failed"
+setcap cap_net_raw,cap_bpf+ep "$WORK/bin/flowtally-capture" || abort "setcap on the copy of flowtally-capture failed"
 
 net_setup "fte2e$$" || abort "network namespaces could not be made"
 udp_listen "$NET_METER_NS" "$NET_METER_ADDRESS" 9000 "$WORK/received-by-meter" || abort "no receiver in $NET_METER_NS"

@@ -79,7 +79,7 @@ dpkg-deb -e "$deb" "$work/control"
 # Without setcap the maintainer script says what to do and does not fail the installation.
 if env PATH=/nonexistent /bin/sh "$work/control/postinst" configure 2>"$work/postinst.err" &&
   grep -q "setcap was not found (package libcap2-bin)" "$work/postinst.err" &&
-  grep -q "setcap cap_net_raw+ep $helper" "$work/postinst.err"; then
+  grep -q "setcap cap_net_raw,cap_bpf+ep $helper" "$work/postinst.err"; then
   ok "postinst without setcap: a clear message, status 0"
 else
   fail "postinst without setcap:"; cat "$work/postinst.err"
@@ -99,8 +99,8 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY flowtally --version 2>&1) || true
 [ "$(command -v flowtally)" = /usr/bin/flowtally ] && [ "$version" = "Flowtally 1.0" ] &&
   ok "installed flowtally --version: $version" || fail "installed flowtally --version said '$version'"
 
-getcap "$helper" 2>/dev/null | grep -q 'cap_net_raw[=+]ep' && ok "helper: $(getcap "$helper")" ||
-  fail "the helper lacks cap_net_raw: '$(getcap "$helper" 2>&1)'"
+getcap "$helper" 2>/dev/null | grep -q 'cap_net_raw,cap_bpf[=+]ep' && ok "helper: $(getcap "$helper")" ||
+  fail "the helper lacks cap_net_raw or cap_bpf: '$(getcap "$helper" 2>&1)'"
 [ -z "$(getcap /usr/bin/flowtally)" ] && ok "the program holds no capability" ||
   fail "the program holds a capability: $(getcap /usr/bin/flowtally)"
 

@@ -21,6 +21,8 @@ class WrappedSource : public DatagramSource {
   uint64_t TakeDrops() override { return m_real->TakeDrops(); }
   bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }
   int Ipv6Interface() const override { return m_real->Ipv6Interface(); }
+  std::optional<CaptureBackend> Backend() const override { return m_real->Backend(); }
+  std::shared_ptr<KernelCounters> Counters() const override { return m_real->Counters(); }
 
  private:
   std::unique_ptr<DatagramSource> m_real;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "capture/DatagramSource.h"
+#include "capture/KernelCounters.h"
+#include "meter/MeterState.h"
+
+namespace flowtally::capture {
+
+// What the rest of the meter sees of the source that counts now: its
+// backend, and where the kernel counts, its counts. The worker tells it each
+// source it reads; the tick takes the kernel's counts from another thread.
+class CountingBackend {
+ public:
+  // `source` counts from now on (null: none). The one before must have been
+  // taken from for the last time (TakeCountedInKernel).
+  void Follow(const DatagramSource* source) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_backend = source != nullptr ? source->Backend() : std::nullopt;
+    m_counters = source != nullptr ? source->Counters() : nullptr;
+  }
+
+  // What the kernel's counter counted since the last call, into the pending
+  // counters; nothing while another backend counts.
+  void TakeCountedInKernel(meter::MeterState& state) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_counters == nullptr) return;
+    const KernelCounters::Counted counted = m_counters->TakeNew();
+    if (counted.upload != 0) state.m_pendingUpload.fetch_add(counted.upload, std::memory_order_relaxed);
+    if (counted.download != 0) {
+      state.m_pendingDownload.fetch_add(counted.download, std::memory_order_relaxed);
+    }
+  }
+
+  std::optional<CaptureBackend> Backend() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_backend;
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::optional<CaptureBackend> m_backend;
+  std::shared_ptr<KernelCounters> m_counters;
+};
+
+}  // namespace flowtally::capture

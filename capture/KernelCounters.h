@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "capture/Ipv6AddressSet.h"
+
+struct CounterSlot;
+struct WatchedAddressesInKernel;
+
+namespace flowtally::capture {
+
+// The kernel's counter as the meter reads it: its counters mapped read-only,
+// summed over the CPUs' slots whenever asked, and its watched addresses
+// mapped for writing. Reading costs no system call.
+class KernelCounters {
+ public:
+  struct Counted {
+    uint64_t download = 0;
+    uint64_t upload = 0;
+  };
+
+  KernelCounters() = default;
+  ~KernelCounters();
+  KernelCounters(const KernelCounters&) = delete;
+  KernelCounters& operator=(const KernelCounters&) = delete;
+
+  // Maps the counter's two maps (capture/WatchedCounterLoader.h); 0 or errno.
+  // The descriptors may be closed afterwards.
+  int Map(int counters, int watched);
+
+  // What the counter counts from now on: datagrams from or to `ipv4`
+  // (network byte order) or to an IPv4 group and, with `ipv6`, from or to
+  // one of those addresses or to an IPv6 group. Null: no IPv6 at all.
+  void Watch(uint32_t ipv4, const Ipv6AddressSet* ipv6);
+
+  // The bytes counted since the last call (the first: since loading).
+  // One thread at a time.
+  Counted TakeNew();
+
+ private:
+  const CounterSlot* m_slots = nullptr;
+  size_t m_slotCount = 0;
+  size_t m_slotsBytes = 0;
+  WatchedAddressesInKernel* m_watched = nullptr;
+  size_t m_watchedBytes = 0;
+  Counted m_taken;
+};
+
+}  // namespace flowtally::capture
