@@ -153,7 +153,7 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   }
 }
 
-void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()); }
+void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size(), Settings().units); }
 
 void CMeterDlg::LoadSettings() {
   const std::filesystem::path folder = GetDataFolder();

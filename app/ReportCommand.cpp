@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "store/AccountReport.h"
 #include "store/DataFolder.h"
+#include "store/UserSettingsFile.h"
 
 namespace flowtally {
 
@@ -36,7 +37,10 @@ int RunReportCommand(const std::vector<std::string_view>& arguments, std::ostrea
     }
     format = *chosen;
   }
-  return PrintReport(GetDataFolder() / kDayLogFileName, *view, format, out, err);
+  // Months follow the billing day, and the text the units, of the meter's settings.
+  const std::filesystem::path folder = GetDataFolder();
+  return PrintReport(folder / kDayLogFileName, *view, format, ReadUserSettings(folder / kUserSettingsFileName), out,
+                     err);
 }
 
 }  // namespace flowtally

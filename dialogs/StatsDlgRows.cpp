@@ -8,9 +8,10 @@ namespace flowtally {
 
 using namespace flowtally::store;
 
-void StatsDlgRows::SetRows(DayTable rows) {
+void StatsDlgRows::SetRows(AccountRows rows, UnitBase base) {
   beginResetModel();
   m_rows = std::move(rows);
+  m_base = base;
   endResetModel();
 }
 
@@ -24,14 +25,14 @@ int StatsDlgRows::columnCount(const QModelIndex& parent) const {
 
 QVariant StatsDlgRows::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const DayTraffic& row = m_rows[static_cast<std::size_t>(index.row())];
+  const AccountRow& row = m_rows[static_cast<std::size_t>(index.row())];
   switch (index.column()) {
     case 0:
-      return QString::fromStdString(row.date);
+      return QString::fromStdString(row.label);
     case 1:
-      return QString::fromStdString(FormatBytes(row.downloaded));
+      return QString::fromStdString(FormatBytes(row.downloaded, m_base));
     default:
-      return QString::fromStdString(FormatBytes(row.uploaded));
+      return QString::fromStdString(FormatBytes(row.uploaded, m_base));
   }
 }
 

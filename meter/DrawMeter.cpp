@@ -75,9 +75,9 @@ void DrawTextCell(QPainter& painter, const QFontMetrics& metrics, QPoint topLeft
   painter.drawText(topLeft.x(), topLeft.y() + metrics.ascent(), text);
 }
 
-void DrawRateTexts(QPainter& painter, const MeterState& state, int height, bool transparent) {
-  const auto text = [](const char* prefix, float rate) {
-    return QString::fromStdString(FormatRate(prefix, rate));
+void DrawRateTexts(QPainter& painter, const MeterState& state, int height, bool transparent, store::Units units) {
+  const auto text = [&](const char* prefix, float rate) {
+    return QString::fromStdString(FormatRate(prefix, rate, units));
   };
   const RateText texts[] = {
       {{3, 3}, text("Max rate: ", state.m_downloadScale)},
@@ -110,7 +110,7 @@ void DrawRateTexts(QPainter& painter, const MeterState& state, int height, bool 
   }
 }
 
-QImage RenderMeter(const MeterState& state, QSize size) {
+QImage RenderMeter(const MeterState& state, QSize size, store::Units units) {
   const int width = size.width();
   const int height = size.height();
   const int y0 = height / 2;
@@ -127,7 +127,7 @@ QImage RenderMeter(const MeterState& state, QSize size) {
              [&](int x, double length) { DrawDownloadBar(painter, x, y0, length); });
   ForEachBar(state.m_uploadHistory, state.m_uploadScale, state, width,
              [&](int x, double length) { DrawUploadBar(painter, x, y0, length, height); });
-  DrawRateTexts(painter, state, height, state.m_transparentText != 0);
+  DrawRateTexts(painter, state, height, state.m_transparentText != 0, units);
   return image;
 }
 
@@ -152,9 +152,9 @@ const QFont& RateFont() {
   return font;
 }
 
-void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize) {
+void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize, store::Units units) {
   if (state.m_drawEnabled == 0 || controlSize.isEmpty()) return;
-  const QImage image = RenderMeter(state, controlSize);
+  const QImage image = RenderMeter(state, controlSize, units);
   QPainter painter(&target);
   painter.drawImage(0, 0, image);
 }

@@ -4,6 +4,7 @@
 #include <QSize>
 
 #include "meter/MeterState.h"
+#include "store/Units.h"
 
 class QPaintDevice;
 
@@ -12,11 +13,11 @@ namespace flowtally::meter {
 // Draws the whole meter for a meter control of `controlSize` (W x H) onto
 // `target` at (0, 0): the background, the centre line on row H / 2, the
 // download bars above it and the upload bars below it (newest sample in column
-// W - 1), and the four rate texts. The picture is made in an off-screen image
+// W - 1), and the four rate texts in `units`. The picture is made in an off-screen image
 // and reaches the target in one copy, so the control never shows a half-drawn
 // meter. Draws nothing at all while m_drawEnabled is 0, or for an empty size.
 // Reads the state only. No QPainter may be active on `target` during the call.
-void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize);
+void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize, store::Units units = {});
 
 // The rate texts' font: "Arial" (a metric-compatible face through fontconfig)
 // at the largest pixel size whose text cell (QFontMetrics::height) is at most

@@ -1,6 +1,7 @@
 #include "store/MonthTotals.h"
 
 #include <array>
+#include <cstdio>
 #include <string_view>
 #include <unordered_map>
 
@@ -14,6 +15,32 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
+// "2024-03": a sort key for scripts.
+std::string MonthKey(const LocalDate& date) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%04d-%02d", date.year, date.month);
+  return key;
+}
+
+// The row a day belongs to, its totals still 0.
+AccountRow CalendarMonthOf(const std::string& date) {
+  AccountRow row{MonthLabel(date), 0, 0, {}, {}};
+  LocalDate first;
+  ScanDate(date, first.year, first.month, first.day);
+  first.day = 1;
+  if (!row.label.empty() && IsCalendarDate(first)) {
+    row.month = MonthKey(first);
+    row.period = PeriodOf(first, 1);
+  }
+  return row;
+}
+
+AccountRow BillingPeriodOf(const std::string& date, int monthStartDay) {
+  const std::optional<BillingPeriod> period = PeriodOfDate(date, monthStartDay);
+  if (!period) return {};
+  return {PeriodLabel(*period), 0, 0, MonthKey(period->start), period};
+}
+
 }  // namespace
 
 std::string MonthLabel(const std::string& date) {
@@ -25,19 +52,20 @@ std::string MonthLabel(const std::string& date) {
          std::to_string(year);
 }
 
-DayTable MonthTotals(const DayTable& days) {
-  DayTable months;
+std::string PeriodLabel(const BillingPeriod& period) {
+  return FormatDate(period.start) + " to " + FormatDate(LastDayOf(period));
+}
+
+AccountRows MonthTotals(const DayTable& days, int monthStartDay) {
+  AccountRows months;
   // Label to row: one look-up per day, whatever the number of months.
   std::unordered_map<std::string, std::size_t> rowOf;
   for (const DayTraffic& day : days) {
-    std::string label = MonthLabel(day.date);
-    const auto [row, added] = rowOf.try_emplace(label, months.size());
-    if (added) {
-      months.push_back({std::move(label), day.downloaded, day.uploaded});
-    } else {
-      months[row->second].downloaded += day.downloaded;
-      months[row->second].uploaded += day.uploaded;
-    }
+    AccountRow month = monthStartDay == 1 ? CalendarMonthOf(day.date) : BillingPeriodOf(day.date, monthStartDay);
+    const auto [row, added] = rowOf.try_emplace(month.label, months.size());
+    if (added) months.push_back(std::move(month));
+    months[row->second].downloaded += day.downloaded;
+    months[row->second].uploaded += day.uploaded;
   }
   return months;
 }

@@ -74,7 +74,8 @@ UserSettings ReadUserSettings(const std::filesystem::path& file) {
     return {};
   }
   return UserSettingsFromText({Text(*settings, kMonthStartDayKey), Text(*settings, kMonthlyLimitBytesKey),
-                               Text(*settings, kWarnPercentKey), Text(*settings, kCountIpv6Key)});
+                               Text(*settings, kWarnPercentKey), Text(*settings, kCountIpv6Key),
+                               Text(*settings, kRateUnitKey), Text(*settings, kUnitBaseKey)});
 }
 
 std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings) {
@@ -88,6 +89,8 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
   SetText(*written, kMonthlyLimitBytesKey, text.monthlyLimitBytes);
   SetText(*written, kWarnPercentKey, text.warnPercent);
   SetText(*written, kCountIpv6Key, text.countIpv6);
+  SetText(*written, kRateUnitKey, text.rateUnit);
+  SetText(*written, kUnitBaseKey, text.unitBase);
   const std::optional<std::string> bytes = scratch.Bytes();
   if (!bytes) return std::make_error_code(std::errc::io_error);
   return ReplaceFileContents(file, *bytes);

@@ -12,7 +12,7 @@ namespace flowtally::store {
 // one is said on standard error.
 UserSettings ReadUserSettings(const std::filesystem::path& file);
 
-// Writes the four keys and keeps every other key and section the file holds;
+// Writes the six keys and keeps every other key and section the file holds;
 // the file is replaced atomically, so a failed save leaves it whole. A file
 // that exists but cannot be read is not written over (its other keys would
 // be lost).

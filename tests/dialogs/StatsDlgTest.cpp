@@ -191,7 +191,7 @@ TEST(StatsDlgTest, TheChartShowsTheRowsOfTheViewWithoutTheirTotal) {
   EXPECT_EQ(dialog.m_chart->Chart()->Rows().size(), 3u);
   Click(dialog, "IDC_MONTHS");
   ASSERT_EQ(dialog.m_chart->Chart()->Rows().size(), 2u);
-  EXPECT_EQ(dialog.m_chart->Chart()->Rows()[0].date, "March 2024");
+  EXPECT_EQ(dialog.m_chart->Chart()->Rows()[0].label, "March 2024");
   EXPECT_EQ(dialog.m_chart->Chart()->Rows()[0].downloaded, 125);
   EXPECT_TRUE(dialog.m_chart->isVisible()) << "the view stays a chart";
   Find<QCheckBox>(dialog, "IDC_CHART")->click();
@@ -203,14 +203,16 @@ TEST(StatsDlgTest, ExportSavesTheRowsShownWithoutTheirTotal) {
   TempDir dir;
   const std::filesystem::path file = dir.path() / "months.csv";
   const DayTable table = {{"2024-03-05", 100, 10}, {"2024-04-01", 50, 5}, {"2024-03-20", 25, 1}};
-  CStatsDlg dialog(table, [&](QWidget* parent, const QString&) {
+  CStatsDlg dialog(table, {}, [&](QWidget* parent, const QString&) {
     EXPECT_EQ(parent, &dialog);
     return QString::fromStdString(file.string());
   });
   dialog.show();
   Click(dialog, "IDC_MONTHS");
   Find<QPushButton>(dialog, "IDC_EXPORT")->click();
-  EXPECT_EQ(ReadWholeFile(file), "month,downloaded,uploaded\nMarch 2024,125,11\nApril 2024,50,5\n");
+  EXPECT_EQ(ReadWholeFile(file),
+            "month,label,first,last,downloaded,uploaded\n2024-03,March 2024,2024-03-01,2024-03-31,125,11\n"
+            "2024-04,April 2024,2024-04-01,2024-04-30,50,5\n");
   Click(dialog, "IDC_DAYS");
   Find<QPushButton>(dialog, "IDC_EXPORT")->click();
   EXPECT_EQ(ReadWholeFile(file),

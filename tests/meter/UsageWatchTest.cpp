@@ -49,6 +49,16 @@ TEST_F(UsageWatchTest, RatesTodayAndThePeriod) {
   EXPECT_TRUE(announced.empty());
 }
 
+TEST_F(UsageWatchTest, TheFiguresAndAlertsAreInTheSettingsUnits) {
+  const Units units{RateUnit::Bytes, UnitBase::Decimal};
+  watch.SetSettings({15, 1000, 90, false, units});
+  EXPECT_EQ(watch.Tick(state, table).units, units);
+  Unsaved(600, 0);
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].body, "This month's traffic has reached its limit: 1.05 kB of 1.00 kB since 2024-03-15.");
+}
+
 TEST_F(UsageWatchTest, NoLimitNoPeriodFigures) {
   watch.SetSettings({15, 0, 90, false});
   Unsaved(1e12, 1e12);
