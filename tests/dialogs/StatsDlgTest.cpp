@@ -117,6 +117,27 @@ TEST(StatsDlgTest, MonthViewMergesMonthsAndDaysBringsTheDaysBack) {
   EXPECT_EQ(Shown(dialog)[2], (std::vector<std::string>{"2010-01-20", "1.00 Kbytes", "3 bytes"}));
 }
 
+// With a billing day the months are its periods, named by their first and
+// last day in a column wide enough for them; the days keep the designed
+// column. Byte counts are in the units chosen.
+TEST(StatsDlgTest, BillingMonthsInTheChosenUnits) {
+  const DayTable table = {{"2024-12-24", 1500, 1}, {"2024-12-25", 1000000, 0}, {"2025-01-24", 999, 0}};
+  UserSettings settings;
+  settings.monthStartDay = 25;
+  settings.units.base = UnitBase::Decimal;
+  CStatsDlg dialog(table, settings);
+  dialog.show();
+  EXPECT_EQ(Shown(dialog)[0], (std::vector<std::string>{"2024-12-24", "1.50 kB", "1 bytes"}));
+  Click(dialog, "IDC_MONTHS");
+  EXPECT_EQ(Shown(dialog), (Rows{{"2024-11-25 to 2024-12-24", "1.50 kB", "1 bytes"},
+                                 {"2024-12-25 to 2025-01-24", "1.00 MB", "0 bytes"},
+                                 {"Total", "1.00 MB", "1 bytes"}}));
+  const int needed = dialog.m_list->fontMetrics().horizontalAdvance("2024-12-25 to 2025-01-24");
+  EXPECT_GT(dialog.m_list->columnWidth(0), needed);
+  Click(dialog, "IDC_DAYS");
+  EXPECT_EQ(dialog.m_list->columnWidth(0), 120);
+}
+
 TEST(StatsDlgTest, RowsChangeOnlyWhenAButtonIsClicked) {
   DayTable table = {{"2024-03-05", 100, 0}};
   CStatsDlg dialog(table);
