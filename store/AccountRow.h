@@ -15,9 +15,8 @@ struct AccountRow {
   std::string label;  // the day's date, "March 2024", or "2024-03-15 to 2024-04-14"
   double downloaded = 0;
   double uploaded = 0;
-  // Months only: "2024-03", the year and month of the first day, and the
-  // days the row sums; empty for a row of dates that are no calendar dates.
-  std::string month;
+  // Months only: the days the row sums; none for a row of dates that are
+  // no calendar dates.
   std::optional<BillingPeriod> period;
 };
 using AccountRows = std::vector<AccountRow>;

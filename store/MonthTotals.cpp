@@ -15,30 +15,20 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-// "2024-03": a sort key for scripts.
-std::string MonthKey(const LocalDate& date) {
-  char key[16];
-  std::snprintf(key, sizeof key, "%04d-%02d", date.year, date.month);
-  return key;
-}
-
 // The row a day belongs to, its totals still 0.
 AccountRow CalendarMonthOf(const std::string& date) {
-  AccountRow row{MonthLabel(date), 0, 0, {}, {}};
+  AccountRow row{MonthLabel(date), 0, 0, {}};
   LocalDate first;
   ScanDate(date, first.year, first.month, first.day);
   first.day = 1;
-  if (!row.label.empty() && IsCalendarDate(first)) {
-    row.month = MonthKey(first);
-    row.period = PeriodOf(first, 1);
-  }
+  if (!row.label.empty() && IsCalendarDate(first)) row.period = PeriodOf(first, 1);
   return row;
 }
 
 AccountRow BillingPeriodOf(const std::string& date, int monthStartDay) {
   const std::optional<BillingPeriod> period = PeriodOfDate(date, monthStartDay);
   if (!period) return {};
-  return {PeriodLabel(*period), 0, 0, MonthKey(period->start), period};
+  return {PeriodLabel(*period), 0, 0, period};
 }
 
 }  // namespace
@@ -54,6 +44,12 @@ std::string MonthLabel(const std::string& date) {
 
 std::string PeriodLabel(const BillingPeriod& period) {
   return FormatDate(period.start) + " to " + FormatDate(LastDayOf(period));
+}
+
+std::string MonthKey(const BillingPeriod& period) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%04d-%02d", period.start.year, period.start.month);
+  return key;
 }
 
 AccountRows MonthTotals(const DayTable& days, int monthStartDay) {

@@ -1,6 +1,7 @@
 #include "store/ReportFields.h"
 
 #include "store/ByteFormat.h"
+#include "store/MonthTotals.h"
 
 namespace flowtally::store {
 
@@ -11,13 +12,15 @@ std::vector<ReportField> ReportFields(const AccountRow& row, ReportView view) {
   if (view == ReportView::Days) {
     return {{RowKey(view), row.label}, count("downloaded", row.downloaded), count("uploaded", row.uploaded)};
   }
+  std::optional<std::string> month;
   std::optional<std::string> first;
   std::optional<std::string> last;
   if (row.period) {
+    month = MonthKey(*row.period);
     first = FormatDate(row.period->start);
     last = FormatDate(LastDayOf(*row.period));
   }
-  return {{RowKey(view), row.month.empty() ? std::nullopt : std::optional(row.month)},
+  return {{RowKey(view), month},
           {"label", row.label},
           {"first", first},
           {"last", last},

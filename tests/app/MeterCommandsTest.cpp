@@ -85,7 +85,7 @@ TEST_F(MeterCommands, OptionsSavesTheBillingSettingsBesideTheDesignedFile) {
     dialog.findChild<QDoubleSpinBox*>("IDC_MONTHLY_LIMIT")->setValue(2);
     Choose(dialog, "lo[127.0.0.1]", false);
   });
-  EXPECT_EQ(meter->Settings(), (UserSettings{20, 2147483648u, 90, false}));
+  EXPECT_EQ(meter->Settings(), (UserSettings{20, 2147483648u, 90, false, {}}));
   EXPECT_EQ(Settings(), "16777343 0") << "conf01.dat keeps its designed bytes";
   EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"),
             "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nrateUnit=bits\n"

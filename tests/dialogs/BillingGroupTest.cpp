@@ -9,7 +9,7 @@ namespace {
 
 TEST(BillingGroupTest, ShowsAndTakesTheSettings) {
   BillingGroup group;
-  UserSettings settings{15, 10737418240u, 75, true};
+  UserSettings settings{15, 10737418240u, 75, true, {}};
   group.Show(settings);
   EXPECT_EQ(group.StartDayBox()->value(), 15);
   EXPECT_EQ(group.LimitBox()->text(), "10.00");
@@ -21,7 +21,7 @@ TEST(BillingGroupTest, ShowsAndTakesTheSettings) {
   group.WarnBox()->setValue(100);
   UserSettings taken = settings;
   group.Take(taken);
-  EXPECT_EQ(taken, (UserSettings{28, 1610612736u, 100, true})) << "IPv6 is not this group's";
+  EXPECT_EQ(taken, (UserSettings{28, 1610612736u, 100, true, {}})) << "IPv6 is not this group's";
 }
 
 TEST(BillingGroupTest, NoLimitAndTheRanges) {
@@ -41,7 +41,7 @@ TEST(BillingGroupTest, NoLimitAndTheRanges) {
 // the cap into 998579896 bytes, nor a change of the kilo back and forth.
 TEST(BillingGroupTest, ALimitLeftAloneKeepsItsExactBytes) {
   BillingGroup group;
-  group.Show(UserSettings{1, 1000000000u, 90, false});
+  group.Show(UserSettings{1, 1000000000u, 90, false, {}});
   EXPECT_EQ(group.LimitBox()->text(), "0.93");
   UserSettings taken;
   group.Take(taken);

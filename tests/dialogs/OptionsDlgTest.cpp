@@ -138,7 +138,7 @@ TEST_F(OptionsDlgTest, TheIpv6CheckBoxLiesBelowTheBillingGroupAndOkTakesIt) {
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "on" : "off");
     auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
-    dialog->m_userSettings = {10, 1073741824u, 80, shown};
+    dialog->m_userSettings = {10, 1073741824u, 80, shown, {}};
     dialog->show();
     const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
     auto* box = Find<QCheckBox>(*dialog, "IDC_COUNT_IPV6");
@@ -149,14 +149,14 @@ TEST_F(OptionsDlgTest, TheIpv6CheckBoxLiesBelowTheBillingGroupAndOkTakesIt) {
     box->setChecked(!shown);
     Click(*dialog, "IDOK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown}));
+    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown, {}}));
   }
 }
 
 TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
   adapters.adapters = {{"eth0", "10.0.0.2"}};
   auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
-  dialog->m_userSettings = {10, 1073741824u, 80, true};
+  dialog->m_userSettings = {10, 1073741824u, 80, true, {}};
   dialog->show();
   EXPECT_EQ(Find<QSpinBox>(*dialog, "IDC_MONTH_START_DAY")->value(), 10);
   EXPECT_EQ(Find<QDoubleSpinBox>(*dialog, "IDC_MONTHLY_LIMIT")->value(), 1.0);
@@ -165,7 +165,7 @@ TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
   Find<QSpinBox>(*dialog, "IDC_WARN_PERCENT")->setValue(95);
   Click(*dialog, "IDOK");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true}));
+  EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true, {}}));
 }
 
 TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {

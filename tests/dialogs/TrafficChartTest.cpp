@@ -68,7 +68,7 @@ TEST(TrafficChartTest, BarPixelRule) {
 // high as a 4.38 GiB download bar, and a bar of a mark's value ends on the
 // row where the axis shows that mark.
 TEST(TrafficChartTest, OneScaleForBothDirections) {
-  ShownChart shown({{"2024-03-01", 4.38 * kGiB, 1.02 * kGiB, {}, {}}, {"2024-03-02", 2 * kGiB, 4 * kGiB, {}, {}}});
+  ShownChart shown({{"2024-03-01", 4.38 * kGiB, 1.02 * kGiB, {}}, {"2024-03-02", 2 * kGiB, 4 * kGiB, {}}});
   const TrafficChart& chart = shown.Chart();
   const QImage image = shown.Picture();
   const int room = chart.Geometry().room;
@@ -122,7 +122,7 @@ std::string DateOf(int day) { return FormatDate({2024 + day / 360, 1 + day / 30 
 
 AccountRows Days(int count) {
   AccountRows days;
-  for (int day = 0; day < count; ++day) days.push_back({DateOf(day), (day + 1) * 1e6, (day % 7) * 1e5, {}, {}});
+  for (int day = 0; day < count; ++day) days.push_back({DateOf(day), (day + 1) * 1e6, (day % 7) * 1e5, {}});
   return days;
 }
 
@@ -184,7 +184,7 @@ TEST(TrafficChartTest, AxisLabelsAtThreeThirtyOneAndFourHundredRows) {
 }
 
 TEST(TrafficChartTest, TheValueAxisIsInTheChosenUnits) {
-  ShownChart shown({{"2024-03-01", 4.38e9, 1e9, {}, {}}}, UnitBase::Decimal);
+  ShownChart shown({{"2024-03-01", 4.38e9, 1e9, {}}}, UnitBase::Decimal);
   std::set<std::string> texts;
   for (const ChartAxis::Label& label : shown.view.Axis()->Labels()) texts.insert(label.text.toStdString());
   EXPECT_TRUE(texts.count("1 GB") && texts.count("5 GB")) << ::testing::PrintToString(texts);

@@ -8,6 +8,7 @@
 #include "FuzzCheck.h"
 #include "store/AccountReport.h"
 #include "store/DayLog.h"
+#include "store/MonthTotals.h"
 
 using namespace flowtally::store;
 
@@ -78,7 +79,8 @@ void CheckCsvReadsBack(const AccountRows& rows, ReportView view) {
   csv.remove_prefix(header.size());
   for (const AccountRow& row : rows) {
     if (!days) {
-      Require(ReadField(csv) == row.month, "a month's key reads back from the csv unchanged");
+      Require(ReadField(csv) == (row.period ? MonthKey(*row.period) : ""),
+              "a month's key reads back from the csv unchanged");
       ReadSeparator(csv, ',');
     }
     Require(ReadField(csv) == row.label, "a label reads back from the csv unchanged");

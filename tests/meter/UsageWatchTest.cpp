@@ -27,7 +27,7 @@ struct UsageWatchTest : ::testing::Test {
 
   void SetUp() override {
     ClearMeterState(state);
-    watch.SetSettings({15, 1000, 90, false});
+    watch.SetSettings({15, 1000, 90, false, {}});
   }
   void Unsaved(double down, double up) {
     state.m_unsavedDownload = down;
@@ -60,7 +60,7 @@ TEST_F(UsageWatchTest, TheFiguresAndAlertsAreInTheSettingsUnits) {
 }
 
 TEST_F(UsageWatchTest, NoLimitNoPeriodFigures) {
-  watch.SetSettings({15, 0, 90, false});
+  watch.SetSettings({15, 0, 90, false, {}});
   Unsaved(1e12, 1e12);
   const TrafficSummary summary = watch.Tick(state, table);
   EXPECT_EQ(summary.limitBytes, 0u);
@@ -111,7 +111,7 @@ TEST_F(UsageWatchTest, AnotherStartDayStartsTheAlertsOver) {
   Unsaved(500, 0);  // 954 of 1000 since the 15th
   watch.Tick(state, table);
   ASSERT_EQ(announced.size(), 1u);
-  watch.SetSettings({1, 1000, 90, false});
+  watch.SetSettings({1, 1000, 90, false, {}});
   Unsaved(0, 0);  // since the 1st: the 14th's 10000 bytes count too
   watch.Tick(state, table);
   ASSERT_EQ(announced.size(), 2u);
@@ -124,7 +124,7 @@ TEST_F(UsageWatchTest, WithoutALocalDateNoPeriodAndNoAlerts) {
     std::optional<LocalDate> Today() const override { return std::nullopt; }
   } noDate;
   UsageWatch blind(noDate, [this](const LimitAlert& alert) { announced.push_back(alert); });
-  blind.SetSettings({1, 10, 90, false});
+  blind.SetSettings({1, 10, 90, false, {}});
   table.push_back({"0-00-00", 4, 4});
   Unsaved(100, 100);
   const TrafficSummary summary = blind.Tick(state, table);

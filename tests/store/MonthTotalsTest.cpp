@@ -40,8 +40,8 @@ std::vector<std::string> Rows(const AccountRows& table) {
 
 // What a row says of its month: the key, the first and the last day.
 std::string MonthOf(const AccountRow& row) {
-  if (!row.period) return row.month + " -";
-  return row.month + " " + FormatDate(row.period->start) + " " + FormatDate(LastDayOf(*row.period));
+  if (!row.period) return " -";
+  return MonthKey(*row.period) + " " + FormatDate(row.period->start) + " " + FormatDate(LastDayOf(*row.period));
 }
 
 TEST(MonthTotalsTest, MergesDaysOfAMonthWhereverTheyStand) {
