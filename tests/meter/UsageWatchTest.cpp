@@ -4,6 +4,7 @@
 
 #include "meter/Sampling.h"
 #include "meter/UsageWatch.h"
+#include "store/MonthTotals.h"
 #include "support/SimulatedClock.h"
 
 using namespace flowtally::store;
@@ -57,6 +58,35 @@ TEST_F(UsageWatchTest, TheFiguresAndAlertsAreInTheSettingsUnits) {
   watch.Tick(state, table);
   ASSERT_EQ(announced.size(), 1u);
   EXPECT_EQ(announced[0].body, "This month's traffic has reached its limit: 1.05 kB of 1.00 kB since 2024-03-15.");
+}
+
+// The tooltip's "this month" is the Statistics' row of the period that holds
+// today, for the calendar months and for billing days, over a year's end.
+TEST(UsageWatchPeriodTest, ThisMonthIsTheMonthsRowOfToday) {
+  DayTable table;
+  for (int day = 1; day <= 31; ++day) {
+    table.push_back({FormatDate({2024, 12, day}), day * 1000.0, day * 1.0});
+    table.push_back({FormatDate({2025, 1, day}), day * 100000.0, 7});
+  }
+  for (const int startDay : {1, 15, 28}) {
+    for (const int today : {1, 14, 15, 27, 28, 31}) {
+      SCOPED_TRACE(std::to_string(startDay) + ", January " + std::to_string(today));
+      SimulatedClock clock{StartOfDay(2025, 1, today) + 60};
+      UsageWatch watch{clock, [](const LimitAlert&) {}};
+      watch.SetSettings({startDay, 1u << 30, 90, false, {}});
+      MeterState state;
+      ClearMeterState(state);
+      const double periodTotal = watch.Tick(state, table).periodTotal;
+      const BillingPeriod period = PeriodOf({2025, 1, today}, startDay);
+      int rows = 0;
+      for (const AccountRow& row : MonthTotals(table, startDay)) {
+        if (row.period != period) continue;
+        EXPECT_EQ(periodTotal, row.downloaded + row.uploaded);
+        ++rows;
+      }
+      EXPECT_EQ(rows, 1);
+    }
+  }
 }
 
 TEST_F(UsageWatchTest, NoLimitNoPeriodFigures) {
