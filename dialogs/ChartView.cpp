@@ -48,7 +48,7 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
   connect(m_chart, &TrafficChart::HoveredRowChanged, this, &ChartView::ShowValues);
 }
 
-void ChartView::SetRows(AccountRows rows, UnitBase base) {
+void ChartView::SetRows(SharedRows rows, UnitBase base) {
   m_chart->SetRows(std::move(rows), base);
   m_followNewest = true;
   QScrollBar* bar = m_scrollArea->horizontalScrollBar();

@@ -19,7 +19,7 @@ class ChartView : public QWidget {
   explicit ChartView(QWidget* parent = nullptr);
 
   // Shows `rows` in units with steps of `base` and scrolls to the newest.
-  void SetRows(store::AccountRows rows, store::UnitBase base = store::UnitBase::Binary);
+  void SetRows(store::SharedRows rows, store::UnitBase base = store::UnitBase::Binary);
 
   TrafficChart* Chart() const { return m_chart; }
   ChartAxis* Axis() const { return m_axis; }

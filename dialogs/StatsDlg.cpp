@@ -87,20 +87,18 @@ void CStatsDlg::OnChart(bool shown) {
   m_chart->setVisible(shown);
 }
 
-void CStatsDlg::OnExport() { ExportShownRows(this, m_shown, m_shownView, m_chooseFile); }
+void CStatsDlg::OnExport() { ExportShownRows(this, *m_shown, m_shownView, m_chooseFile); }
 
 void CStatsDlg::ShowRows(AccountRows rows, ReportView view) {
-  m_shown = std::move(rows);
+  m_shown = std::make_shared<const AccountRows>(std::move(rows));
   m_shownView = view;
   const UnitBase base = m_settings.units.base;
   m_chart->SetRows(m_shown, base);
-  AccountRows listed = m_shown;
-  if (!listed.empty()) listed.push_back(TotalRow(m_shown));
-  m_rows.SetRows(std::move(listed), base);
+  m_rows.SetRows(m_shown, base);
   // A billing period's first and last day need more room than a date.
   int dateWidth = kStatsDlgColumns[0].width;
   if (view == ReportView::Months && m_settings.monthStartDay != 1) {
-    for (const AccountRow& row : m_shown) {
+    for (const AccountRow& row : *m_shown) {
       dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(QString::fromStdString(row.label)) +
                                           kCellPadding);
     }

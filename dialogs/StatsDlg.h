@@ -57,7 +57,7 @@ class CStatsDlg : public ModalDialog {
   QCheckBox* m_chartBox = nullptr;
   SaveFileChooser m_chooseFile;
   // What the list and the chart show, and whether those are days or months.
-  store::AccountRows m_shown;
+  store::SharedRows m_shown = std::make_shared<const store::AccountRows>();
   store::ReportView m_shownView = store::ReportView::Days;
 
   void ShowRows(store::AccountRows rows, store::ReportView view);

@@ -47,11 +47,11 @@ TrafficChart::TrafficChart(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void TrafficChart::SetRows(AccountRows rows, UnitBase base) {
+void TrafficChart::SetRows(SharedRows rows, UnitBase base) {
   m_rows = std::move(rows);
   m_base = base;
   m_hovered = -1;
-  setMinimumWidth(static_cast<int>(m_rows.size()) * kChartSlotWidth);
+  setMinimumWidth(static_cast<int>(m_rows->size()) * kChartSlotWidth);
   Layout();
 }
 
@@ -62,22 +62,28 @@ void TrafficChart::resizeEvent(QResizeEvent* event) {
 
 void TrafficChart::Layout() {
   const int textHeight = fontMetrics().height();
-  m_geometry = ChartGeometryOf(static_cast<int>(m_rows.size()), width(), height(), textHeight);
+  m_geometry = ChartGeometryOf(static_cast<int>(m_rows->size()), width(), height(), textHeight);
   // Two lines between marks keep their labels apart.
-  m_scale = ChartScaleFor(LargestOf(m_rows), m_geometry.room / (2 * textHeight), m_base);
-  PlaceDateLabels();
+  m_scale = ChartScaleFor(LargestOf(*m_rows), m_geometry.room / (2 * textHeight), m_base);
+  m_dateLabelsPlaced = false;
   update();
   emit LayoutChanged();
 }
 
-void TrafficChart::PlaceDateLabels() {
+const std::vector<ChartDateLabel>& TrafficChart::DateLabels() const {
+  if (!m_dateLabelsPlaced) PlaceDateLabels();
+  return m_dateLabels;
+}
+
+void TrafficChart::PlaceDateLabels() const {
+  m_dateLabelsPlaced = true;
   m_dateLabels.clear();
-  const int count = static_cast<int>(m_rows.size());
+  const int count = static_cast<int>(m_rows->size());
   if (count == 0) return;
   const QFontMetrics metrics = fontMetrics();
   // The labels of a view share one form: the longest text is about as wide
   // as any (a label that would touch its neighbour is left out below).
-  const auto longest = std::max_element(m_rows.begin(), m_rows.end(), [](const AccountRow& a, const AccountRow& b) {
+  const auto longest = std::max_element(m_rows->begin(), m_rows->end(), [](const AccountRow& a, const AccountRow& b) {
     return a.label.size() < b.label.size();
   });
   const int widest = metrics.horizontalAdvance(ChartDateText(*longest));
@@ -87,7 +93,7 @@ void TrafficChart::PlaceDateLabels() {
   const int top = m_geometry.dateTop + kChartMarkLength;
   int freeUpTo = m_geometry.width;  // columns from here on are taken
   for (int row = count - 1; row >= 0; row -= every) {
-    const QString text = ChartDateText(m_rows[static_cast<std::size_t>(row)]);
+    const QString text = ChartDateText((*m_rows)[static_cast<std::size_t>(row)]);
     const int textWidth = metrics.horizontalAdvance(text);
     const int centre = (m_geometry.SlotLeft(row) + m_geometry.SlotLeft(row + 1)) / 2;
     const int left = std::clamp(centre - textWidth / 2, 0, std::max(0, m_geometry.width - textWidth));
@@ -104,7 +110,7 @@ void TrafficChart::paintEvent(QPaintEvent* event) {
   const QColor ink = palette().color(QPalette::Text);
   painter.fillRect(area, background);
   const ChartGeometry& geometry = m_geometry;
-  const int count = static_cast<int>(m_rows.size());
+  const int count = static_cast<int>(m_rows->size());
 
   const int first = count == 0 ? 0 : std::max(0, geometry.RowAt(std::max(0, area.left())));
   const int last = count == 0 ? -1 : geometry.RowAt(std::min(geometry.width - 1, area.right()));
@@ -121,7 +127,7 @@ void TrafficChart::paintEvent(QPaintEvent* event) {
   painter.fillRect(area.left(), geometry.y0, area.width(), 1, ink);
 
   for (int row = first; row <= last; ++row) {
-    const AccountRow& shown = m_rows[static_cast<std::size_t>(row)];
+    const AccountRow& shown = (*m_rows)[static_cast<std::size_t>(row)];
     const int down = ChartBarPixels(shown.downloaded, m_scale.top, geometry.room);
     const int up = ChartBarPixels(shown.uploaded, m_scale.top, geometry.room);
     painter.fillRect(geometry.BarLeft(row), geometry.y0 - down, geometry.BarWidth(row), down, kDownloadBar);
@@ -129,7 +135,7 @@ void TrafficChart::paintEvent(QPaintEvent* event) {
   }
 
   painter.setPen(ink);
-  for (const ChartDateLabel& label : m_dateLabels) {
+  for (const ChartDateLabel& label : DateLabels()) {
     const int centre = (geometry.SlotLeft(label.row) + geometry.SlotLeft(label.row + 1)) / 2;
     painter.fillRect(centre, geometry.dateTop, 1, kChartMarkLength, ink);
     if (label.rect.intersects(area)) painter.drawText(label.rect, Qt::AlignLeft | Qt::AlignTop, label.text);

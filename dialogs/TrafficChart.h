@@ -38,12 +38,14 @@ class TrafficChart : public QWidget {
   explicit TrafficChart(QWidget* parent = nullptr);
 
   // Shows `rows`, the value axis in units with steps of `base`.
-  void SetRows(store::AccountRows rows, store::UnitBase base);
-  const store::AccountRows& Rows() const { return m_rows; }
+  void SetRows(store::SharedRows rows, store::UnitBase base);
+  const store::AccountRows& Rows() const { return *m_rows; }
   store::UnitBase Base() const { return m_base; }
   const ChartGeometry& Geometry() const { return m_geometry; }
   const store::ChartScale& Scale() const { return m_scale; }
-  const std::vector<ChartDateLabel>& DateLabels() const { return m_dateLabels; }
+  // Placed when first asked for after a change: a chart that is never
+  // shown never measures them.
+  const std::vector<ChartDateLabel>& DateLabels() const;
   // The row whose slot holds column `x`, -1 for none.
   int RowAt(int x) const { return m_geometry.RowAt(x); }
 
@@ -60,14 +62,15 @@ class TrafficChart : public QWidget {
 
  private:
   void Layout();
-  void PlaceDateLabels();
+  void PlaceDateLabels() const;
   void SetHovered(int row);
 
-  store::AccountRows m_rows;
+  store::SharedRows m_rows = std::make_shared<const store::AccountRows>();
   store::UnitBase m_base = store::UnitBase::Binary;
   ChartGeometry m_geometry;
   store::ChartScale m_scale;
-  std::vector<ChartDateLabel> m_dateLabels;
+  mutable std::vector<ChartDateLabel> m_dateLabels;
+  mutable bool m_dateLabelsPlaced = false;
   int m_hovered = -1;
 };
 

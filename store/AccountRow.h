@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ struct AccountRow {
   std::optional<BillingPeriod> period;
 };
 using AccountRows = std::vector<AccountRow>;
+// Rows that the list, the chart and Export of one view share unchanged.
+using SharedRows = std::shared_ptr<const AccountRows>;
 
 // One row per record of the log, in table order, labelled by its date.
 AccountRows DayRows(const DayTable& days);

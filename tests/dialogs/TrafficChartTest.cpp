@@ -30,12 +30,14 @@ void PointAt(QWidget* chart, QPoint point) {
   QApplication::sendEvent(chart, &move);
 }
 
+SharedRows Shared(AccountRows rows) { return std::make_shared<const AccountRows>(std::move(rows)); }
+
 // The chart as the Statistics dialog shows it, 398 x 311 dialog units.
 struct ShownChart {
   ChartView view;
   explicit ShownChart(const AccountRows& rows, UnitBase base = UnitBase::Binary) {
     view.resize(597, 505);
-    view.SetRows(rows, base);
+    view.SetRows(Shared(rows), base);
     view.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
     QScrollBar* bar = view.ScrollArea()->horizontalScrollBar();
@@ -201,7 +203,7 @@ TEST(TrafficChartTest, FollowsADarkPalette) {
   ChartView view;
   view.setPalette(dark);
   view.resize(597, 505);
-  view.SetRows(Days(5));
+  view.SetRows(Shared(Days(5)));
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   TrafficChart& chart = *view.Chart();
@@ -223,7 +225,7 @@ TEST(TrafficChartTest, TheViewShowsTheValuesUnderThePointerAndOpensAtTheNewest) 
   }
   ChartView view;
   view.resize(300, 120);
-  view.SetRows(DayRows(days));
+  view.SetRows(Shared(DayRows(days)));
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   QScrollBar* bar = view.ScrollArea()->horizontalScrollBar();
@@ -245,12 +247,12 @@ TEST(TrafficChartTest, TheViewShowsTheValuesUnderThePointerAndOpensAtTheNewest) 
   // New rows scroll to the newest again.
   bar->setValue(0);
   days.push_back({"day 101", 1, 1});
-  view.SetRows(DayRows(days));
+  view.SetRows(Shared(DayRows(days)));
   EXPECT_TRUE(ProcessEventsUntil([&] { return bar->value() == bar->maximum() && bar->maximum() > 0; }));
   EXPECT_EQ(view.Readout()->text(), "");
 
   // The readout in the chosen units.
-  view.SetRows(DayRows(days), UnitBase::Decimal);
+  view.SetRows(Shared(DayRows(days)), UnitBase::Decimal);
   PointAt(chart, chart->mapFrom(view.ScrollArea()->viewport(), QPoint(view.ScrollArea()->viewport()->width() - 5, 30)));
   EXPECT_EQ(view.Readout()->text(), "day 101: downloaded 1 bytes, uploaded 1 bytes");
 }
