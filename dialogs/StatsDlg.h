@@ -18,9 +18,10 @@ namespace flowtally {
 
 // The Statistics dialog: the daily account as a list of days or of months.
 // It only reads `dayTable`, and only when it opens and when "Days" or
-// "Months" is clicked. Run it as: CStatsDlg dialog(g_dayTable, settings);
-// dialog.exec(); With the settings' billing day other than 1 the months are
-// its billing periods; byte counts are in the settings' units.
+// "Months" is clicked. Run it as:
+//   CStatsDlg dialog(g_dayTable, settings); dialog.exec();
+// With a billing day other than 1 in `settings` the months are its billing
+// periods; the byte counts are in its units.
 // Beside the designed controls: a last row "Total" under the rows, "Chart"
 // (the same rows as bars instead of the list) and "Export..." (the rows shown
 // as a CSV file, saved where `chooseFile` says).
