@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/ReportCommand.h"
+#include "util/BuildInfo.h"
 
 namespace flowtally {
 
@@ -27,8 +28,6 @@ constexpr std::string_view kUsage =
     "                 print the daily account (text by default) and exit\n"
     "\n"
     "See flowtally(1) for the menu, the files, the capture helper and the exit status.\n";
-
-constexpr std::string_view kVersion = "Flowtally 1.0\n";
 
 constexpr int kStatusWrongOption = 2;
 
@@ -71,7 +70,7 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
       return {0};
     }
     if (argument == "-V" || argument == "--version") {
-      out << kVersion;
+      out << util::kVersionText << '\n';
       return {0};
     }
     if (argument == "--verbose") {

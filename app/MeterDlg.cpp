@@ -11,10 +11,10 @@
 
 #include "app/MeterMenu.h"
 #include "app/RelayStatic.h"
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "dialogs/DialogUnits.h"
 #include "meter/CaptureStateLine.h"
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 #include "meter/TrayToolTip.h"
 #include "platform/HostAddress.h"
@@ -55,7 +55,7 @@ CMeterDlg::CMeterDlg(MeterServices services)
       m_services(std::move(services)),
       m_hIcon(LoadMainIcon()),
       m_meterText(new CRelayStatic(this)),
-      m_capture(m_state,
+      m_capture(m_state, m_state.m_captureRunning,
                 [this] { return m_services.captureSource(CaptureOptions{m_countIpv6.load()}); },
                 [this](int error) { ReportCaptureSetupFailure(error); }),
       m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
@@ -123,7 +123,7 @@ void CMeterDlg::StartCapture() {
   // Taken by each source the worker makes: the locked filter of its socket
   // passes IPv6 or not, so a change needs a new worker.
   m_countIpv6 = m_usage.Settings().countIpv6;
-  m_capture.Start();
+  m_capture.Start(m_state.m_localAddress);
 }
 
 void CMeterDlg::PlaceAtBottomRight() {

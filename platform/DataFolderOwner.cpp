@@ -14,7 +14,6 @@
 
 namespace flowtally::platform {
 
-using namespace flowtally::capture;
 
 namespace {
 
@@ -33,7 +32,7 @@ DataFolderOwner::DataFolderOwner(std::filesystem::path folder, QObject* parent)
 
 bool DataFolderOwner::Claim() {
   const std::filesystem::path lockFile = m_folder / kLockFileName;
-  UniqueFd lock(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  util::UniqueFd lock(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
   // A folder that cannot hold the lock is no sign of another meter: this one
   // counts all the same, only without the guard against a second copy.
   if (!lock.Valid()) {

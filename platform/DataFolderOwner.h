@@ -3,7 +3,7 @@
 #include <QObject>
 #include <filesystem>
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 class QLocalServer;
 
@@ -36,7 +36,7 @@ class DataFolderOwner : public QObject {
 
  private:
   std::filesystem::path m_folder;
-  capture::UniqueFd m_lock;
+  util::UniqueFd m_lock;
   QLocalServer* m_server = nullptr;
 };
 

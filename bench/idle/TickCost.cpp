@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 
 using namespace flowtally::meter;

@@ -4,7 +4,7 @@
 #include "support/ProcessEventsUntil.h"
 #include "support/TempDir.h"
 
-using namespace flowtally::capture;
+using namespace flowtally::util;
 using namespace flowtally::platform;
 
 namespace {

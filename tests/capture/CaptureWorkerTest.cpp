@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/CaptureWorker.h"
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "meter/Sampling.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
@@ -51,7 +51,7 @@ struct CaptureWorkerTest : ::testing::Test {
   std::atomic<int> failureError{0};
   std::atomic<bool> failureOnWorkerThread{false};
   const std::thread::id testThread = std::this_thread::get_id();
-  CaptureWorker worker{state,
+  CaptureWorker worker{state, state.m_captureRunning,
                        [this] { return std::make_unique<FakeDatagramSource>(feed, openError); },
                        [this](int error) {
                          failureError = error;
@@ -74,7 +74,7 @@ TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = static_cast<rlim_t>(lowestFree);
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
-    worker.Start();
+    worker.Start(state.m_localAddress);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(failureError, EMFILE);
     EXPECT_FALSE(state.m_captureRunning);
@@ -85,7 +85,7 @@ TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
 }
 
 TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   EXPECT_TRUE(state.m_captureRunning);
   // The uncounted ones go first: once the last is counted, they were seen.
   feed.Push(Ipv4Header(kOther, "255.255.255.255", 328));
@@ -105,7 +105,7 @@ TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
 }
 
 TEST_F(CaptureWorkerTest, StopIsPromptWhileNothingArrives) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(50ms);  // the worker is waiting in poll by now
   EXPECT_LT(TimeToStop(worker), kPromptStop);
 }
@@ -115,7 +115,7 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
   std::thread flood([&] {
     while (flooding) feed.Push(Ipv4Header(kOther, kLocal, 1000));
   });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return Download() > 0; }));
   EXPECT_LT(TimeToStop(worker), kPromptStop);
   const uint64_t atStop = Download();
@@ -127,14 +127,14 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
 }
 
 TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return Download() == 114; }));
 
   // As the Options dialog does: new address, then Start (which stops the old worker).
   const char* const newLocal = "198.51.100.7";
   state.m_localAddress = Ipv4(newLocal);
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.Push(Ipv4Header(kOther, kLocal, 1000));
   feed.Push(Ipv4Header(newLocal, kOther, 400));
   feed.Push(Ipv4Header(kOther, newLocal, 200));
@@ -145,7 +145,7 @@ TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
 }
 
 TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRestarts) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   EXPECT_EQ(worker.Dropped(), 0u);
   feed.drops = 3;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
@@ -153,7 +153,7 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
   // Nothing arrives: the drops are still asked for within a second.
   feed.drops = 4;
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 7; }));
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.drops = 5;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 12; }));
@@ -180,16 +180,16 @@ TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) 
   DatagramFeed feed;
   std::atomic<CaptureBackend> next{CaptureBackend::Ring};
   CaptureWorker worker(
-      state, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
+      state, state.m_captureRunning, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
       [](int) {});
   EXPECT_EQ(worker.Backend(), std::nullopt);
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.drops = 3;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 3; }));
   EXPECT_EQ(worker.Backend(), CaptureBackend::Ring);
   next = CaptureBackend::Kernel;
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return worker.Backend() == CaptureBackend::Kernel; }));
   EXPECT_EQ(worker.Dropped(), 0u);
   worker.Stop();
@@ -198,7 +198,7 @@ TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) 
 
 TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {
   openError = EPERM;
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
   EXPECT_EQ(failureError, EPERM);
   EXPECT_TRUE(failureOnWorkerThread);
@@ -221,7 +221,7 @@ TEST_F(CaptureWorkerTest, NoByteIsLostWhileTheTickTakes) {
       taken = static_cast<uint64_t>(state.m_unsavedUpload + state.m_unsavedDownload);
     }
   });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   uint64_t expected = 0;
   for (uint16_t i = 0; i < 20000; ++i) {
     const uint16_t totalLength = static_cast<uint16_t>(20 + i % 1481);
@@ -262,9 +262,9 @@ TEST(CaptureWorkerBrokenSource, IsNotReadInABusyLoop) {
   MeterState state;
   std::atomic<int> reads{0};
   CaptureWorker worker(
-      state, [&] { return std::make_unique<HungUpSource>(reads); },
+      state, state.m_captureRunning, [&] { return std::make_unique<HungUpSource>(reads); },
       [](int error) { ADD_FAILURE() << "unexpected set-up failure " << error; });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(300ms);
   EXPECT_LT(TimeToStop(worker), kPromptStop);
   EXPECT_GE(reads, 1);

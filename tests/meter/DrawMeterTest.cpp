@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 #include "support/PixelRows.h"
 

@@ -1,4 +1,4 @@
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 
 #include <QColor>
 #include <QFontMetrics>
