@@ -3,6 +3,7 @@
 #include <QObject>
 #include <filesystem>
 
+#include "meter/OneMeterPerFolder.h"
 #include "util/UniqueFd.h"
 
 class QLocalServer;
@@ -13,7 +14,7 @@ namespace flowtally::platform {
 // "flowtally.lock" owns the folder, and listens on its "flowtally.socket" for
 // a second start's request to bring the meter forward. The lock goes with
 // the process, however it ends.
-class DataFolderOwner : public QObject {
+class DataFolderOwner : public QObject, public meter::DataFolderClaim {
   Q_OBJECT
  public:
   explicit DataFolderOwner(std::filesystem::path folder, QObject* parent = nullptr);
@@ -21,14 +22,14 @@ class DataFolderOwner : public QObject {
   // Takes the folder (which must exist) when no other process holds it;
   // false only when another one does. A folder that cannot hold the lock
   // (no such file can be made there) is run without it, said on stderr.
-  bool Claim();
+  bool Claim() override;
   // The owner, once its meter is up: from now on a second start's request
   // comes as comeForwardRequested.
   void TakeRequests();
   // From a start that could not claim the folder: asks its owner to bring the
   // meter forward, waiting a moment for an owner that is still starting.
   // True when the owner took the request.
-  bool AskOwnerToComeForward() const;
+  bool AskOwnerToComeForward() const override;
 
  signals:
   // A second start on the same folder asked for the meter.

@@ -13,6 +13,7 @@
 #include "meter/Sampling.h"
 #include "support/PixelRows.h"
 
+using namespace flowtally;
 using namespace flowtally::meter;
 
 namespace {

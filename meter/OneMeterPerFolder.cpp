@@ -1,0 +1,14 @@
+#include "meter/OneMeterPerFolder.h"
+
+#include "store/DataFolder.h"
+
+namespace flowtally::meter {
+
+std::optional<int> ClaimOrBringOwnerForward(const std::filesystem::path& dataFolder, DataFolderClaim& claim) {
+  store::CreateDataFolder(dataFolder);
+  if (claim.Claim()) return std::nullopt;
+  claim.AskOwnerToComeForward();
+  return 0;
+}
+
+}  // namespace flowtally::meter
