@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
-#include <cstdio>
 
 #include "app/DrawMeter.h"
 #include "app/MeterMenu.h"

@@ -6,8 +6,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
-#include <memory>
+#include <functional>
+#include <string>
 
 #include "app/MeterServices.h"
 #include "meter/MeterFrontEnd.h"

@@ -14,6 +14,7 @@
 #include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 
+using namespace flowtally;
 using namespace flowtally::meter;
 
 namespace {

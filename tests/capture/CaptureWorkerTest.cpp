@@ -31,10 +31,27 @@ const char* const kLocal = "192.0.2.10";
 const char* const kOther = "192.0.2.20";
 constexpr auto kPromptStop = 200ms;
 
+// The whole suite runs under AddressSanitizer too, where the bounds of time
+// hold; under ThreadSanitizer a loaded machine holds a thread off far
+// longer, so the time a stop takes and the CPU an idle worker spends are
+// left to that run there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTimeBoundsHold = false;
+#else
+constexpr bool kTimeBoundsHold = true;
+#endif
+
 Clock::duration TimeToStop(CaptureWorker& worker) {
   const auto start = Clock::now();
   worker.Stop();
   return Clock::now() - start;
+}
+
+void ExpectPromptStop(CaptureWorker& worker) {
+  const Clock::duration taken = TimeToStop(worker);
+  if (kTimeBoundsHold) {
+    EXPECT_LT(taken, kPromptStop);
+  }
 }
 
 std::chrono::nanoseconds ProcessCpuTime() {
@@ -107,7 +124,7 @@ TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
 TEST_F(CaptureWorkerTest, StopIsPromptWhileNothingArrives) {
   worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(50ms);  // the worker is waiting in poll by now
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
 }
 
 TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
@@ -117,7 +134,7 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
   });
   worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return Download() > 0; }));
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   const uint64_t atStop = Download();
   std::this_thread::sleep_for(50ms);
   flooding = false;
@@ -206,9 +223,11 @@ TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStoppe
 
   const auto cpuBefore = ProcessCpuTime();
   std::this_thread::sleep_for(200ms);
-  EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  if (kTimeBoundsHold) {
+    EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  }
   EXPECT_EQ(failures, 1);
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   EXPECT_EQ(failures, 1);
 }
 
@@ -266,7 +285,7 @@ TEST(CaptureWorkerBrokenSource, IsNotReadInABusyLoop) {
       [](int error) { ADD_FAILURE() << "unexpected set-up failure " << error; });
   worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(300ms);
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   EXPECT_GE(reads, 1);
   EXPECT_LE(reads, 10) << "a broken source was read " << reads << " times in 300 ms";
 }
