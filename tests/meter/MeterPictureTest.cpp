@@ -80,7 +80,7 @@ TEST(MeterPictureTest, EachBarsColumnRowsAndColour) {
   for (const BarCase& row : cases) {
     SCOPED_TRACE(row.name);
     MeterState state;
-  Start(state, 251, 58);
+    Start(state, 251, 58);
     state.m_downloadHistory[N - 1] = state.m_uploadHistory[N - 1] = row.sample;
     state.m_downloadScale = state.m_uploadScale = row.scale;
     EXPECT_EQ(Bars(PictureOf(state, 251, 58)), row.bars);
