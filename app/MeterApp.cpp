@@ -41,11 +41,8 @@ int CMeterApp::InitInstance() {
   const std::filesystem::path dataFolder = GetDataFolder();
   CreateDataFolder(dataFolder);
   DataFolderOwner owner(dataFolder);
-  if (!owner.Claim()) {
-    // Another meter counts into this folder: it comes forward instead.
-    owner.AskOwnerToComeForward();
-    return 0;
-  }
+  // Another meter counts into this folder: it comes forward instead.
+  if (!owner.Claim()) return 0;
 
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();

@@ -55,6 +55,21 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataFolderEndsAtOnceAndTheFirstRunsOn) 
   EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat"));
 }
 
+// The folder's files and the folder itself are the user's to delete and
+// make again: the one-meter guard does not live in them.
+TEST_F(ProgramTest, ASecondStartEndsAtOnceAlsoAfterTheFolderWasRemovedAndMadeAgain) {
+  const auto first = Start("a", "first");
+  ASSERT_TRUE(Up(*first));
+  fs::remove_all(DataFolder("a"));
+  fs::create_directories(DataFolder("a"));
+  const auto second = Start("a", "second");
+  EXPECT_EQ(second->WaitForExit(kLongAfter), 0) << "the second copy runs on beside the first";
+  EXPECT_TRUE(first->Running());
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(kLongAfter), 0);
+  EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat")) << "the first copy saves into the new folder";
+}
+
 TEST_F(ProgramTest, CopiesOnDifferentDataFoldersRunSideBySide) {
   const auto first = Start("a", "first");
   ASSERT_TRUE(Up(*first));
