@@ -133,7 +133,7 @@ TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   // Long before the first periodic save, ten seconds after the start.
   ASSERT_FALSE(fs::exists(DataFolder("a") / "stats.dat"));
   server.End();
-  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1) << "Qt gives up on the display with status 1";
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << "the display's end has a status of its own";
   const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
   EXPECT_TRUE(log.ends_with("\r\r\n")) << "today's line was not saved: '" << log << "'";
 }
