@@ -74,6 +74,11 @@ if [ "$(ls -A "$APPDATA/Flowtally")" != stats.dat ]; then
 fi
 unset APPDATA
 
+# A relative APPDATA would name a folder wherever the program is started: it
+# is said and taken as not set.
+APPDATA=relative HOME="$work/home" XDG_DATA_HOME="" \
+  check "--report days" 1 stderr "flowtally: APPDATA is not an absolute path, taken as not set: relative"
+
 # The version is exactly one line.
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version >"$work/stdout"
 if [ "$(wc -l <"$work/stdout")" -ne 1 ]; then
