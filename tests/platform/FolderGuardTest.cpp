@@ -1,9 +1,11 @@
 #include <sched.h>
+#include <sys/stat.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -43,6 +45,31 @@ TEST(FolderGuardTest, TheNameIsTheFoldersRealPath) {
   EXPECT_NE(FolderGuardName(dir.path() / "b"), FolderGuardName(dir.path() / "a"));
   EXPECT_EQ(FolderGuardName(dir.path()).substr(0, 10), "flowtally/");
   EXPECT_EQ(FolderGuardName(dir.path()).size(), 26u);
+}
+
+// Taking such a folder for another meter's would end every start with
+// status 0 and count nothing: the name alone guards it then.
+TEST(FolderGuardTest, AFolderThatCannotBeLockedIsGuardedByItsNameAlone) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "Flowtally";
+  fs::create_directory(folder);
+  fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.c_str(), kNobodyUser, kNobodyGroup), 0);
+  }
+  fs::permissions(folder, fs::perms(0300));  // no reading it, so no lock on it
+  const int status = RunAsOrdinaryUser([&] {
+    FolderGuard meter(folder);
+    testing::internal::CaptureStderr();
+    const bool taken = meter.Take();
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (!taken || said.find("cannot open " + folder.string() + " to lock it: Permission denied") == std::string::npos) {
+      std::fprintf(stderr, "taken %d, said: %s\n", taken, said.c_str());
+      return 1;
+    }
+    return FolderGuard(folder).Take() ? 2 : 0;
+  });
+  EXPECT_EQ(status, 0) << "1: not taken, or not said; 2: a second meter started";
 }
 
 // Another user may take any abstract name: that blocks no meter, and the
