@@ -22,8 +22,8 @@
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
-#include "store/AtomicFile.h"
 #include "store/DataFolder.h"
+#include "store/SaveTemporaries.h"
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 
@@ -158,7 +158,7 @@ void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()
 void CMeterDlg::LoadSettings() {
   const std::filesystem::path folder = GetDataFolder();
   CreateDataFolder(folder);
-  RemoveStaleTemporaries(folder / kSettingsFileName);
+  SweepDataFolder(folder);
   const StoredSettings settings = ReadSettingsFile(folder / kSettingsFileName);
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;
