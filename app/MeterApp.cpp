@@ -1,6 +1,7 @@
 #include "app/MeterApp.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/MeterDlg.h"
@@ -24,10 +25,16 @@ using namespace flowtally::platform;
 
 namespace {
 
-// Qt ends the process with exit() when the display goes away (the X server
-// ended); the meter, still alive on the stack then, saves what it counted.
+// Qt ends the process with exit(1) when the display goes away (the X server
+// ended); the meter, still alive on the stack then, saves what it counted,
+// and the process ends with a status that says so rather than Qt's, which
+// would read as a failed save.
 extern "C" void FinishCountingAtExit() {
-  if (g_meterWindow) g_meterWindow->FinishCounting();
+  if (!g_meterWindow) return;
+  g_meterWindow->FinishCounting();
+  const int status = g_meterWindow->ExitStatus() != 0 ? g_meterWindow->ExitStatus() : kDisplayEndedStatus;
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "meter/CaptureStateLine.h"
 #include "meter/Sampling.h"
 #include "meter/TrayToolTip.h"
-#include "store/AtomicFile.h"
 #include "store/DataFolder.h"
+#include "store/SaveTemporaries.h"
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 
@@ -87,7 +87,7 @@ std::string MeterSession::CaptureState() const {
 
 void MeterSession::LoadSettings() {
   CreateDataFolder(m_dataFolder);
-  RemoveStaleTemporaries(m_dataFolder / kSettingsFileName);
+  SweepDataFolder(m_dataFolder);
   const StoredSettings settings = ReadSettingsFile(m_dataFolder / kSettingsFileName);
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;

@@ -7,7 +7,6 @@ namespace flowtally::meter {
 std::optional<int> ClaimOrBringOwnerForward(const std::filesystem::path& dataFolder, DataFolderClaim& claim) {
   store::CreateDataFolder(dataFolder);
   if (claim.Claim()) return std::nullopt;
-  claim.AskOwnerToComeForward();
   return 0;
 }
 

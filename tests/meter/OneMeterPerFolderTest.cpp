@@ -10,24 +10,19 @@ using namespace flowtally::meter;
 
 namespace {
 
-// A folder held or not by another process; notes what was asked.
+// A folder held or not by another meter; notes whether it existed when claimed.
 class FakeClaim final : public DataFolderClaim {
  public:
   bool heldElsewhere = false;
   bool folderExistedAtClaim = false;
   std::filesystem::path folder;
-  mutable int askedForward = 0;
   bool Claim() override {
     folderExistedAtClaim = std::filesystem::is_directory(folder);
     return !heldElsewhere;
   }
-  bool AskOwnerToComeForward() const override {
-    ++askedForward;
-    return true;
-  }
 };
 
-TEST(OneMeterPerFolderTest, AFreeFolderIsMadeAndClaimedAHeldOneBringsItsOwnerForwardAndEndsWithZero) {
+TEST(OneMeterPerFolderTest, AFreeFolderIsMadeAndClaimedAHeldOneEndsTheStartWithZero) {
   for (const bool held : {false, true}) {
     SCOPED_TRACE(held ? "held elsewhere" : "free");
     TempDir home;
@@ -37,7 +32,6 @@ TEST(OneMeterPerFolderTest, AFreeFolderIsMadeAndClaimedAHeldOneBringsItsOwnerFor
     const std::optional<int> status = ClaimOrBringOwnerForward(claim.folder, claim);
     EXPECT_TRUE(claim.folderExistedAtClaim);
     EXPECT_EQ(status, held ? std::optional<int>(0) : std::nullopt);
-    EXPECT_EQ(claim.askedForward, held ? 1 : 0);
   }
 }
 
