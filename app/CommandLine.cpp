@@ -7,6 +7,7 @@
 
 #include "app/ReportCommand.h"
 #include "store/AccountReport.h"
+#include "util/BuildInfo.h"
 
 namespace flowtally {
 
@@ -30,8 +31,6 @@ constexpr std::string_view kUsage =
     "\n"
     "An option's value follows it as the next argument or after '='.\n"
     "See flowtally(1) for the menu, the files, the capture helper and the exit status.\n";
-
-constexpr std::string_view kVersion = "Flowtally 1.0\n";
 
 constexpr int kStatusWrongOption = 2;
 
@@ -172,7 +171,7 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
     return {0};
   }
   if (request.version) {
-    out << kVersion;
+    out << util::kVersionText << '\n';
     return {0};
   }
   if (request.report) return {RunReportCommand(*request.report, request.format.value_or(ReportFormat::Text), out, err)};

@@ -6,6 +6,7 @@
 
 #include "app/MeterDlg.h"
 #include "capture/FirstOpeningSource.h"
+#include "meter/OneMeterPerFolder.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"
 #include "platform/DataFolderOwner.h"
@@ -46,10 +47,8 @@ void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
 int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
   const std::filesystem::path dataFolder = GetDataFolder();
-  CreateDataFolder(dataFolder);
   DataFolderOwner owner(dataFolder);
-  // Another meter counts into this folder: it comes forward instead.
-  if (!owner.Claim()) return 0;
+  if (const std::optional<int> status = ClaimOrBringOwnerForward(dataFolder, owner)) return *status;
 
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();

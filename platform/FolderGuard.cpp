@@ -16,12 +16,11 @@
 #include <optional>
 #include <thread>
 
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::platform {
 
-using namespace flowtally::capture;
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace fs = std::filesystem;
 

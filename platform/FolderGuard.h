@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::platform {
 
@@ -48,8 +48,8 @@ class FolderGuard {
 
   std::filesystem::path m_folder;
   uid_t m_folderOwner = 0;
-  capture::UniqueFd m_name;
-  capture::UniqueFd m_lock;
+  util::UniqueFd m_name;
+  util::UniqueFd m_lock;
 };
 
 // The abstract socket name of `folder`'s guard: "flowtally/" and sixteen hex
