@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/StatsDlg.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;
@@ -88,8 +88,8 @@ TEST_F(MeterCommands, OptionsSavesTheBillingSettingsBesideTheDesignedFile) {
   EXPECT_EQ(meter->Settings(), (UserSettings{20, 2147483648u, 90, false, {}}));
   EXPECT_EQ(Settings(), "16777343 0") << "conf01.dat keeps its designed bytes";
   EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"),
-            "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nrateUnit=bits\n"
-            "unitBase=1024\nwarnPercent=90\n");
+            "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nwarnPercent=90\n")
+      << "the default units add no key";
 }
 
 // Statistics opens with the settings Options took: the billing month and the units.
