@@ -9,6 +9,18 @@
 
 namespace flowtally::store {
 
+namespace {
+
+// A key beyond the four a file has always held is written once it differs
+// from its default or the file holds it already, so that a file of default
+// settings keeps the four keys it always had.
+std::string WithAddedValue(const std::string& text, const char* key, const std::string& value, bool isDefault) {
+  if (isDefault && !GeneralValue(text, key)) return text;
+  return WithGeneralValue(text, key, value);
+}
+
+}  // namespace
+
 UserSettings ReadUserSettings(const std::filesystem::path& file) {
   const FileRead read = ReadDataFile(file);
   if (read.outcome == FileRead::Outcome::Unreadable) {
@@ -18,7 +30,8 @@ UserSettings ReadUserSettings(const std::filesystem::path& file) {
   if (read.outcome != FileRead::Outcome::Read) return {};
   return UserSettingsFromText({GeneralValue(read.bytes, kMonthStartDayKey),
                                GeneralValue(read.bytes, kMonthlyLimitBytesKey),
-                               GeneralValue(read.bytes, kWarnPercentKey), GeneralValue(read.bytes, kCountIpv6Key)});
+                               GeneralValue(read.bytes, kWarnPercentKey), GeneralValue(read.bytes, kCountIpv6Key),
+                               GeneralValue(read.bytes, kRateUnitKey), GeneralValue(read.bytes, kUnitBaseKey)});
 }
 
 std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings) {
@@ -29,6 +42,9 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
   std::string bytes = WithGeneralValue(old.bytes, kCountIpv6Key, *text.countIpv6);
   bytes = WithGeneralValue(bytes, kMonthStartDayKey, *text.monthStartDay);
   bytes = WithGeneralValue(bytes, kMonthlyLimitBytesKey, *text.monthlyLimitBytes);
+  const Units defaults;
+  bytes = WithAddedValue(bytes, kRateUnitKey, *text.rateUnit, settings.units.rate == defaults.rate);
+  bytes = WithAddedValue(bytes, kUnitBaseKey, *text.unitBase, settings.units.base == defaults.base);
   bytes = WithGeneralValue(bytes, kWarnPercentKey, *text.warnPercent);
   return ReplaceFileContents(file, bytes);
 }

@@ -139,11 +139,11 @@ TEST_F(MeterSessionTest, StartsOnTheDefaultAddressWithTheGeometryOfItsControl) {
 TEST_F(MeterSessionTest, StartsOnTheStoredAddressAndSettings) {
   CreateDataFolder(DataFolder());
   ASSERT_FALSE(WriteSettingsFile(DataFolder() / kSettingsFileName, {Ipv4(kOther), 1}));
-  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {5, 1000, 80, true}));
+  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {5, 1000, 80, true, {}}));
   StartSession();
   EXPECT_EQ(session->Meter().m_localAddress, Ipv4(kOther));
   EXPECT_EQ(session->Meter().m_transparentText, 1);
-  EXPECT_EQ(session->Settings(), (UserSettings{5, 1000, 80, true}));
+  EXPECT_EQ(session->Settings(), (UserSettings{5, 1000, 80, true, {}}));
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 1; }));
   EXPECT_TRUE(lastCountIpv6);
 }
@@ -189,10 +189,10 @@ TEST_F(MeterSessionTest, OptionsRestartTheWorkerOnlyForANewAddressOrIpv6AndAlway
   EXPECT_EQ(session->Meter().m_localAddress, Ipv4(kOther));
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther));
 
-  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true}});
+  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true, {}}});
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 3; }));
   EXPECT_TRUE(lastCountIpv6);
-  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName), (UserSettings{20, 0, 90, true}));
+  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName), (UserSettings{20, 0, 90, true, {}}));
   EXPECT_TRUE(frontEnd.boxes.empty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(MeterSessionTest, OptionsThatCannotBeSavedShowOneBoxAndStillApply) {
   StartSession();
   fs::create_directory(DataFolder() / kSettingsFileName);
   fs::create_directory(DataFolder() / kUserSettingsFileName);
-  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false}});
+  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false, {}}});
   EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
   EXPECT_EQ(session->Meter().m_transparentText, 1);
   EXPECT_EQ(session->Settings().monthStartDay, 3);
@@ -264,7 +264,7 @@ TEST_F(MeterSessionTest, TheSessionsSaveLeavesThePendingBytesToTheNextSample) {
 
 TEST_F(MeterSessionTest, TheLimitsShareAndTheLimitAreEachNotifiedOnce) {
   CreateDataFolder(DataFolder());
-  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {1, 10000, 50, false}));
+  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {1, 10000, 50, false, {}}));
   StartSession();
   Ticks(4, 1000);
   EXPECT_TRUE(frontEnd.notifications.empty());
