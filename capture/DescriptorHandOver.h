@@ -13,9 +13,9 @@ namespace flowtally::capture {
 // the meter's) and no descriptor number has to be passed on the command line.
 inline constexpr int kHandOverDescriptor = 3;
 
-// The most descriptors one hand-over carries: the packet socket and, with the
-// kernel's counter, its two maps.
-inline constexpr size_t kMostHandedOver = 3;
+// The most descriptors one hand-over carries: flowtally-capture's page of
+// counts and, with the kernel's counter, its counters.
+inline constexpr size_t kMostHandedOver = 2;
 
 // Sends `descriptors` (1 to kMostHandedOver) over the Unix socket `channel`
 // in one message (SCM_RIGHTS); 0 or errno.

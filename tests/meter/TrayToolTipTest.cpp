@@ -21,9 +21,11 @@ TEST(TrayToolTip, NamesTheDroppedDatagramsOnASecondLineOnceThereAreAny) {
 // Rows: the set-up's errno, the second line.
 TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
   const std::pair<int, const char*> cases[] = {
-      {EPERM, "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)"},
+      {EPERM, "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the kernel's counter)"},
       {ENOENT, "Not counting: flowtally-capture is not installed"},
       {EACCES, "Not counting: flowtally-capture cannot be run"},
+      {ETIMEDOUT, "Not counting: flowtally-capture does not answer"},
+      {EPROTO, "Not counting: flowtally-capture ended without counting"},
       {EADDRNOTAVAIL, "Not counting: no interface holds the watched address"},
       {EIO, "Not counting: Input/output error"},
 #ifndef _WIN32
