@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include "CaptureInNetns.h"
+#include "HeldDescriptors.h"
 #include "HelperCopy.h"
+#include "capture/CaptureHelper.h"
 #include "capture/Capabilities.h"
 #include "capture/SetupFailure.h"
 #include "support/ChildProcess.h"
@@ -270,12 +272,25 @@ int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, c
     WaitUntil([&] {
       return state.m_pendingUpload >= upload && state.m_pendingDownload >= download;
     });
+    // What this meter holds while it counts: no packet socket, nothing of the
+    // counts it could write; and its helper keeps no right and lets nobody in.
+    EXPECT_EQ(HeldPacketSockets(), std::vector<std::string>{});
+    EXPECT_EQ(WritableCountDescriptors(), std::vector<std::string>{});
+    const std::vector<pid_t> helpers = ChildrenNamed("flowtally-capture");
+    EXPECT_EQ(helpers.size(), 1u) << "one helper counts for the meter";
+    for (const pid_t helper : helpers) {
+      for (const std::string& line : CapabilityLinesOf(helper)) {
+        EXPECT_EQ(line.substr(line.find('\t') + 1), "0000000000000000") << "the helper's " << line;
+      }
+      EXPECT_EQ(WaysIntoProcess(helper), std::vector<std::string>{});
+    }
     std::this_thread::sleep_for(100ms);
     worker.Stop();
     EXPECT_EQ(state.m_pendingUpload, upload);
     EXPECT_EQ(state.m_pendingDownload, download);
     EXPECT_EQ(worker.Dropped(), 0u);
     EXPECT_EQ(opens, 1);
+    EXPECT_EQ(ChildrenNamed("flowtally-capture"), std::vector<pid_t>{}) << "the helper outlived the stop";
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
 }
@@ -289,7 +304,50 @@ TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
   const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
   const DatagramSourceFactory make = [&] { return GetParam().makeThrough(helper.Path(), {}); };
-  EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, GetParam().counting), 0);
+  EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make,
+                                         GetParam().countingThroughHelper),
+            0);
+}
+
+// An ordinary user who starts the helper as the meter does and tries to send
+// a frame through whatever it received, and whatever else it holds: nothing
+// reaches the peer, on any backend, with either grant.
+TEST_F(VethCaptureTest, WhatTheHelperHandsOverSendsNothing) {
+  constexpr uint16_t kProbe = kLocalExperimentalProtocol;
+  UniqueFd peer;
+  b->RunInside([&] {
+    peer = UniqueFd(socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(kProbe)));
+  });
+  ASSERT_TRUE(peer.Valid()) << strerror(errno);
+  const auto framesAtPeer = [&] {
+    int frames = 0;
+    std::vector<uint8_t> buffer(2048);
+    pollfd readable{peer.Get(), POLLIN, 0};
+    while (poll(&readable, 1, 300) == 1 && recv(peer.Get(), buffer.data(), buffer.size(), 0) >= 0) ++frames;
+    return frames;
+  };
+  // The peer hears a frame sent by one who may.
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*a, "veth-a", kProbe, std::vector<uint8_t>(46, 0)));
+  ASSERT_EQ(framesAtPeer(), 1) << "the peer's listener hears nothing";
+
+  for (const char* rights : {kNetRawOnly, kHelperRights}) {
+    const HelperCopy helper(rights);
+    ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+    for (const CaptureBackend backend : {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
+      SCOPED_TRACE(std::string(rights) + ", " + BackendName(backend));
+      const int status = RunInChild([&] {
+        if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+        const RunningCaptureHelper running(helper.Path(), CaptureHelperArguments(Ipv4(kAddressA), backend, {}));
+        // Without CAP_BPF the kernel's counter is refused: nothing to try.
+        const int expected = backend == CaptureBackend::Kernel && rights == kNetRawOnly ? EPERM : 0;
+        EXPECT_EQ(running.Error(), expected);
+        SendFrameThroughEveryDescriptor(static_cast<int>(if_nametoindex("veth-a")), kProbe);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+      });
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(framesAtPeer(), 0) << "a frame sent by the unprivileged user reached the peer";
+    }
+  }
 }
 
 // A TCP socket made inside `netns`, bound to address:port (port 0: any);
