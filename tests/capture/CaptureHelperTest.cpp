@@ -23,6 +23,8 @@
 #include "HelperCopy.h"
 #include "capture/Capabilities.h"
 #include "capture/CaptureHelper.h"
+#include "capture/CaptureWorker.h"
+#include "capture/FirstOpeningSource.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/TempDir.h"
@@ -185,6 +187,43 @@ TEST(CaptureHelperStart, TheWaitForAnAnswerEndsOnAStop) {
   stopping.join();
   // Well short of the answer's time limit: the stop, not the limit, ended it.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "waited for the sleeping helper";
+}
+
+// Capabilities belong to a thread: without CAP_NET_RAW on the worker's
+// thread, root's worker goes through the helper as an ordinary user's does.
+void DropNetRawOnThisThread() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+  ASSERT_EQ(syscall(SYS_capget, &header, sets), 0);
+  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+  ASSERT_EQ(syscall(SYS_capset, &header, sets), 0);
+}
+
+// A helper that never answers (it only sleeps): the meter's stop ends the
+// wait for it at once, and no further backend is tried.
+TEST(CaptureHelperStart, AWorkerWhoseHelperNeverAnswersStopsAtOnceAndTriesNoOtherBackend) {
+  TempDir folder;
+  const std::filesystem::path sleeper = folder.path() / "flowtally-capture";
+  const std::filesystem::path starts = folder.path() / "starts";
+  WriteWholeFile(sleeper, "#!/bin/sh\necho started >>" + starts.string() + "\nexec sleep 45\n");
+  std::filesystem::permissions(sleeper, std::filesystem::perms::owner_all);
+  flowtally::meter::MeterState state;
+  state.m_localAddress = Ipv4("127.0.0.1");
+  CaptureWorker worker(
+      state,
+      [&] {
+        DropNetRawOnThisThread();
+        return MakeCaptureSource(sleeper);
+      },
+      [](int error) { ADD_FAILURE() << "a set-up failure " << error << " while the helper is asked"; });
+  worker.Start();
+  ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(starts) == "started\n"; }));
+  const auto start = std::chrono::steady_clock::now();
+  worker.Stop();
+  // Well short of the answer's time limit: the stop, not the limit, ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the stop waited for the helper";
+  EXPECT_EQ(ReadWholeFile(starts), "started\n") << "another backend was tried after the stop";
+  EXPECT_EQ(ChildrenNamed("sleep"), std::vector<pid_t>{}) << "the helper outlived the stop";
 }
 
 class CaptureHelperAsRoot : public ::testing::Test {

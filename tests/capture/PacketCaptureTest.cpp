@@ -744,6 +744,49 @@ TEST_F(ProgramCaptureTest, WithoutCapBpfTheRingCountsInstead) {
   EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, CaptureBackend::Ring), 0);
 }
 
+// The helper replaced while an ordinary user's meter counts (removed and its
+// running copy killed, as by hand; then put back): meanwhile the meter says
+// why it does not count, then it counts again within a few seconds, without
+// a restart, and nothing it counted before is lost.
+TEST_F(ProgramCaptureTest, AHelperRemovedAndPutBackIsPickedUpAgain) {
+  const HelperCopy helper(kHelperRights);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  // The user may move it away and back.
+  ASSERT_EQ(chown(helper.Path().parent_path().c_str(), kNobodyUser, kNobodyGroup), 0);
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  const int status = RunInChild([&] {
+    if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+    MeterState state;
+    state.m_localAddress = Ipv4(kAddressA);
+    CaptureWorker worker(state, [&] { return MakeCaptureSource(helper.Path()); }, [](int) {});
+    worker.Start();
+    const TickingKernelCounts ticks(worker);
+    EXPECT_TRUE(WaitUntil([&] { return worker.Backend().has_value(); }));
+    Send(atA, kAddressB, 6002, 100);
+    Receive(atB, 100);
+    EXPECT_TRUE(WaitUntil([&] { return state.m_pendingUpload == CountedSize(100); }));
+
+    const std::filesystem::path away = helper.Path().string() + ".away";
+    std::filesystem::rename(helper.Path(), away);
+    for (const pid_t running : ChildrenNamed("flowtally-capture")) kill(running, SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return worker.SetupError() == ENOENT; })) << "errno " << worker.SetupError();
+    std::filesystem::rename(away, helper.Path());
+    EXPECT_TRUE(WaitUntil([&] { return worker.SetupError() == 0 && ChildrenNamed("flowtally-capture").size() == 1; }))
+        << "not started again; errno " << worker.SetupError();
+
+    Send(atB, kAddressA, 6001, 200);
+    Receive(atA, 200);
+    EXPECT_TRUE(WaitUntil([&] { return state.m_pendingDownload == CountedSize(200); }))
+        << "counted " << state.m_pendingDownload << " down";
+    worker.Stop();
+    EXPECT_EQ(state.m_pendingUpload, CountedSize(100));
+    EXPECT_EQ(state.m_pendingDownload, CountedSize(200));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
+}
+
 // The kernel's counter first where it can be loaded; with --capture that
 // backend only, or none.
 TEST_F(ProgramCaptureTest, TheBackendAskedForIsTheOneThatCounts) {
