@@ -48,9 +48,9 @@ class RunningCaptureHelper {
   RunningCaptureHelper(const RunningCaptureHelper&) = delete;
   RunningCaptureHelper& operator=(const RunningCaptureHelper&) = delete;
 
-  // 0 while it counts; else why not: its exit status (the errno of what
-  // failed), ECANCELED (stopped), ETIMEDOUT (no answer in time) or EPROTO
-  // (it ended otherwise, or answered with something else).
+  // 0 once it answered with counts; else why not: its exit status (the
+  // errno of what failed), ECANCELED (stopped), ETIMEDOUT (no answer in
+  // time) or EPROTO (it ended otherwise, or answered with something else).
   int Error() const { return m_error; }
   // What it handed over, close-on-exec: the counts page, then, when it
   // counts in the kernel, the kernel's counters.

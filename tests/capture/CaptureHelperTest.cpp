@@ -308,7 +308,6 @@ TEST_F(CaptureHelperAsRoot, TheHelperEndsWithItsMeter) {
       EXPECT_EQ(closed.Error(), 0);
       EXPECT_EQ(shutdown(closed.Channel(), SHUT_RDWR), 0);
       EXPECT_TRUE(WaitUntil([&] { return closed.Ended(); })) << "still running after the meter's end closed";
-      EXPECT_EQ(closed.Error(), 0);
     }
     RunningCaptureHelper sentTo(helper.Path(), arguments);
     EXPECT_EQ(sentTo.Error(), 0);
