@@ -138,7 +138,7 @@ TEST_F(ProgramTest, AHelperThatNeverAnswersDoesNotHoldUpTheEnd) {
   if (geteuid() == 0) {
     // Root would open the socket itself: as nobody, it asks the helper.
     ASSERT_TRUE(RunProgram({"chown", "-R", "65534:65534", dir.path().string()}));
-    argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
   const std::map<std::string, std::string> env{{"APPDATA", (dir.path() / "a").string()},
                                                {"HOME", dir.path().string()},
@@ -146,8 +146,9 @@ TEST_F(ProgramTest, AHelperThatNeverAnswersDoesNotHoldUpTheEnd) {
                                                {"QT_QPA_PLATFORM", "offscreen"}};
   SpawnedProcess meter(argv, env, ErrorFile("meter"));
   ASSERT_TRUE(Up(meter));
-  ASSERT_TRUE(WaitFor([&] { return RunProgram({"pgrep", "-x", "sleep", "-P", std::to_string(meter.Pid())}); }, kLongAfter))
-      << "the helper was not started";
+  const std::vector<std::string> helperRuns{"sh", "-c", "pgrep -x -P \"$0\" sleep >/dev/null",
+                                            std::to_string(meter.Pid())};
+  ASSERT_TRUE(WaitFor([&] { return RunProgram(helperRuns); }, kLongAfter)) << "the helper was not started";
   const auto start = std::chrono::steady_clock::now();
   meter.Signal(SIGTERM);
   EXPECT_EQ(meter.WaitForExit(kLongAfter), 0);
