@@ -14,8 +14,8 @@ namespace flowtally::capture {
 
 // Called with the errno when counting cannot start: on the worker thread when
 // the source cannot be opened (once per worker, which tries again each
-// second), on the thread that calls Start when no worker can be made. It must not wait for the thread that calls Stop (hand the box
-// over instead).
+// second), on the thread that calls Start when no worker can be made. It
+// must not wait for the thread that calls Stop (hand the box over instead).
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of
