@@ -275,7 +275,13 @@ int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, c
     // What this meter holds while it counts: no packet socket, nothing of the
     // counts it could write; and its helper keeps no right and lets nobody in.
     EXPECT_EQ(HeldPacketSockets(), std::vector<std::string>{});
-    EXPECT_EQ(WritableCountDescriptors(), std::vector<std::string>{});
+    // Tried on a copy of this process, which holds the same descriptors: the
+    // worker's own are never touched by another thread.
+    EXPECT_EQ(RunInChild([] {
+                EXPECT_EQ(WritableCountDescriptors(), std::vector<std::string>{});
+                return ::testing::Test::HasFailure() ? 1 : 0;
+              }),
+              0);
     const std::vector<pid_t> helpers = ChildrenNamed("flowtally-capture");
     EXPECT_EQ(helpers.size(), 1u) << "one helper counts for the meter";
     for (const pid_t helper : helpers) {
