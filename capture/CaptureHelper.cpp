@@ -1,6 +1,7 @@
 #include "capture/CaptureHelper.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <string>
 #include <system_error>
 
 #include "capture/CountsPage.h"
@@ -52,6 +56,26 @@ int PollEach(pollfd* descriptors, nfds_t count, int timeoutMs) {
   }
 }
 
+// What a helper said while it set up, on this process's standard error,
+// unless the helper started before it said the same.
+void SayOnce(const std::string& said) {
+  static std::mutex mutex;
+  static std::string last;
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (said != last) std::fputs(said.c_str(), stderr);
+  last = said;
+}
+
+// Everything waiting in the pipe `messages`, without waiting for more.
+std::string Drain(int messages) {
+  std::string said;
+  char buffer[1024];
+  for (ssize_t got; (got = read(messages, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR);) {
+    if (got > 0) said.append(buffer, static_cast<size_t>(got));
+  }
+  return said;
+}
+
 // The helper's exit status as what failed: it exits with an errno.
 int FailureOf(int status) {
   if (!WIFEXITED(status)) return EPROTO;
@@ -90,11 +114,21 @@ RunningCaptureHelper::RunningCaptureHelper(const std::filesystem::path& helper,
   }
   m_channel = UniqueFd(ends[0]);
   UniqueFd helperEnd(ends[1]);
+  int pipeEnds[2];
+  if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+    m_error = errno;
+    return;
+  }
+  const UniqueFd messages(pipeEnds[0]);
+  UniqueFd messagesIn(pipeEnds[1]);
 
-  // The helper gets its end, standard input, output and error, and nothing else.
+  // The helper gets its end, standard input and output, the pipe as its
+  // standard error and this process's standard error beside it, and nothing else.
   SpawnActions spawn;
   m_error = posix_spawn_file_actions_adddup2(&spawn.actions, helperEnd.Get(), kHandOverDescriptor);
-  if (m_error == 0) m_error = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kHandOverDescriptor + 1);
+  if (m_error == 0) m_error = posix_spawn_file_actions_adddup2(&spawn.actions, STDERR_FILENO, kMetersErrorDescriptor);
+  if (m_error == 0) m_error = posix_spawn_file_actions_adddup2(&spawn.actions, messagesIn.Get(), STDERR_FILENO);
+  if (m_error == 0) m_error = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kMetersErrorDescriptor + 1);
   if (m_error != 0) return;
   std::vector<char*> argv{const_cast<char*>(kHelperName)};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -105,11 +139,14 @@ RunningCaptureHelper::RunningCaptureHelper(const std::filesystem::path& helper,
     m_pid = -1;
     return;
   }
-  // Only the helper holds its end now: its end hangs the channel up.
+  // Only the helper holds its ends now: its end hangs the channel up.
   helperEnd.Reset();
+  messagesIn.Reset();
   m_process = UniqueFd(static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0)));
   m_error = m_process.Valid() ? WaitForAnswer(stopDescriptor) : errno;
   if (m_error != 0) m_handed.clear();
+  // Once it counts it says more where this process does.
+  SayOnce(Drain(messages.Get()));
 }
 
 RunningCaptureHelper::~RunningCaptureHelper() {

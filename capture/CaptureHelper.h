@@ -39,7 +39,8 @@ class RunningCaptureHelper {
   static constexpr int kAnswerWaitMs = 5000;
 
   // Runs `helper` with `arguments` and no environment, its messages going to
-  // this process's standard error, and waits for its answer: at most
+  // this process's standard error (what it says as it fails, only when the
+  // helper started before did not say the same), and waits for its answer: at most
   // kAnswerWaitMs, and no longer than until `stopDescriptor` polls readable
   // (-1: no stop).
   RunningCaptureHelper(const std::filesystem::path& helper, const std::vector<std::string>& arguments,

@@ -31,6 +31,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -228,5 +229,7 @@ int main(int argc, char** argv) {
   if (const int error = HandOver(*source, page); error != 0) {
     return Fail(error, "cannot hand the counts to the meter: ", std::strerror(error));
   }
+  // Said from now on where the meter says its own (when it gave that).
+  if (dup2(kMetersErrorDescriptor, STDERR_FILENO) == STDERR_FILENO) close(kMetersErrorDescriptor);
   return CountForTheMeter(std::move(source), arguments.address, page);
 }

@@ -90,8 +90,8 @@ TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNothingHa
       {"trailing space", {"127.0.0.1 ", ring}, EINVAL, "\"127.0.0.1 \" is no IPv4 address"},
       {"0.0.0.0", {"0.0.0.0", ring}, EINVAL, "\"0.0.0.0\" is no interface's address"},
       {"overlong", {"127.000.000.0001", ring}, EINVAL, "flowtally-capture: the address is too long\n"},
-      {"very long", {tooLong + tooLong, ring}, EINVAL, "the address is too long"},
       {"no backend", {"127.0.0.1"}, EINVAL, "flowtally-capture: no backend given\nusage: "},
+      {"very long", {tooLong + tooLong, ring}, EINVAL, "the address is too long"},
       {"no backend, IPv6", {"127.0.0.1", "--ipv6"}, EINVAL, "flowtally-capture: no backend given"},
       {"an unknown option", {"127.0.0.1", "--all"}, EINVAL,
        "flowtally-capture: \"--all\" is no option of this program\nusage: "},
@@ -108,13 +108,15 @@ TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNothingHa
       {"the backend's prefix", {"127.0.0.1", "--backend"}, EINVAL, "\"--backend\" is no option"},
       {"three options", {"127.0.0.1", "--ipv6", ring, "--ipv6"}, EINVAL,
        "one address and two options at most, nothing after them"},
-      {"a second address", {"127.0.0.1", "127.0.0.2"}, EINVAL, "\"127.0.0.2\" is no option"},
       // TEST-NET-1 is held by no interface of a test machine.
       {"an address on no interface", {"192.0.2.1", ring}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
+      {"a second address", {"127.0.0.1", "127.0.0.2"}, EINVAL, "\"127.0.0.2\" is no option"},
       {"both options, an address on no interface", {"192.0.2.1", "--backend=kernel", "--ipv6"}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
   };
+  // Each row says something else than the one before: the same failure
+  // twice in a row is said once.
   for (const ArgumentCase& row : cases) {
     SCOPED_TRACE(row.name);
     CapturedStderr errors;
@@ -125,6 +127,24 @@ TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNothingHa
     EXPECT_TRUE(helper.Ended());
     EXPECT_NE(message.find(row.message), std::string::npos) << "stderr: " << message;
   }
+}
+
+// A helper started again each second that fails the same way each time
+// (its right missing, say) is heard once, and again once it fails otherwise.
+TEST(CaptureHelperArguments, TheSameFailureOfHelperAfterHelperIsSaidOnce) {
+  // TEST-NET-1 is held by no interface of a test machine.
+  // The first says what no test before it said last.
+  const std::vector<std::vector<std::string>> starts = {
+      {"127.0.0.1", "--backend=ring", "--backend=ring"}, {"192.0.2.1", "--backend=ring"},
+      {"192.0.2.1", "--backend=ring"}, {"192.0.2.1"}};
+  CapturedStderr errors;
+  for (const std::vector<std::string>& arguments : starts) RunningCaptureHelper(kBuiltHelper, arguments);
+  const std::string said = errors.Text();
+  const std::string once = "flowtally-capture: no interface holds 192.0.2.1\n";
+  const std::string then = "flowtally-capture: no backend given\nusage: ";
+  const size_t first = said.find(once);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.substr(first, once.size() + then.size()), once + then) << said;
 }
 
 TEST(CaptureHelperArguments, WithoutTheMetersSocketPairItSendsNothingAndSaysSo) {
