@@ -126,7 +126,10 @@ RunningCaptureHelper::RunningCaptureHelper(const std::filesystem::path& helper,
   // standard error and this process's standard error beside it, and nothing else.
   SpawnActions spawn;
   m_error = posix_spawn_file_actions_adddup2(&spawn.actions, helperEnd.Get(), kHandOverDescriptor);
-  if (m_error == 0) m_error = posix_spawn_file_actions_adddup2(&spawn.actions, STDERR_FILENO, kMetersErrorDescriptor);
+  // A meter started without standard error gives none on.
+  if (m_error == 0 && fcntl(STDERR_FILENO, F_GETFD) >= 0) {
+    m_error = posix_spawn_file_actions_adddup2(&spawn.actions, STDERR_FILENO, kMetersErrorDescriptor);
+  }
   if (m_error == 0) m_error = posix_spawn_file_actions_adddup2(&spawn.actions, messagesIn.Get(), STDERR_FILENO);
   if (m_error == 0) m_error = posix_spawn_file_actions_addclosefrom_np(&spawn.actions, kMetersErrorDescriptor + 1);
   if (m_error != 0) return;

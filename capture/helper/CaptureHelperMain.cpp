@@ -229,7 +229,9 @@ int main(int argc, char** argv) {
   if (const int error = HandOver(*source, page); error != 0) {
     return Fail(error, "cannot hand the counts to the meter: ", std::strerror(error));
   }
-  // Said from now on where the meter says its own (when it gave that).
+  // Said from now on where the meter says its own; nowhere when it has none
+  // (the pipe is no longer read).
   if (dup2(kMetersErrorDescriptor, STDERR_FILENO) == STDERR_FILENO) close(kMetersErrorDescriptor);
+  else close(STDERR_FILENO);
   return CountForTheMeter(std::move(source), arguments.address, page);
 }
