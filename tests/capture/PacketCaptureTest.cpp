@@ -228,7 +228,7 @@ class OpenCountingSource final : public WrappedSource {
 };
 
 // An ordinary user's meter inside `netns` (no capability of its own, its
-// socket handed over by a helper) counts the datagrams exchanged between
+// counts handed over by a helper) counts the datagrams exchanged between
 // `atA` (`addressA`, in `netns`) and `atB` (`addressB`) exactly, with
 // `counting` as its backend. The exit status of the child that ran it: 0
 // when it did.
@@ -302,8 +302,9 @@ int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, c
 }
 
 // As an installed helper does: the socket (and the kernel's counter) opened
-// by a helper that holds CAP_NET_RAW and CAP_BPF.
-TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver) {
+// and kept by a helper that holds CAP_NET_RAW and CAP_BPF, the meter counting
+// on what it hands over.
+TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnWhatTheHelperHandsOver) {
   const HelperCopy helper(kHelperRights);
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
   // Made as root; an unprivileged process may still send and receive on them.
