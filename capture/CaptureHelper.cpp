@@ -21,6 +21,7 @@
 #include "capture/DescriptorHandOver.h"
 #include "capture/FirstOpeningSource.h"
 #include "capture/KernelCounters.h"
+#include "util/BuildInfo.h"
 
 namespace flowtally::capture {
 
@@ -94,7 +95,7 @@ std::filesystem::path FindCaptureHelper() {
   const std::filesystem::path beside = meter.parent_path() / kHelperName;
   if (std::filesystem::exists(beside, error)) return beside;
   // Relative to the meter, so that an installed tree works wherever it is.
-  return (meter.parent_path() / "../libexec/flowtally" / kHelperName).lexically_normal();
+  return (meter.parent_path() / util::kHelperFolderFromProgram / kHelperName).lexically_normal();
 }
 
 std::vector<std::string> CaptureHelperArguments(uint32_t localAddress, CaptureBackend backend,
@@ -112,15 +113,15 @@ RunningCaptureHelper::RunningCaptureHelper(const std::filesystem::path& helper,
     m_error = errno;
     return;
   }
-  m_channel = UniqueFd(ends[0]);
-  UniqueFd helperEnd(ends[1]);
+  m_channel = util::UniqueFd(ends[0]);
+  util::UniqueFd helperEnd(ends[1]);
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
     m_error = errno;
     return;
   }
-  const UniqueFd messages(pipeEnds[0]);
-  UniqueFd messagesIn(pipeEnds[1]);
+  const util::UniqueFd messages(pipeEnds[0]);
+  util::UniqueFd messagesIn(pipeEnds[1]);
 
   // The helper gets its end, standard input and output, the pipe as its
   // standard error and this process's standard error beside it, and nothing else.
@@ -145,7 +146,7 @@ RunningCaptureHelper::RunningCaptureHelper(const std::filesystem::path& helper,
   // Only the helper holds its ends now: its end hangs the channel up.
   helperEnd.Reset();
   messagesIn.Reset();
-  m_process = UniqueFd(static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0)));
+  m_process = util::UniqueFd(static_cast<int>(syscall(SYS_pidfd_open, m_pid, 0)));
   m_error = m_process.Valid() ? WaitForAnswer(stopDescriptor) : errno;
   if (m_error != 0) m_handed.clear();
   // Once it counts it says more where this process does.
@@ -221,7 +222,7 @@ class HelperCountingSource final : public DatagramSource {
     m_helper = std::make_unique<RunningCaptureHelper>(
         m_path, CaptureHelperArguments(localAddress, m_backend, m_options), m_stop);
     if (m_helper->Error() != 0) return m_helper->Error();
-    std::vector<UniqueFd>& handed = m_helper->Handed();
+    std::vector<util::UniqueFd>& handed = m_helper->Handed();
     const bool countsInKernel = m_backend == CaptureBackend::Kernel;
     if (handed.size() != (countsInKernel ? 2u : 1u)) return EPROTO;
     if (const int error = m_page->Map(handed[0].Get()); error != 0) return error;

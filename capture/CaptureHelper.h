@@ -10,7 +10,7 @@
 
 #include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -55,7 +55,7 @@ class RunningCaptureHelper {
   int Error() const { return m_error; }
   // What it handed over, close-on-exec: the counts page, then, when it
   // counts in the kernel, the kernel's counters.
-  std::vector<UniqueFd>& Handed() { return m_handed; }
+  std::vector<util::UniqueFd>& Handed() { return m_handed; }
   // The meter's end of the socket pair: polls hung up once the helper ended.
   int Channel() const { return m_channel.Get(); }
   pid_t Pid() const { return m_pid; }
@@ -70,10 +70,10 @@ class RunningCaptureHelper {
   void Reap();
 
   int m_error = 0;
-  UniqueFd m_channel;
+  util::UniqueFd m_channel;
   pid_t m_pid = -1;  // until reaped
-  UniqueFd m_process;  // a pidfd: polls readable once the helper ended
-  std::vector<UniqueFd> m_handed;
+  util::UniqueFd m_process;  // a pidfd: polls readable once the helper ended
+  std::vector<util::UniqueFd> m_handed;
 };
 
 // The counts of `backend`, read by flowtally-capture (as `options` ask) on

@@ -7,12 +7,11 @@
 #include <system_error>
 
 #include "capture/SourceReading.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
-using namespace flowtally::meter;
+using namespace flowtally::util;
 
 namespace {
 
@@ -20,22 +19,20 @@ namespace {
 // a helper installed, granted its right or started anew, an address come up.
 constexpr int kSetupRetryMs = 1000;
 
-CountedBytes PendingCounters(MeterState& state) { return {state.m_pendingUpload, state.m_pendingDownload}; }
-
 // One worker's run: its reading, and what the rest of the meter sees of it.
 class CaptureRun {
  public:
-  CaptureRun(MeterState& state, const DatagramSourceFactory& makeSource, uint32_t localAddress,
+  CaptureRun(TrafficCounter& counter, const DatagramSourceFactory& makeSource, uint32_t localAddress,
              int stopDescriptor, std::unique_ptr<DatagramSource> opened, std::atomic<uint64_t>& dropped,
              std::atomic<int>& setupError, CountingBackend& counting)
-      : m_state(state),
+      : m_counter(counter),
         m_counting(counting),
         m_makeSource(makeSource),
         m_localAddress(localAddress),
         m_stopDescriptor(stopDescriptor),
         m_dropped(dropped),
         m_setupError(setupError),
-        m_reading(std::move(opened), PendingCounters(state), localAddress, stopDescriptor) {}
+        m_reading(std::move(opened), counter, localAddress, stopDescriptor) {}
 
   // Watches the open source; the errno of what failed.
   int Open() {
@@ -44,8 +41,8 @@ class CaptureRun {
     return error;
   }
 
-  void Run() {
-    m_reading.Run(m_state.m_captureRunning, [this] { return KeepUp(); });
+  void Run(const std::atomic<bool>& running) {
+    m_reading.Run(running, [this] { return KeepUp(); });
   }
 
   // The run ends: its source counts no more.
@@ -72,7 +69,7 @@ class CaptureRun {
     if (error != 0) return false;
     if (m_reading.Replace(std::move(reopened)) != 0) return false;
     // What the old one counted until it went, for the last time.
-    m_counting.TakeCountedInKernel(m_state);
+    m_counting.TakeCountedInKernel(m_counter);
     m_counting.Follow(&m_reading.Source());
     return true;
   }
@@ -80,11 +77,11 @@ class CaptureRun {
   // Everything the source received or counted until now, and its drops.
   void CountTheRest() {
     m_reading.CountTheRest();
-    m_counting.TakeCountedInKernel(m_state);
+    m_counting.TakeCountedInKernel(m_counter);
     m_dropped.fetch_add(m_reading.Source().TakeDrops(), std::memory_order_relaxed);
   }
 
-  MeterState& m_state;
+  TrafficCounter& m_counter;
   CountingBackend& m_counting;
   const DatagramSourceFactory& m_makeSource;
   const uint32_t m_localAddress;
@@ -97,25 +94,25 @@ class CaptureRun {
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
-                             SetupFailureHandler onSetupFailure)
-    : m_state(state),
+CaptureWorker::CaptureWorker(TrafficCounter& counter, std::atomic<bool>& running,
+                             DatagramSourceFactory makeSource, SetupFailureHandler onSetupFailure)
+    : m_counter(counter),
+      m_running(running),
       m_makeSource(std::move(makeSource)),
       m_onSetupFailure(std::move(onSetupFailure)) {}
 
 CaptureWorker::~CaptureWorker() { Stop(); }
 
-void CaptureWorker::Start() {
+void CaptureWorker::Start(uint32_t localAddress) {
   Stop();
   m_stopDescriptor = eventfd(0, EFD_CLOEXEC);
   if (m_stopDescriptor < 0) {
     m_onSetupFailure(errno);
     return;
   }
-  m_state.m_captureRunning = true;
+  m_running = true;
   try {
-    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopDescriptor,
-                           m_state.m_localAddress);
+    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopDescriptor, localAddress);
   } catch (const std::system_error& failure) {
     Stop();
     m_onSetupFailure(failure.code().value());
@@ -123,7 +120,7 @@ void CaptureWorker::Start() {
 }
 
 void CaptureWorker::Stop() {
-  m_state.m_captureRunning = false;
+  m_running = false;
   if (m_thread.joinable()) {
     const uint64_t wake = 1;
     // An eventfd write of 1 cannot fail short of overflowing its counter.
@@ -154,7 +151,7 @@ std::unique_ptr<DatagramSource> CaptureWorker::OpenSource(int stopDescriptor, ui
 void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
   std::unique_ptr<DatagramSource> source = OpenSource(stopDescriptor, localAddress);
   if (source == nullptr) return;
-  CaptureRun run(m_state, m_makeSource, localAddress, stopDescriptor, std::move(source), m_dropped,
+  CaptureRun run(m_counter, m_makeSource, localAddress, stopDescriptor, std::move(source), m_dropped,
                  m_setupError, m_counting);
   if (const int error = run.Open(); error != 0) {
     m_setupError.store(error, std::memory_order_relaxed);
@@ -162,7 +159,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     WaitForStop(stopDescriptor, -1);
     return;
   }
-  run.Run();
+  run.Run(m_running);
   run.End();
 }
 

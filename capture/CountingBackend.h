@@ -6,7 +6,7 @@
 
 #include "capture/DatagramSource.h"
 #include "capture/SharedCounts.h"
-#include "meter/MeterState.h"
+#include "capture/TrafficCounter.h"
 
 namespace flowtally::capture {
 
@@ -26,14 +26,11 @@ class CountingBackend {
   // What the kernel's counter or flowtally-capture counted since the last
   // call, into the pending counters; nothing for a source that hands
   // datagrams over.
-  void TakeCountedInKernel(meter::MeterState& state) {
+  void TakeCountedInKernel(TrafficCounter& counter) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_counters == nullptr) return;
     const SharedCounts::Counted counted = m_counters->TakeNew();
-    if (counted.upload != 0) state.m_pendingUpload.fetch_add(counted.upload, std::memory_order_relaxed);
-    if (counted.download != 0) {
-      state.m_pendingDownload.fetch_add(counted.download, std::memory_order_relaxed);
-    }
+    if (counted.upload != 0 || counted.download != 0) counter.AddCounted(counted.upload, counted.download);
   }
 
   std::optional<CaptureBackend> Backend() const {

@@ -24,7 +24,7 @@ WrittenCountsPage::~WrittenCountsPage() {
 }
 
 int WrittenCountsPage::Create() {
-  m_memory = UniqueFd(memfd_create("flowtally-counts", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  m_memory = util::UniqueFd(memfd_create("flowtally-counts", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   if (!m_memory.Valid()) return errno;
   if (ftruncate(m_memory.Get(), static_cast<off_t>(PageBytes())) != 0) return errno;
   void* const mapped = mmap(nullptr, PageBytes(), PROT_READ | PROT_WRITE, MAP_SHARED, m_memory.Get(), 0);

@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "capture/SharedCounts.h"
-#include "capture/UniqueFd.h"
+#include "capture/TrafficCounter.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -21,8 +22,9 @@ struct CountsInPage {
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the page is shared between processes");
 
-// The helper's side: the page made (a sealed memfd) and mapped for writing.
-class WrittenCountsPage {
+// The helper's side: the page made (a sealed memfd) and mapped for writing,
+// what it reads counted into it.
+class WrittenCountsPage final : public TrafficCounter {
  public:
   WrittenCountsPage() = default;
   ~WrittenCountsPage();
@@ -35,9 +37,13 @@ class WrittenCountsPage {
   // The descriptor the meter receives.
   int Descriptor() const { return m_memory.Get(); }
   CountsInPage& Counts() { return *m_counts; }
+  void AddCounted(uint64_t upload, uint64_t download) override {
+    if (upload != 0) m_counts->upload.fetch_add(upload, std::memory_order_relaxed);
+    if (download != 0) m_counts->download.fetch_add(download, std::memory_order_relaxed);
+  }
 
  private:
-  UniqueFd m_memory;
+  util::UniqueFd m_memory;
   CountsInPage* m_counts = nullptr;
 };
 

@@ -11,11 +11,11 @@
 
 #include "capture/KernelCountingLayout.h"
 #include "capture/WatchedCounterLoader.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 
@@ -49,7 +49,7 @@ int KernelCounters::Map(int counters, int watched) {
   m_slots = static_cast<const CounterSlot*>(MapValues(counters, m_slotsBytes, PROT_READ));
   if (m_slots == nullptr) return errno;
   m_taken = {};
-  m_countersMap = UniqueFd(fcntl(counters, F_DUPFD_CLOEXEC, 0));
+  m_countersMap = util::UniqueFd(fcntl(counters, F_DUPFD_CLOEXEC, 0));
   if (!m_countersMap.Valid()) return errno;
   if (watched < 0) return 0;
   m_watchedBytes = MappedBytes(sizeof(WatchedAddressesInKernel), 1);

@@ -5,7 +5,7 @@
 
 #include "capture/Ipv6AddressSet.h"
 #include "capture/SharedCounts.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 struct CounterSlot;
 struct WatchedAddressesInKernel;
@@ -42,7 +42,7 @@ class KernelCounters final : public SharedCounts {
   int CountersDescriptor() const { return m_countersMap.Get(); }
 
  private:
-  UniqueFd m_countersMap;
+  util::UniqueFd m_countersMap;
   const CounterSlot* m_slots = nullptr;
   size_t m_slotCount = 0;
   size_t m_slotsBytes = 0;

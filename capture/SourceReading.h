@@ -9,7 +9,7 @@
 #include "capture/DatagramSource.h"
 #include "capture/Ipv6AddressWatch.h"
 #include "capture/WorkerWakeups.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
@@ -32,7 +32,7 @@ class Ipv6Following {
   std::unique_ptr<Ipv6AddressWatch> m_watch;
 };
 
-// An open source read into `counted` until a stop: its wake-ups, the sink
+// An open source read into `counter` until a stop: its wake-ups, the sink
 // and the IPv6 addresses it compares with. The capture worker reads its
 // sources so, and flowtally-capture the socket it keeps for the meter.
 class SourceReading {
@@ -40,9 +40,9 @@ class SourceReading {
   // What the loop does once a second; true when it replaced the source.
   using KeepUp = std::function<bool()>;
 
-  SourceReading(std::unique_ptr<DatagramSource> source, CountedBytes counted, uint32_t localAddress,
+  SourceReading(std::unique_ptr<DatagramSource> source, TrafficCounter& counter, uint32_t localAddress,
                 int stopDescriptor)
-      : m_source(std::move(source)), m_sink(counted, localAddress), m_stopDescriptor(stopDescriptor) {}
+      : m_source(std::move(source)), m_sink(counter, localAddress), m_stopDescriptor(stopDescriptor) {}
 
   // Watches the open source and the stop; 0 or errno.
   int Open();
@@ -72,7 +72,7 @@ class SourceReading {
   const int m_stopDescriptor;
   WorkerWakeups m_wakeups;
   Ipv6Following m_ipv6;
-  store::RepeatingFailure m_waitFailure{"capture: waiting for datagrams failed, trying again"};
+  util::RepeatingFailure m_waitFailure{"capture: waiting for datagrams failed, trying again"};
 };
 
 }  // namespace flowtally::capture

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -10,9 +10,9 @@ namespace flowtally::capture {
 // them can write them (the program alone adds), and the watched addresses.
 struct LoadedCounter {
   int error = 0;  // errno of the failed step; the descriptors are invalid then
-  UniqueFd program;
-  UniqueFd counters;
-  UniqueFd watched;
+  util::UniqueFd program;
+  util::UniqueFd counters;
+  util::UniqueFd watched;
 };
 
 // Loads it into the kernel, counting nothing until the watched addresses

@@ -8,11 +8,11 @@
 #include <cerrno>
 
 #include "capture/LockedPacketSocket.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 

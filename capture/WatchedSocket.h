@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "capture/CaptureOptions.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -12,10 +12,10 @@ namespace flowtally::capture {
 // right to: flowtally-capture does it for a meter that has none).
 struct WatchedSocket {
   int error = 0;  // errno of the failed step; the socket is then invalid
-  UniqueFd socket;
+  util::UniqueFd socket;
   // With the kernel's counter on the socket, its two maps; else invalid.
-  UniqueFd counters;
-  UniqueFd watched;
+  util::UniqueFd counters;
+  util::UniqueFd watched;
   uint32_t localAddress = 0;  // the watched address, network byte order
   int interfaceIndex = 0;  // 0: no interface holds the address, all of them
   bool passesIpv6 = false;  // the interface's IPv6 datagrams come too

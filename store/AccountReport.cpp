@@ -51,6 +51,12 @@ int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportForm
     error << "No daily traffic log: " << dayLog.string() << " does not exist.\n";
     return 1;
   }
+  if (log.notRegular) {
+    error << "The daily traffic log " << dayLog.string() << " is ";
+    if (!log.target.empty() && log.target != dayLog) error << "a link to " << log.target.string() << ", ";
+    error << log.notRegular << ", not a regular file: refused.\n";
+    return 1;
+  }
   if (log.outcome == FileRead::Outcome::Unreadable) {
     error << "Can't read the daily traffic log " << dayLog.string() << ": " << log.error.message() << "\n";
     return 1;

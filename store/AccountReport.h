@@ -43,7 +43,8 @@ std::error_code ExportCsv(const std::filesystem::path& file, const DayTable& row
 
 // Prints the report of the daily log `dayLog`, read as the meter reads it,
 // to `out`; returns 0. Without a log, or when it cannot be read, says so on
-// `error` and returns 1. Reads the log only: creates and writes nothing.
+// `error` and returns 1: anything but a regular file in its place (a FIFO, a
+// device, also behind a link) is named as what it is and refused unread. Reads the log only: creates and writes nothing.
 int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format, std::ostream& out,
                 std::ostream& error);
 

@@ -170,7 +170,7 @@ int HandOver(DatagramSource& source, const WrittenCountsPage& page) {
 // what it still holds; 0, or EPROTO when the meter sent something.
 int CountForTheMeter(std::unique_ptr<DatagramSource> opened, uint32_t address, WrittenCountsPage& page) {
   CountsInPage& counts = page.Counts();
-  SourceReading reading(std::move(opened), {counts.upload, counts.download}, address, kHandOverDescriptor);
+  SourceReading reading(std::move(opened), page, address, kHandOverDescriptor);
   if (const int error = reading.Open(); error != 0) {
     return Fail(error, "cannot wait for datagrams: ", std::strerror(error));
   }

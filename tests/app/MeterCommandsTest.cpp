@@ -7,11 +7,11 @@
 #include <QTest>
 #include <QTimer>
 
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "dialogs/OptionsDlg.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;

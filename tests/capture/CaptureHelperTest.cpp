@@ -25,6 +25,7 @@
 #include "capture/CaptureHelper.h"
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
+#include "meter/MeterState.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/TempDir.h"
@@ -230,13 +231,13 @@ TEST(CaptureHelperStart, AWorkerWhoseHelperNeverAnswersStopsAtOnceAndTriesNoOthe
   flowtally::meter::MeterState state;
   state.m_localAddress = Ipv4("127.0.0.1");
   CaptureWorker worker(
-      state,
+      state, state.m_captureRunning,
       [&] {
         DropNetRawOnThisThread();
         return MakeCaptureSource(sleeper);
       },
       [](int error) { ADD_FAILURE() << "a set-up failure " << error << " while the helper is asked"; });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(starts) == "started\n"; }));
   const auto start = std::chrono::steady_clock::now();
   worker.Stop();

@@ -20,9 +20,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
-using flowtally::capture::UniqueFd;
+using flowtally::util::UniqueFd;
 
 namespace {
 

@@ -53,7 +53,7 @@ TEST(ReceivedDatagramsTest, EachReceiveCountsByTheCountingRules) {
   for (const ReceiveCase& row : rows) {
     SCOPED_TRACE(row.name);
     MeterState state;
-    CountingSink sink({state.m_pendingUpload, state.m_pendingDownload}, Ipv4(kLocal));
+    CountingSink sink(state, Ipv4(kLocal));
     HandOverReceived(row.received.data(), row.received.size(), sink);
     sink.AddToPending();
     EXPECT_EQ(state.m_pendingUpload.load(), row.upload);
@@ -63,7 +63,7 @@ TEST(ReceivedDatagramsTest, EachReceiveCountsByTheCountingRules) {
 
 TEST(ReceivedDatagramsTest, ReceivesAddUp) {
   MeterState state;
-  CountingSink sink({state.m_pendingUpload, state.m_pendingDownload}, Ipv4(kLocal));
+  CountingSink sink(state, Ipv4(kLocal));
   for (const auto& received : {Whole(kLocal, kOther, 100), Whole(kOther, kLocal, 200), Whole(kLocal, kOther, 300),
                                Whole(kOther, "192.0.2.30", 400)}) {
     HandOverReceived(received.data(), received.size(), sink);

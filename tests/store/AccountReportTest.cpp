@@ -1,3 +1,7 @@
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <set>
 #include <sstream>
 #include <string>
@@ -6,6 +10,7 @@
 
 #include "store/AccountReport.h"
 #include "store/DayLog.h"
+#include "store/ReadFile.h"
 #include "support/TempDir.h"
 
 using namespace flowtally::store;
@@ -162,15 +167,61 @@ TEST(AccountReportTest, ReadingTheLogChangesNothingInItsFolder) {
   EXPECT_EQ(ReadWholeFile(log), "2024-03-05 1 2\r\r\n");
 }
 
-TEST(AccountReportTest, AnUnreadableLogIsAnError) {
+// Said as what stands there, never as an errno text such as "Invalid argument".
+TEST(AccountReportTest, AnythingButARegularFileIsNamedAndRefused) {
   TempDir dir;
   const fs::path log = dir.path() / "stats.dat";
-  fs::create_directory(log);  // reading a folder fails for root too
+  struct RefusedCase {
+    const char* name;
+    void (*make)(const fs::path& log);
+    std::string said;
+  };
+  const RefusedCase cases[] = {
+      {"folder", [](const fs::path& at) { fs::create_directory(at); }, "is a folder"},
+#ifndef _WIN32
+      {"FIFO", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }, "is a FIFO"},
+      {"link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+       "is a link to /dev/zero, a character device"},
+#endif
+  };
+  for (const RefusedCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    fs::remove(log);
+    row.make(log);
+    int status = -1;
+    std::string error;
+    EXPECT_EQ(Report(log, ReportView::Days, ReportFormat::Json, status, error), "");
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(error, "The daily traffic log " + log.string() + " " + row.said + ", not a regular file: refused.\n");
+  }
+}
+
+#ifndef _WIN32
+TEST(AccountReportTest, ALogThatCannotBeReadSaysWhy) {
+  TempDir dir;
+  const fs::path log = dir.path() / "stats.dat";
+  WriteWholeFile(log, "2024-03-05 1 2\n");
+  fs::resize_file(log, kMaxDataFileSize + 1);  // sparse: costs no disk
   int status = -1;
   std::string error;
   EXPECT_EQ(Report(log, ReportView::Days, ReportFormat::Csv, status, error), "");
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(error, "Can't read the daily traffic log " + log.string() + ": Is a directory\n");
+  EXPECT_EQ(error, "Can't read the daily traffic log " + log.string() + ": File too large\n");
+}
+#endif
+
+// Damaged counts read as 0, as the meter reads them: JSON never holds inf,
+// nan or a negative count, however the log's numbers add up.
+TEST(AccountReportTest, JsonHoldsOnlyByteCountsWhateverTheLogSays) {
+  TempDir dir;
+  const fs::path log = dir.path() / "stats.dat";
+  WriteWholeFile(log, "2024-03-04 1e308 1\n2024-03-05 1.5e308 -5\n2024-03-06 1e18 2\n");
+  int status = -1;
+  std::string error;
+  EXPECT_EQ(Report(log, ReportView::Months, ReportFormat::Json, status, error),
+            "[\n  {\"month\": \"March 2024\", \"downloaded\": 1000000000000000000, \"uploaded\": 2}\n]\n");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(error, "");
 }
 
 TEST(AccountReportTest, WordsOfTheCommandLine) {

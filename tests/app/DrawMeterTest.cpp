@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 #include "support/PixelRows.h"
 
+using namespace flowtally;
 using namespace flowtally::meter;
 
 namespace {
