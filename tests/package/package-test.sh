@@ -154,7 +154,7 @@ packet_sockets() { # PID: the packet sockets among its descriptors
   for fd in /proc/"$1"/fd/*; do readlink "$fd"; done | grep -Fxc -f <(echo "$inodes") || true
 }
 meter_sockets=$(packet_sockets "$meter_pid")
-helper_pid=$(pgrep -u "$user_id" -x flowtally-captu || true)
+helper_pid=$(pgrep -P "$meter_pid" -x flowtally-captu || true)  # its own: other meters may run as this user
 if [ "$meter_sockets" = 0 ] && [ -n "$helper_pid" ] && [ "$(packet_sockets "$helper_pid")" = 1 ]; then
   ok "the meter holds no packet socket; its helper ($helper_pid) keeps one"
 else
