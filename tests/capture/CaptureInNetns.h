@@ -27,11 +27,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "capture/KernelCountingSource.h"
-#include "capture/PacketRingSource.h"
-#include "capture/PacketSocketSource.h"
+#include "capture/helper/CaptureSource.h"
+#include "capture/sources/FirstOpeningSource.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/MeterState.h"
 #include "support/CraftedDatagram.h"
 #include "support/TestNetns.h"
@@ -79,24 +77,24 @@ inline constexpr RingGeometry kRefusedRing{1000, 2};
 inline const Backend kBackends[] = {
     {"Kernel",
      [](std::filesystem::path helper, CaptureOptions options) {
-       return MakeKernelCountingSource(helper, options);
+       return MakeBackendSource(CaptureBackend::Kernel, helper, options);
      },
      CaptureBackend::Kernel},
     {"Ring",
      [](std::filesystem::path helper, CaptureOptions options) {
-       return MakePacketRingSource({}, helper, options);
+       return MakeBackendSource(CaptureBackend::Ring, helper, options);
      },
      CaptureBackend::Ring},
     {"PlainSocket",
      [](std::filesystem::path helper, CaptureOptions options) {
-       return MakePacketSocketSource(helper, options);
+       return MakeBackendSource(CaptureBackend::Socket, helper, options);
      },
      CaptureBackend::Socket},
     {"PlainSocketAfterRefusedRing",
      [](std::filesystem::path helper, CaptureOptions options) {
        return MakeFirstOpeningSource(
-           {[helper, options] { return MakePacketRingSource(kRefusedRing, helper, options); },
-            [helper, options] { return MakePacketSocketSource(helper, options); }});
+           {[helper, options] { return MakeBackendSource(CaptureBackend::Ring, helper, options, kRefusedRing); },
+            [helper, options] { return MakeBackendSource(CaptureBackend::Socket, helper, options); }});
      },
      CaptureBackend::Socket, CaptureBackend::Ring},
 };

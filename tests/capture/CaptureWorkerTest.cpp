@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CaptureWorker.h"
+#include "capture/rules/ForwardingSource.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/CaptureSetupFailure.h"
 #include "meter/Sampling.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/FakeDatagramSource.h"
-#include "support/WrappedSource.h"
 #include "support/WaitUntil.h"
 
 using namespace flowtally::meter;
@@ -179,10 +179,10 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
 }
 
 // A source that says which backend it is.
-class BackendSource final : public WrappedSource {
+class BackendSource final : public ForwardingSource {
  public:
   BackendSource(std::unique_ptr<DatagramSource> real, CaptureBackend backend)
-      : WrappedSource(std::move(real)), m_backend(backend) {}
+      : ForwardingSource(std::move(real)), m_backend(backend) {}
   std::optional<CaptureBackend> Backend() const override { return m_backend; }
 
  private:

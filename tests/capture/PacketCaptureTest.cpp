@@ -30,8 +30,8 @@
 #include "CaptureInNetns.h"
 #include "HeldDescriptors.h"
 #include "HelperCopy.h"
-#include "capture/CaptureHelper.h"
-#include "capture/Capabilities.h"
+#include "capture/helper/CaptureHelper.h"
+#include "capture/linux/Capabilities.h"
 #include "meter/CaptureSetupFailure.h"
 #include "support/ChildProcess.h"
 
@@ -214,12 +214,12 @@ TEST_P(VethCaptureTest, CountsBothDirectionsAndMulticastAndNothingElseReachesUse
 }
 
 // Counts the sources that opened.
-class OpenCountingSource final : public WrappedSource {
+class OpenCountingSource final : public ForwardingSource {
  public:
   OpenCountingSource(std::unique_ptr<DatagramSource> real, std::atomic<int>& opens)
-      : WrappedSource(std::move(real)), m_opens(opens) {}
+      : ForwardingSource(std::move(real)), m_opens(opens) {}
   int Open(uint32_t localAddress) override {
-    const int error = WrappedSource::Open(localAddress);
+    const int error = ForwardingSource::Open(localAddress);
     if (error == 0) ++m_opens;
     return error;
   }
@@ -613,13 +613,13 @@ TEST_P(VethCaptureTest, TaggedAndOversizedFramesAreReadInPlace) {
 
 
 // Counts the reads the worker makes of the source it wraps.
-class ReadCountingSource final : public WrappedSource {
+class ReadCountingSource final : public ForwardingSource {
  public:
   ReadCountingSource(std::unique_ptr<DatagramSource> real, std::atomic<int>& reads)
-      : WrappedSource(std::move(real)), m_reads(reads) {}
+      : ForwardingSource(std::move(real)), m_reads(reads) {}
   void ReadAvailable(DatagramSink& sink) override {
     ++m_reads;
-    WrappedSource::ReadAvailable(sink);
+    ForwardingSource::ReadAvailable(sink);
   }
 
  private:
@@ -837,7 +837,7 @@ TEST_F(ProgramCaptureTest, TheBackendAskedForIsTheOneThatCounts) {
 TEST_F(ProgramCaptureTest, AFloodAtTheSendersMostIsCountedExactlyInTheKernel) {
   constexpr size_t kDatagrams = 300000;
   constexpr size_t kBatch = 64;
-  CaptureIn capture(*a, kAddressA, [] { return MakeKernelCountingSource(kBuiltHelper); });
+  CaptureIn capture(*a, kAddressA, [] { return MakeBackendSource(CaptureBackend::Kernel, kBuiltHelper); });
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   // Never read: no port-unreachable answer, and most are dropped there.
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
@@ -872,13 +872,13 @@ INSTANTIATE_TEST_SUITE_P(Backends, VethCaptureTest, ::testing::ValuesIn(kBackend
 
 // A reader that does not read until it is let go (or five seconds passed,
 // so that a failed test still stops): the kernel meanwhile fills the ring.
-class StalledSource final : public WrappedSource {
+class StalledSource final : public ForwardingSource {
  public:
   StalledSource(std::unique_ptr<DatagramSource> real, std::atomic<bool>& reading)
-      : WrappedSource(std::move(real)), m_reading(reading) {}
+      : ForwardingSource(std::move(real)), m_reading(reading) {}
   void ReadAvailable(DatagramSink& sink) override {
     WaitUntil([this] { return m_reading.load(); });
-    WrappedSource::ReadAvailable(sink);
+    ForwardingSource::ReadAvailable(sink);
   }
 
  private:
@@ -893,7 +893,7 @@ TEST_F(StalledRingTest, DropsAreCountedAndCountedPlusDroppedIsWhatWasSent) {
   constexpr uint64_t kSent = 2000;
   std::atomic<bool> reading{false};
   CaptureIn capture(*a, kAddressA, [&reading] {
-    return std::make_unique<StalledSource>(MakePacketRingSource(kTinyRing), reading);
+    return std::make_unique<StalledSource>(MakeBackendSource(CaptureBackend::Ring, FindCaptureHelper(), {}, kTinyRing), reading);
   });
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
@@ -923,7 +923,7 @@ TEST_F(StalledRingTest, ALowRateOverSecondsOfStallLosesNothing) {
   constexpr uint64_t kSent = 300;  // one every 10 ms: three seconds
   std::atomic<bool> reading{false};
   CaptureIn capture(*a, kAddressA, [&reading] {
-    return std::make_unique<StalledSource>(MakePacketRingSource(), reading);
+    return std::make_unique<StalledSource>(MakeBackendSource(CaptureBackend::Ring), reading);
   });
   ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
