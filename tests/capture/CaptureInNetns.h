@@ -227,6 +227,44 @@ class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
   std::vector<std::unique_ptr<TestNetns>> m_namespaces;
 };
 
+class LoopbackCaptureTest : public PacketCaptureTest {
+ protected:
+  void SetUp() override {
+    PacketCaptureTest::SetUp();
+    if (IsSkipped()) return;
+    netns = MakeNetns("lo");
+    if (netns == nullptr) GTEST_SKIP() << kNoNetns;
+    ASSERT_TRUE(netns->Ip({"link", "set", "lo", "up"}));
+  }
+  TestNetns* netns = nullptr;
+};
+
+// Two namespaces joined by a veth pair; the worker watches A's address.
+class VethCaptureTest : public PacketCaptureTest {
+ protected:
+  void SetUp() override {
+    PacketCaptureTest::SetUp();
+    if (IsSkipped()) return;
+    a = MakeNetns("a");
+    b = MakeNetns("b");
+    if (a == nullptr || b == nullptr) GTEST_SKIP() << kNoNetns;
+    ASSERT_NO_FATAL_FAILURE(MakeVethPair());
+  }
+  // veth-a in A, veth-b in B, addressed and up; each time under new indexes.
+  void MakeVethPair() {
+    ASSERT_TRUE(a->Ip({"link", "add", "veth-a", "type", "veth", "peer", "name", "veth-b",
+                       "netns", b->Name()}));
+    ASSERT_TRUE(a->Ip({"addr", "add", std::string(kAddressA) + "/24", "dev", "veth-a"}));
+    ASSERT_TRUE(b->Ip({"addr", "add", std::string(kAddressB) + "/24", "dev", "veth-b"}));
+    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
+    ASSERT_TRUE(b->Ip({"link", "set", "veth-b", "up"}));
+  }
+  static constexpr const char* kAddressA = "10.201.0.1";
+  static constexpr const char* kAddressB = "10.201.0.2";
+  TestNetns* a = nullptr;
+  TestNetns* b = nullptr;
+};
+
 // Capabilities belong to a thread: this drops CAP_NET_RAW from the calling
 // thread's effective set only, so that it opens its socket as an ordinary
 // user's meter does, through the helper.

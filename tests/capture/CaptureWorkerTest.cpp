@@ -17,6 +17,7 @@
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/FakeDatagramSource.h"
+#include "support/TimeBounds.h"
 #include "support/WaitUntil.h"
 
 using namespace flowtally::meter;
@@ -29,17 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kLocal = "192.0.2.10";
 const char* const kOther = "192.0.2.20";
-constexpr auto kPromptStop = 200ms;
-
-// The whole suite runs under AddressSanitizer too, where the bounds of time
-// hold; under ThreadSanitizer a loaded machine holds a thread off far
-// longer, so the time a stop takes and the CPU an idle worker spends are
-// left to that run there.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kTimeBoundsHold = false;
-#else
-constexpr bool kTimeBoundsHold = true;
-#endif
 
 Clock::duration TimeToStop(CaptureWorker& worker) {
   const auto start = Clock::now();
