@@ -254,15 +254,13 @@ class CaptureHelperAsRoot : public ::testing::Test {
   }
 };
 
-const CaptureBackend kAllBackends[] = {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket};
-
 // As an ordinary user with the installed rights: the helper answers with
 // counts only (none of them writable), keeps no capability, and nobody can
 // reach into it.
 TEST_F(CaptureHelperAsRoot, ItHandsOverCountsOnlyAndKeepsNoRightAndNoWayIn) {
   const HelperCopy helper(kHelperRights);
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
-  for (const CaptureBackend backend : kAllBackends) {
+  for (const CaptureBackend backend : kBackendsInOrder) {
     SCOPED_TRACE(BackendName(backend));
     const int status = RunAsOrdinaryUser([&] {
       RunningCaptureHelper running(helper.Path(), CaptureHelperArguments(Ipv4("127.0.0.1"), backend, {}));

@@ -145,7 +145,7 @@ TEST_F(VethCaptureTest, WhatTheHelperHandsOverSendsNothing) {
   for (const char* rights : {kNetRawOnly, kHelperRights}) {
     const HelperCopy helper(rights);
     ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
-    for (const CaptureBackend backend : {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
+    for (const CaptureBackend backend : kBackendsInOrder) {
       SCOPED_TRACE(std::string(rights) + ", " + BackendName(backend));
       const int status = RunInChild([&] {
         if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
