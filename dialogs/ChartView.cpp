@@ -11,8 +11,9 @@ namespace flowtally {
 using namespace flowtally::store;
 
 QString ChartReadout(const AccountRow& row, UnitBase base) {
-  return QString::fromStdString(row.label + ": downloaded " + FormatBytes(row.downloaded, base) + ", uploaded " +
-                                FormatBytes(row.uploaded, base));
+  return ChartView::tr("%1: downloaded %2, uploaded %3")
+      .arg(QString::fromStdString(row.label), QString::fromStdString(FormatBytes(row.downloaded, base)),
+           QString::fromStdString(FormatBytes(row.uploaded, base)));
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {

@@ -31,7 +31,8 @@ QVariant StatsDlgRows::data(const QModelIndex& index, int role) const {
   const AccountRow& row = at < m_rows->size() ? (*m_rows)[at] : m_total;
   switch (index.column()) {
     case 0:
-      return QString::fromStdString(row.label);
+      // The total's row is named in the reader's language, the others by their dates.
+      return at < m_rows->size() ? QString::fromStdString(row.label) : tr("Total");
     case 1:
       return QString::fromStdString(FormatBytes(row.downloaded, m_base));
     default:
@@ -41,7 +42,7 @@ QVariant StatsDlgRows::data(const QModelIndex& index, int role) const {
 
 QVariant StatsDlgRows::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return QString(kStatsDlgColumns[section].heading);
+  return tr(kStatsDlgColumns[section].heading);
 }
 
 }  // namespace flowtally

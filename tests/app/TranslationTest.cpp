@@ -1,0 +1,176 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/MeterMenu.h"
+#include "app/Translation.h"
+#include "dialogs/OptionsDlg.h"
+#include "dialogs/StatsDlg.h"
+#include "platform/Autostart.h"
+#include "support/FakeServices.h"
+#include "support/TempDir.h"
+
+using namespace flowtally;
+using namespace flowtally::store;
+using namespace flowtally::platform;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every text a .ts file holds, by its context and source, with its
+// translation where that is finished.
+struct Message {
+  QString translation;
+  bool finished = false;
+};
+using Messages = std::map<std::pair<QString, QString>, Message>;
+
+Messages ReadTsFile(const fs::path& file) {
+  QFile in(QString::fromStdString(file.string()));
+  EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << file;
+  QXmlStreamReader xml(&in);
+  Messages messages;
+  QString context;
+  QString source;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"name") {
+      context = xml.readElementText();
+    } else if (xml.name() == u"source") {
+      source = xml.readElementText();
+    } else if (xml.name() == u"translation") {
+      const bool unfinished = !xml.attributes().value("type").isEmpty();
+      const QString text = xml.readElementText();
+      messages[{context, source}] = {text, !unfinished && !text.isEmpty()};
+    }
+  }
+  EXPECT_FALSE(xml.hasError()) << file << ": " << xml.errorString().toStdString();
+  return messages;
+}
+
+// The %1, %2 ... of a text, in order of their numbers.
+std::multiset<QString> Placeholders(const QString& text) {
+  std::multiset<QString> found;
+  for (const QRegularExpressionMatch& match : QRegularExpression("%[0-9]").globalMatch(text)) {
+    found.insert(match.captured());
+  }
+  return found;
+}
+
+bool HasMnemonic(const QString& text) { return text.contains(QRegularExpression("&[^&]")); }
+
+// The texts the sources pass to tr() today, read as scripts/update-translations reads them.
+Messages TextsOfTheSources(const fs::path& scratch) {
+  const fs::path extracted = scratch / "sources.ts";
+  QProcess lupdate;
+  lupdate.setWorkingDirectory(FLOWTALLY_SOURCE_DIR);
+  lupdate.start(FLOWTALLY_LUPDATE, {"-silent", "-I", ".", "-locations", "none", "app", "dialogs", "platform", "-ts",
+                                    QString::fromStdString(extracted.string())});
+  EXPECT_TRUE(lupdate.waitForFinished(60000));
+  EXPECT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
+  return ReadTsFile(extracted);
+}
+
+TEST(TranslationTest, EveryTextOfTheSourcesIsTranslatedInEveryShippedLanguage) {
+  TempDir scratch;
+  const Messages sources = TextsOfTheSources(scratch.path());
+  ASSERT_GT(sources.size(), 40u) << "the sources' texts were read";
+  ASSERT_TRUE(sources.count({"MeterMenu", "Options..."})) << "texts marked outside tr() are read too";
+  for (const char* language : kShippedLanguages) {
+    SCOPED_TRACE(language);
+    const Messages shipped =
+        ReadTsFile(fs::path(FLOWTALLY_SOURCE_DIR) / "res/translations" / (std::string("flowtally_") + language + ".ts"));
+    for (const auto& [key, unused] : sources) {
+      const auto& [context, source] = key;
+      SCOPED_TRACE(context.toStdString() + ": " + source.toStdString());
+      const auto found = shipped.find(key);
+      ASSERT_NE(found, shipped.end()) << "run scripts/update-translations and translate the new text";
+      EXPECT_TRUE(found->second.finished);
+      EXPECT_EQ(Placeholders(found->second.translation), Placeholders(source));
+      EXPECT_EQ(HasMnemonic(found->second.translation), HasMnemonic(source));
+    }
+    EXPECT_EQ(shipped.size(), sources.size()) << "no text the sources no longer have";
+  }
+}
+
+// main() below starts the test with LANG=de_DE.UTF-8, as a German desktop starts the meter.
+struct GermanDesktop : ::testing::Test {
+  static void SetUpTestSuite() { ASSERT_TRUE(InstallTranslation(*qApp, QLocale::system())); }
+};
+
+TEST_F(GermanDesktop, TheMenuSpeaksGerman) {
+  ASSERT_EQ(QLocale::system().name(), "de_DE");
+  QWidget owner;
+  const QMenu* menu = BuildMeterMenu(&owner);
+  QStringList texts;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) texts << action->text();
+  }
+  EXPECT_EQ(texts, (QStringList{"Optionen...", "Statistik...", "Online-Hilfe", "Über...", "Beenden"}));
+}
+
+template <typename Widget>
+QString TextOf(const QWidget& dialog, const char* id) {
+  const auto* widget = dialog.findChild<Widget*>(id);
+  if (!widget) return "(no " + QString(id) + ")";
+  if constexpr (std::is_same_v<Widget, QGroupBox>) {
+    return widget->title();
+  } else {
+    return widget->text();
+  }
+}
+
+TEST_F(GermanDesktop, TheDialogsSpeakGerman) {
+  TempDir config;
+  ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().c_str()};
+  const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
+  FakeAdapterTable adapters;
+  COptionsDlg options(adapters, *autostart);
+  options.show();
+  EXPECT_EQ(options.windowTitle(), "Optionen");
+  EXPECT_EQ(TextOf<QPushButton>(options, "IDCANCEL"), "Abbrechen");
+  EXPECT_EQ(TextOf<QCheckBox>(options, "IDC_AUTOSTART"), "Autostart");
+  EXPECT_EQ(TextOf<QGroupBox>(options, "IDC_STATIC"), "Netzwerkschnittstelle: ");
+  EXPECT_EQ(TextOf<QCheckBox>(options, "IDC_REMEMBER_POSITION"), "Position merken");
+  EXPECT_EQ(TextOf<QGroupBox>(options, "IDC_BILLING"), "Abrechnungsmonat und Datenlimit: ");
+  EXPECT_EQ(TextOf<QGroupBox>(options, "IDC_UNITS"), "Einheiten: ");
+
+  const DayTable days = {{"2024-03-05", 1000, 2000}};
+  CStatsDlg statistics(days, UserSettings{});
+  statistics.show();
+  EXPECT_EQ(statistics.windowTitle(), "Statistik");
+  EXPECT_EQ(TextOf<QRadioButton>(statistics, "IDC_DAYS"), "&Tage");
+  EXPECT_EQ(TextOf<QRadioButton>(statistics, "IDC_MONTHS"), "&Monate");
+  EXPECT_EQ(TextOf<QPushButton>(statistics, "IDC_EXPORT"), "&Exportieren...");
+  const QAbstractItemModel& rows = *statistics.m_list->model();
+  EXPECT_EQ(rows.headerData(1, Qt::Horizontal).toString(), "Empfangen");
+  EXPECT_EQ(rows.index(1, 0).data().toString(), "Summe");
+}
+
+}  // namespace
+
+// As a German desktop session starts the program: LANG alone names the
+// language, before QApplication reads the locale.
+int main(int argc, char** argv) {
+  setenv("LANG", "de_DE.UTF-8", 1);
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) unsetenv(name);
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
