@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include "dialogs/DialogLocale.h"
+
 namespace flowtally {
 
 bool InstallTranslation(QCoreApplication& application, const QLocale& locale) {
@@ -13,6 +15,8 @@ bool InstallTranslation(QCoreApplication& application, const QLocale& locale) {
     return false;
   }
   application.installTranslator(translator);
+  // The dialogs' dates and numbers in the same language.
+  SetDialogLocale(locale);
   return true;
 }
 

@@ -12,7 +12,9 @@ inline constexpr const char* kShippedLanguages[] = {"de", "fr", "es", "pt_BR", "
 
 // Gives `application` the program's texts in the first of `locale`'s
 // user-interface languages that has a translation; where none has, the
-// texts stay the designed English ones. True when a translation was loaded.
+// texts stay the designed English ones. With a translation, the dialogs
+// write dates and numbers as `locale` does. True when a translation was
+// loaded.
 bool InstallTranslation(QCoreApplication& application, const QLocale& locale);
 
 }  // namespace flowtally

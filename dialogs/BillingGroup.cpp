@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "dialogs/DialogLocale.h"
 #include "store/ByteFormat.h"
 
 namespace flowtally {
@@ -26,8 +27,8 @@ BillingGroup::BillingGroup(QWidget* parent) : QGroupBox(tr("Billing month and da
   m_limit->setRange(0, kLargestLimit);
   m_limit->setDecimals(2);
   m_limit->setSpecialValueText(tr("No limit"));
-  // The byte counts everywhere else are written with a "."; so is this one.
-  m_limit->setLocale(QLocale::c());
+  // Written as the dialogs write their other numbers.
+  m_limit->setLocale(DialogLocale());
   m_limitUnit = new QLabel(LimitUnitOf(m_base).name, this);
   m_warnPercent = new QSpinBox(this);
   m_warnPercent->setRange(1, 100);

@@ -4,7 +4,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "store/ByteFormat.h"
+#include "dialogs/DialogLocale.h"
 
 namespace flowtally {
 
@@ -12,8 +12,7 @@ using namespace flowtally::store;
 
 QString ChartReadout(const AccountRow& row, UnitBase base) {
   return ChartView::tr("%1: downloaded %2, uploaded %3")
-      .arg(QString::fromStdString(row.label), QString::fromStdString(FormatBytes(row.downloaded, base)),
-           QString::fromStdString(FormatBytes(row.uploaded, base)));
+      .arg(DialogRowLabel(row), DialogBytes(row.downloaded, base), DialogBytes(row.uploaded, base));
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialogs/DialogLocale.h"
 #include "store/MonthTotals.h"
 
 namespace flowtally {
@@ -99,7 +100,7 @@ void CStatsDlg::ShowRows(AccountRows rows, ReportView view) {
   int dateWidth = kStatsDlgColumns[0].width;
   if (view == ReportView::Months && m_settings.monthStartDay != 1) {
     for (const AccountRow& row : *m_shown) {
-      dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(QString::fromStdString(row.label)) +
+      dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(DialogRowLabel(row)) +
                                           kCellPadding);
     }
   }

@@ -100,6 +100,19 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>DialogLocale</name>
+    <message>
+        <source>%1 %2</source>
+        <extracomment>A calendar month in the statistics: %1 the month&apos;s name, %2 its year.</extracomment>
+        <translation>%1 de %2</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <extracomment>A billing period in the statistics: its first and its last day.</extracomment>
+        <translation>de %1 a %2</translation>
+    </message>
+</context>
+<context>
     <name>ExportRows</name>
     <message>
         <source>Export</source>

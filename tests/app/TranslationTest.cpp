@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTranslator>
 #include <QXmlStreamReader>
 #include <filesystem>
 #include <map>
@@ -18,6 +19,8 @@
 
 #include "app/MeterMenu.h"
 #include "app/Translation.h"
+#include "dialogs/AboutDlg.h"
+#include "dialogs/DialogTestSupport.h"
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/StatsDlg.h"
 #include "platform/Autostart.h"
@@ -108,6 +111,46 @@ TEST(TranslationTest, EveryTextOfTheSourcesIsTranslatedInEveryShippedLanguage) {
   }
 }
 
+// Pairs of buttons of any kind that cover one another, by their names.
+std::vector<std::string> OverlappingButtons(const QWidget& dialog) {
+  const QList<QAbstractButton*> buttons = dialog.findChildren<QAbstractButton*>();
+  std::vector<std::string> overlapping;
+  for (qsizetype i = 0; i < buttons.size(); ++i) {
+    for (qsizetype j = i + 1; j < buttons.size(); ++j) {
+      if (buttons[i]->parent() == buttons[j]->parent() && buttons[i]->geometry().intersects(buttons[j]->geometry())) {
+        overlapping.push_back(buttons[i]->objectName().toStdString() + "/" + buttons[j]->objectName().toStdString());
+      }
+    }
+  }
+  return overlapping;
+}
+
+// Each language's texts fit the controls of every dialog, which grow where
+// the designed English left room, without covering one another.
+TEST(TranslationTest, EveryLanguagesTextsFitTheDialogs) {
+  TempDir config;
+  ScopedEnv configHome{"XDG_CONFIG_HOME", config.path().c_str()};
+  const std::unique_ptr<AutostartStore> autostart = MakeXdgAutostartStore();
+  FakeAdapterTable adapters;
+  RecordingUrlOpener urlOpener;
+  const DayTable days = {{"2024-03-05", 1536, 2000}};
+  for (const char* language : kShippedLanguages) {
+    SCOPED_TRACE(language);
+    QTranslator translator;
+    ASSERT_TRUE(translator.load(QString(":/i18n/flowtally_") + language));
+    QCoreApplication::installTranslator(&translator);
+    COptionsDlg options(adapters, *autostart);
+    CStatsDlg statistics(days);
+    CAboutDlg about(urlOpener, QIcon());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&options, &statistics, &about}) {
+      dialog->show();
+      EXPECT_EQ(ClippedTexts(*dialog), std::vector<std::string>{}) << dialog->windowTitle().toStdString();
+      EXPECT_EQ(OverlappingButtons(*dialog), std::vector<std::string>{}) << dialog->windowTitle().toStdString();
+    }
+    QCoreApplication::removeTranslator(&translator);
+  }
+}
+
 // main() below starts the test with LANG=de_DE.UTF-8, as a German desktop starts the meter.
 struct GermanDesktop : ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(InstallTranslation(*qApp, QLocale::system())); }
@@ -150,7 +193,7 @@ TEST_F(GermanDesktop, TheDialogsSpeakGerman) {
   EXPECT_EQ(TextOf<QGroupBox>(options, "IDC_BILLING"), "Abrechnungsmonat und Datenlimit: ");
   EXPECT_EQ(TextOf<QGroupBox>(options, "IDC_UNITS"), "Einheiten: ");
 
-  const DayTable days = {{"2024-03-05", 1000, 2000}};
+  const DayTable days = {{"2024-03-05", 1536, 2000}};
   CStatsDlg statistics(days, UserSettings{});
   statistics.show();
   EXPECT_EQ(statistics.windowTitle(), "Statistik");
@@ -160,6 +203,24 @@ TEST_F(GermanDesktop, TheDialogsSpeakGerman) {
   const QAbstractItemModel& rows = *statistics.m_list->model();
   EXPECT_EQ(rows.headerData(1, Qt::Horizontal).toString(), "Empfangen");
   EXPECT_EQ(rows.index(1, 0).data().toString(), "Summe");
+}
+
+// The files keep their forms: only what the dialogs show follows the locale.
+TEST_F(GermanDesktop, TheStatisticsWriteDatesAndNumbersTheGermanWay) {
+  const DayTable days = {{"2024-03-05", 1536, 2000}, {"2024-03-20", 0, 0}};
+  CStatsDlg statistics(days, UserSettings{});
+  statistics.show();
+  const QAbstractItemModel& rows = *statistics.m_list->model();
+  EXPECT_EQ(rows.index(0, 0).data().toString(), "05.03.2024");
+  EXPECT_EQ(rows.index(0, 1).data().toString(), "1,50 Kbytes");
+  statistics.OnMonths();
+  EXPECT_EQ(rows.index(0, 0).data().toString(), "März 2024");
+  UserSettings billing;
+  billing.monthStartDay = 15;
+  CStatsDlg periods(days, billing);
+  periods.show();
+  periods.OnMonths();
+  EXPECT_EQ(periods.m_list->model()->index(0, 0).data().toString(), "15.02.2024 bis 14.03.2024");
 }
 
 }  // namespace
