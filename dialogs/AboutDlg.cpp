@@ -33,7 +33,8 @@ std::string HomePageText() {
 }
 
 CAboutDlg::CAboutDlg(UrlOpener& urlOpener, const QIcon& icon)
-    : ModalDialog("IDD_ABOUT", QCoreApplication::translate("CAboutDlg", "About"), {229, 175}), m_homeLink(urlOpener, this) {
+    : ModalDialog("IDD_ABOUT", QCoreApplication::translate("CAboutDlg", "About"), {229, 175}),
+      m_homeLink(urlOpener, this) {
   m_homeLink.SetTarget(HomePageUrl());
 
   auto* ok = Place(new QPushButton(QCoreApplication::translate("CAboutDlg", "OK"), this), "IDOK", {90, 154, 50, 14});

@@ -23,15 +23,20 @@ const char* KnownOpenError(int code) {
     case 3: return QT_TRANSLATE_NOOP("CLinkStatic", "The specified path was not found.");
     case 5: return QT_TRANSLATE_NOOP("CLinkStatic", "The operating system denied\naccess to the specified file.");
     case 8: return QT_TRANSLATE_NOOP("CLinkStatic", "There was not enough memory to complete the operation.");
-    case 11: return QT_TRANSLATE_NOOP("CLinkStatic", "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
+    case 11:
+      return QT_TRANSLATE_NOOP("CLinkStatic", "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
     case 26: return QT_TRANSLATE_NOOP("CLinkStatic", "A sharing violation occurred. ");
     case 27: return QT_TRANSLATE_NOOP("CLinkStatic", "The filename association is\nincomplete or invalid.");
-    case 28: return QT_TRANSLATE_NOOP("CLinkStatic", "The DDE transaction could not\nbe completed because the request timed out.");
+    case 28:
+      return QT_TRANSLATE_NOOP("CLinkStatic",
+                               "The DDE transaction could not\nbe completed because the request timed out.");
     case 29: return QT_TRANSLATE_NOOP("CLinkStatic", "The DDE transaction failed.");
     case 30:
-      return QT_TRANSLATE_NOOP("CLinkStatic", "The DDE transaction could not\nbe completed because other DDE transactions\n"
-                "were being processed.");
-    case 31: return QT_TRANSLATE_NOOP("CLinkStatic", "There is no application associated\nwith the given filename extension.");
+      return QT_TRANSLATE_NOOP("CLinkStatic",
+                               "The DDE transaction could not\nbe completed because other DDE transactions\n"
+                               "were being processed.");
+    case 31:
+      return QT_TRANSLATE_NOOP("CLinkStatic", "There is no application associated\nwith the given filename extension.");
     case 32: return QT_TRANSLATE_NOOP("CLinkStatic", "The specified dynamic-link library was not found.");
     default: return nullptr;
   }

@@ -18,7 +18,8 @@ using namespace flowtally::platform;
 
 namespace {
 
-constexpr const char* kNoInterfaceText = QT_TRANSLATE_NOOP("flowtally::COptionsDlg", "Choose a network interface from the list.");
+constexpr const char* kNoInterfaceText =
+    QT_TRANSLATE_NOOP("flowtally::COptionsDlg", "Choose a network interface from the list.");
 
 // Between the designed controls, which keep their places from the top, and
 // the OK and Cancel row, which keeps its place at the bottom edge: the

@@ -9,7 +9,8 @@ namespace flowtally {
 using namespace flowtally::platform;
 
 void ShowSystemError(const std::error_code& error) {
-  ShowMessageBox(error.message(), QCoreApplication::translate("SystemError", "Error").toStdString(), BoxIcon::Information);
+  ShowMessageBox(error.message(), QCoreApplication::translate("SystemError", "Error").toStdString(),
+                 BoxIcon::Information);
 }
 
 }  // namespace flowtally

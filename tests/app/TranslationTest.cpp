@@ -96,8 +96,9 @@ TEST(TranslationTest, EveryTextOfTheSourcesIsTranslatedInEveryShippedLanguage) {
   ASSERT_TRUE(sources.count({"MeterMenu", "Options..."})) << "texts marked outside tr() are read too";
   for (const char* language : kShippedLanguages) {
     SCOPED_TRACE(language);
-    const Messages shipped =
-        ReadTsFile(fs::path(FLOWTALLY_SOURCE_DIR) / "res/translations" / (std::string("flowtally_") + language + ".ts"));
+    const fs::path file =
+        fs::path(FLOWTALLY_SOURCE_DIR) / "res/translations" / ("flowtally_" + std::string(language) + ".ts");
+    const Messages shipped = ReadTsFile(file);
     for (const auto& [key, unused] : sources) {
       const auto& [context, source] = key;
       SCOPED_TRACE(context.toStdString() + ": " + source.toStdString());
