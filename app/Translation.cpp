@@ -4,6 +4,7 @@
 #include <QTranslator>
 
 #include "dialogs/DialogLocale.h"
+#include "util/UserText.h"
 
 namespace flowtally {
 
@@ -15,8 +16,11 @@ bool InstallTranslation(QCoreApplication& application, const QLocale& locale) {
     return false;
   }
   application.installTranslator(translator);
-  // The dialogs' dates and numbers in the same language.
+  // The dialogs' dates and numbers in the same language, and the core's texts.
   SetDialogLocale(locale);
+  util::SetTextTranslator([](const char* context, const char* text) {
+    return QCoreApplication::translate(context, text).toStdString();
+  });
   return true;
 }
 

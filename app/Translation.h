@@ -12,9 +12,10 @@ inline constexpr const char* kShippedLanguages[] = {"de", "fr", "es", "pt_BR", "
 
 // Gives `application` the program's texts in the first of `locale`'s
 // user-interface languages that has a translation; where none has, the
-// texts stay the designed English ones. With a translation, the dialogs
-// write dates and numbers as `locale` does. True when a translation was
-// loaded.
+// texts stay the designed English ones. With a translation, the core's
+// texts (util/UserText.h) speak it too and the dialogs write dates and
+// numbers as `locale` does. Call it before the meter starts. True when a
+// translation was loaded.
 bool InstallTranslation(QCoreApplication& application, const QLocale& locale);
 
 }  // namespace flowtally

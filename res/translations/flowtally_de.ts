@@ -100,6 +100,17 @@ ist keine Anwendung verknüpft.</translation>
     </message>
 </context>
 <context>
+    <name>CaptureSetupFailure</name>
+    <message>
+        <source>Error [%1]</source>
+        <translation>Fehler [%1]</translation>
+    </message>
+    <message>
+        <source>Can&apos;t setup network interface. Run the program under Administrator&apos;s rights or try another interface. (Right click -&gt; Options... -&gt; Network interface)</source>
+        <translation>Die Netzwerkschnittstelle kann nicht eingerichtet werden. Starten Sie das Programm mit Administratorrechten oder wählen Sie eine andere Schnittstelle. (Rechtsklick -&gt; Optionen... -&gt; Netzwerkschnittstelle)</translation>
+    </message>
+</context>
+<context>
     <name>DialogLocale</name>
     <message>
         <source>%1 %2</source>
@@ -128,6 +139,29 @@ ist keine Anwendung verknüpft.</translation>
     </message>
 </context>
 <context>
+    <name>LimitAlerts</name>
+    <message>
+        <source>%1 of %2 since %3.</source>
+        <translation>%1 von %2 seit %3.</translation>
+    </message>
+    <message>
+        <source>Data limit reached</source>
+        <translation>Datenlimit erreicht</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has reached its limit: %1</source>
+        <translation>Der Verkehr dieses Monats hat sein Limit erreicht: %1</translation>
+    </message>
+    <message>
+        <source>Data limit almost reached</source>
+        <translation>Datenlimit fast erreicht</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has passed %1 % of its limit: %2</source>
+        <translation>Der Verkehr dieses Monats hat %1 % seines Limits überschritten: %2</translation>
+    </message>
+</context>
+<context>
     <name>MeterMenu</name>
     <message>
         <source>Options...</source>
@@ -151,10 +185,82 @@ ist keine Anwendung verknüpft.</translation>
     </message>
 </context>
 <context>
+    <name>MeterPicture</name>
+    <message>
+        <source>Max rate: </source>
+        <translation>Max. Rate: </translation>
+    </message>
+    <message>
+        <source>Curr rate: </source>
+        <translation>Akt. Rate: </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Can&apos;t save configuration to a file!</source>
+        <translation>Die Einstellungen können nicht in einer Datei gespeichert werden!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>Error</source>
         <translation>Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficToolTip</name>
+    <message>
+        <source>Download: </source>
+        <translation>Empfang: </translation>
+    </message>
+    <message>
+        <source>Upload: </source>
+        <translation>Senden: </translation>
+    </message>
+    <message>
+        <source>Today: %1 down, %2 up</source>
+        <translation>Heute: %1 empfangen, %2 gesendet</translation>
+    </message>
+    <message>
+        <source>This month: %1 of %2</source>
+        <translation>Dieser Monat: %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolTip</name>
+    <message>
+        <source>Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)</source>
+        <translation>Keine Zählung: flowtally-capture fehlt das Recht zum Mitschneiden (CAP_NET_RAW)</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture is not installed</source>
+        <translation>Keine Zählung: flowtally-capture ist nicht installiert</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture cannot be run</source>
+        <translation>Keine Zählung: flowtally-capture kann nicht ausgeführt werden</translation>
+    </message>
+    <message>
+        <source>Not counting: no interface holds the watched address</source>
+        <translation>Keine Zählung: keine Schnittstelle hat die beobachtete Adresse</translation>
+    </message>
+    <message>
+        <source>Not counting: %1</source>
+        <translation>Keine Zählung: %1</translation>
+    </message>
+    <message>
+        <source>%1 datagram dropped</source>
+        <translation>%1 Datagramm verworfen</translation>
+    </message>
+    <message>
+        <source>%1 datagrams dropped</source>
+        <translation>%1 Datagramme verworfen</translation>
     </message>
 </context>
 <context>

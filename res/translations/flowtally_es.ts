@@ -100,6 +100,17 @@ con la extensión de nombre de archivo indicada.</translation>
     </message>
 </context>
 <context>
+    <name>CaptureSetupFailure</name>
+    <message>
+        <source>Error [%1]</source>
+        <translation>Error [%1]</translation>
+    </message>
+    <message>
+        <source>Can&apos;t setup network interface. Run the program under Administrator&apos;s rights or try another interface. (Right click -&gt; Options... -&gt; Network interface)</source>
+        <translation>No se puede configurar la interfaz de red. Ejecute el programa con derechos de administrador o elija otra interfaz. (Clic derecho -&gt; Opciones... -&gt; Interfaz de red)</translation>
+    </message>
+</context>
+<context>
     <name>DialogLocale</name>
     <message>
         <source>%1 %2</source>
@@ -128,6 +139,29 @@ con la extensión de nombre de archivo indicada.</translation>
     </message>
 </context>
 <context>
+    <name>LimitAlerts</name>
+    <message>
+        <source>%1 of %2 since %3.</source>
+        <translation>%1 de %2 desde el %3.</translation>
+    </message>
+    <message>
+        <source>Data limit reached</source>
+        <translation>Límite de datos alcanzado</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has reached its limit: %1</source>
+        <translation>El tráfico de este mes ha alcanzado su límite: %1</translation>
+    </message>
+    <message>
+        <source>Data limit almost reached</source>
+        <translation>Límite de datos casi alcanzado</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has passed %1 % of its limit: %2</source>
+        <translation>El tráfico de este mes ha superado el %1 % de su límite: %2</translation>
+    </message>
+</context>
+<context>
     <name>MeterMenu</name>
     <message>
         <source>Options...</source>
@@ -151,10 +185,82 @@ con la extensión de nombre de archivo indicada.</translation>
     </message>
 </context>
 <context>
+    <name>MeterPicture</name>
+    <message>
+        <source>Max rate: </source>
+        <translation>Vel. máx.: </translation>
+    </message>
+    <message>
+        <source>Curr rate: </source>
+        <translation>Vel. act.: </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Can&apos;t save configuration to a file!</source>
+        <translation>¡No se puede guardar la configuración en un archivo!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>Error</source>
         <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficToolTip</name>
+    <message>
+        <source>Download: </source>
+        <translation>Descarga: </translation>
+    </message>
+    <message>
+        <source>Upload: </source>
+        <translation>Subida: </translation>
+    </message>
+    <message>
+        <source>Today: %1 down, %2 up</source>
+        <translation>Hoy: %1 descargados, %2 subidos</translation>
+    </message>
+    <message>
+        <source>This month: %1 of %2</source>
+        <translation>Este mes: %1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolTip</name>
+    <message>
+        <source>Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)</source>
+        <translation>Sin contar: flowtally-capture no tiene derecho a capturar (CAP_NET_RAW)</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture is not installed</source>
+        <translation>Sin contar: flowtally-capture no está instalado</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture cannot be run</source>
+        <translation>Sin contar: flowtally-capture no se puede ejecutar</translation>
+    </message>
+    <message>
+        <source>Not counting: no interface holds the watched address</source>
+        <translation>Sin contar: ninguna interfaz tiene la dirección vigilada</translation>
+    </message>
+    <message>
+        <source>Not counting: %1</source>
+        <translation>Sin contar: %1</translation>
+    </message>
+    <message>
+        <source>%1 datagram dropped</source>
+        <translation>%1 datagrama descartado</translation>
+    </message>
+    <message>
+        <source>%1 datagrams dropped</source>
+        <translation>%1 datagramas descartados</translation>
     </message>
 </context>
 <context>

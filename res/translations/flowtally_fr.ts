@@ -100,6 +100,17 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>CaptureSetupFailure</name>
+    <message>
+        <source>Error [%1]</source>
+        <translation>Erreur [%1]</translation>
+    </message>
+    <message>
+        <source>Can&apos;t setup network interface. Run the program under Administrator&apos;s rights or try another interface. (Right click -&gt; Options... -&gt; Network interface)</source>
+        <translation>Impossible de configurer l&apos;interface réseau. Lancez le programme avec les droits d&apos;administrateur ou choisissez une autre interface. (Clic droit -&gt; Options... -&gt; Interface réseau)</translation>
+    </message>
+</context>
+<context>
     <name>DialogLocale</name>
     <message>
         <source>%1 %2</source>
@@ -128,6 +139,29 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>LimitAlerts</name>
+    <message>
+        <source>%1 of %2 since %3.</source>
+        <translation>%1 sur %2 depuis le %3.</translation>
+    </message>
+    <message>
+        <source>Data limit reached</source>
+        <translation>Limite de données atteinte</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has reached its limit: %1</source>
+        <translation>Le trafic de ce mois a atteint sa limite : %1</translation>
+    </message>
+    <message>
+        <source>Data limit almost reached</source>
+        <translation>Limite de données presque atteinte</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has passed %1 % of its limit: %2</source>
+        <translation>Le trafic de ce mois a dépassé %1 % de sa limite : %2</translation>
+    </message>
+</context>
+<context>
     <name>MeterMenu</name>
     <message>
         <source>Options...</source>
@@ -151,10 +185,82 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>MeterPicture</name>
+    <message>
+        <source>Max rate: </source>
+        <translation>Débit max : </translation>
+    </message>
+    <message>
+        <source>Curr rate: </source>
+        <translation>Débit act. : </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Can&apos;t save configuration to a file!</source>
+        <translation>Impossible d&apos;enregistrer la configuration dans un fichier !</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficToolTip</name>
+    <message>
+        <source>Download: </source>
+        <translation>Réception : </translation>
+    </message>
+    <message>
+        <source>Upload: </source>
+        <translation>Envoi : </translation>
+    </message>
+    <message>
+        <source>Today: %1 down, %2 up</source>
+        <translation>Aujourd&apos;hui : %1 reçus, %2 envoyés</translation>
+    </message>
+    <message>
+        <source>This month: %1 of %2</source>
+        <translation>Ce mois : %1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolTip</name>
+    <message>
+        <source>Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)</source>
+        <translation>Aucun comptage : flowtally-capture n&apos;a pas le droit de capturer (CAP_NET_RAW)</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture is not installed</source>
+        <translation>Aucun comptage : flowtally-capture n&apos;est pas installé</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture cannot be run</source>
+        <translation>Aucun comptage : flowtally-capture ne peut pas être lancé</translation>
+    </message>
+    <message>
+        <source>Not counting: no interface holds the watched address</source>
+        <translation>Aucun comptage : aucune interface n&apos;a l&apos;adresse surveillée</translation>
+    </message>
+    <message>
+        <source>Not counting: %1</source>
+        <translation>Aucun comptage : %1</translation>
+    </message>
+    <message>
+        <source>%1 datagram dropped</source>
+        <translation>%1 datagramme perdu</translation>
+    </message>
+    <message>
+        <source>%1 datagrams dropped</source>
+        <translation>%1 datagrammes perdus</translation>
     </message>
 </context>
 <context>

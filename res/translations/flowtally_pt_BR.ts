@@ -100,6 +100,17 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>CaptureSetupFailure</name>
+    <message>
+        <source>Error [%1]</source>
+        <translation>Erro [%1]</translation>
+    </message>
+    <message>
+        <source>Can&apos;t setup network interface. Run the program under Administrator&apos;s rights or try another interface. (Right click -&gt; Options... -&gt; Network interface)</source>
+        <translation>Não foi possível configurar a interface de rede. Execute o programa com direitos de administrador ou escolha outra interface. (Clique com o botão direito -&gt; Opções... -&gt; Interface de rede)</translation>
+    </message>
+</context>
+<context>
     <name>DialogLocale</name>
     <message>
         <source>%1 %2</source>
@@ -128,6 +139,29 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>LimitAlerts</name>
+    <message>
+        <source>%1 of %2 since %3.</source>
+        <translation>%1 de %2 desde %3.</translation>
+    </message>
+    <message>
+        <source>Data limit reached</source>
+        <translation>Limite de dados atingido</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has reached its limit: %1</source>
+        <translation>O tráfego deste mês atingiu o limite: %1</translation>
+    </message>
+    <message>
+        <source>Data limit almost reached</source>
+        <translation>Limite de dados quase atingido</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has passed %1 % of its limit: %2</source>
+        <translation>O tráfego deste mês passou de %1 % do limite: %2</translation>
+    </message>
+</context>
+<context>
     <name>MeterMenu</name>
     <message>
         <source>Options...</source>
@@ -151,10 +185,82 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>MeterPicture</name>
+    <message>
+        <source>Max rate: </source>
+        <translation>Taxa máx.: </translation>
+    </message>
+    <message>
+        <source>Curr rate: </source>
+        <translation>Taxa atual: </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Can&apos;t save configuration to a file!</source>
+        <translation>Não foi possível salvar a configuração em um arquivo!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erro</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>Error</source>
         <translation>Erro</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficToolTip</name>
+    <message>
+        <source>Download: </source>
+        <translation>Download: </translation>
+    </message>
+    <message>
+        <source>Upload: </source>
+        <translation>Upload: </translation>
+    </message>
+    <message>
+        <source>Today: %1 down, %2 up</source>
+        <translation>Hoje: %1 baixados, %2 enviados</translation>
+    </message>
+    <message>
+        <source>This month: %1 of %2</source>
+        <translation>Este mês: %1 de %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolTip</name>
+    <message>
+        <source>Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)</source>
+        <translation>Sem contagem: flowtally-capture não tem o direito de capturar (CAP_NET_RAW)</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture is not installed</source>
+        <translation>Sem contagem: flowtally-capture não está instalado</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture cannot be run</source>
+        <translation>Sem contagem: flowtally-capture não pode ser executado</translation>
+    </message>
+    <message>
+        <source>Not counting: no interface holds the watched address</source>
+        <translation>Sem contagem: nenhuma interface tem o endereço monitorado</translation>
+    </message>
+    <message>
+        <source>Not counting: %1</source>
+        <translation>Sem contagem: %1</translation>
+    </message>
+    <message>
+        <source>%1 datagram dropped</source>
+        <translation>%1 datagrama descartado</translation>
+    </message>
+    <message>
+        <source>%1 datagrams dropped</source>
+        <translation>%1 datagramas descartados</translation>
     </message>
 </context>
 <context>

@@ -100,6 +100,17 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>CaptureSetupFailure</name>
+    <message>
+        <source>Error [%1]</source>
+        <translation>Ошибка [%1]</translation>
+    </message>
+    <message>
+        <source>Can&apos;t setup network interface. Run the program under Administrator&apos;s rights or try another interface. (Right click -&gt; Options... -&gt; Network interface)</source>
+        <translation>Не удалось настроить сетевой интерфейс. Запустите программу с правами администратора или выберите другой интерфейс. (Правый щелчок -&gt; Параметры... -&gt; Сетевой интерфейс)</translation>
+    </message>
+</context>
+<context>
     <name>DialogLocale</name>
     <message>
         <source>%1 %2</source>
@@ -128,6 +139,29 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>LimitAlerts</name>
+    <message>
+        <source>%1 of %2 since %3.</source>
+        <translation>%1 из %2 с %3.</translation>
+    </message>
+    <message>
+        <source>Data limit reached</source>
+        <translation>Лимит данных исчерпан</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has reached its limit: %1</source>
+        <translation>Трафик этого месяца достиг лимита: %1</translation>
+    </message>
+    <message>
+        <source>Data limit almost reached</source>
+        <translation>Лимит данных почти исчерпан</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has passed %1 % of its limit: %2</source>
+        <translation>Трафик этого месяца превысил %1 % лимита: %2</translation>
+    </message>
+</context>
+<context>
     <name>MeterMenu</name>
     <message>
         <source>Options...</source>
@@ -151,10 +185,82 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>MeterPicture</name>
+    <message>
+        <source>Max rate: </source>
+        <translation>Макс.: </translation>
+    </message>
+    <message>
+        <source>Curr rate: </source>
+        <translation>Тек.: </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Can&apos;t save configuration to a file!</source>
+        <translation>Не удалось сохранить настройки в файл!</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficToolTip</name>
+    <message>
+        <source>Download: </source>
+        <translation>Приём: </translation>
+    </message>
+    <message>
+        <source>Upload: </source>
+        <translation>Передача: </translation>
+    </message>
+    <message>
+        <source>Today: %1 down, %2 up</source>
+        <translation>Сегодня: получено %1, отправлено %2</translation>
+    </message>
+    <message>
+        <source>This month: %1 of %2</source>
+        <translation>Этот месяц: %1 из %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolTip</name>
+    <message>
+        <source>Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)</source>
+        <translation>Подсчёт не идёт: у flowtally-capture нет права на захват (CAP_NET_RAW)</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture is not installed</source>
+        <translation>Подсчёт не идёт: flowtally-capture не установлен</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture cannot be run</source>
+        <translation>Подсчёт не идёт: flowtally-capture не запускается</translation>
+    </message>
+    <message>
+        <source>Not counting: no interface holds the watched address</source>
+        <translation>Подсчёт не идёт: ни у одного интерфейса нет отслеживаемого адреса</translation>
+    </message>
+    <message>
+        <source>Not counting: %1</source>
+        <translation>Подсчёт не идёт: %1</translation>
+    </message>
+    <message>
+        <source>%1 datagram dropped</source>
+        <translation>Потеряно датаграмм: %1</translation>
+    </message>
+    <message>
+        <source>%1 datagrams dropped</source>
+        <translation>Потеряно датаграмм: %1</translation>
     </message>
 </context>
 <context>

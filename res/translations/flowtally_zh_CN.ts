@@ -98,6 +98,17 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>CaptureSetupFailure</name>
+    <message>
+        <source>Error [%1]</source>
+        <translation>错误 [%1]</translation>
+    </message>
+    <message>
+        <source>Can&apos;t setup network interface. Run the program under Administrator&apos;s rights or try another interface. (Right click -&gt; Options... -&gt; Network interface)</source>
+        <translation>无法设置网络接口。请以管理员权限运行程序，或换一个接口。（右键单击 -&gt; 选项... -&gt; 网络接口）</translation>
+    </message>
+</context>
+<context>
     <name>DialogLocale</name>
     <message>
         <source>%1 %2</source>
@@ -126,6 +137,29 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>LimitAlerts</name>
+    <message>
+        <source>%1 of %2 since %3.</source>
+        <translation>自 %3 起已用 %1，共 %2。</translation>
+    </message>
+    <message>
+        <source>Data limit reached</source>
+        <translation>已达到流量上限</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has reached its limit: %1</source>
+        <translation>本月流量已达到上限：%1</translation>
+    </message>
+    <message>
+        <source>Data limit almost reached</source>
+        <translation>即将达到流量上限</translation>
+    </message>
+    <message>
+        <source>This month&apos;s traffic has passed %1 % of its limit: %2</source>
+        <translation>本月流量已超过上限的 %1 %：%2</translation>
+    </message>
+</context>
+<context>
     <name>MeterMenu</name>
     <message>
         <source>Options...</source>
@@ -149,10 +183,82 @@ with the given filename extension.</source>
     </message>
 </context>
 <context>
+    <name>MeterPicture</name>
+    <message>
+        <source>Max rate: </source>
+        <translation>最大速率：</translation>
+    </message>
+    <message>
+        <source>Curr rate: </source>
+        <translation>当前速率：</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsFile</name>
+    <message>
+        <source>Can&apos;t save configuration to a file!</source>
+        <translation>无法将配置保存到文件！</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+</context>
+<context>
     <name>SystemError</name>
     <message>
         <source>Error</source>
         <translation>错误</translation>
+    </message>
+</context>
+<context>
+    <name>TrafficToolTip</name>
+    <message>
+        <source>Download: </source>
+        <translation>下载：</translation>
+    </message>
+    <message>
+        <source>Upload: </source>
+        <translation>上传：</translation>
+    </message>
+    <message>
+        <source>Today: %1 down, %2 up</source>
+        <translation>今天：下载 %1，上传 %2</translation>
+    </message>
+    <message>
+        <source>This month: %1 of %2</source>
+        <translation>本月：%1 / %2</translation>
+    </message>
+</context>
+<context>
+    <name>TrayToolTip</name>
+    <message>
+        <source>Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)</source>
+        <translation>未在统计：flowtally-capture 没有抓包权限（CAP_NET_RAW）</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture is not installed</source>
+        <translation>未在统计：未安装 flowtally-capture</translation>
+    </message>
+    <message>
+        <source>Not counting: flowtally-capture cannot be run</source>
+        <translation>未在统计：无法运行 flowtally-capture</translation>
+    </message>
+    <message>
+        <source>Not counting: no interface holds the watched address</source>
+        <translation>未在统计：没有接口持有所监视的地址</translation>
+    </message>
+    <message>
+        <source>Not counting: %1</source>
+        <translation>未在统计：%1</translation>
+    </message>
+    <message>
+        <source>%1 datagram dropped</source>
+        <translation>丢弃了 %1 个数据报</translation>
+    </message>
+    <message>
+        <source>%1 datagrams dropped</source>
+        <translation>丢弃了 %1 个数据报</translation>
     </message>
 </context>
 <context>

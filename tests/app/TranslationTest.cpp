@@ -23,6 +23,9 @@
 #include "dialogs/DialogTestSupport.h"
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/StatsDlg.h"
+#include "meter/LimitAlerts.h"
+#include "meter/MeterPicture.h"
+#include "meter/TrayToolTip.h"
 #include "platform/Autostart.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
@@ -82,8 +85,10 @@ Messages TextsOfTheSources(const fs::path& scratch) {
   const fs::path extracted = scratch / "sources.ts";
   QProcess lupdate;
   lupdate.setWorkingDirectory(FLOWTALLY_SOURCE_DIR);
-  lupdate.start(FLOWTALLY_LUPDATE, {"-silent", "-I", ".", "-locations", "none", "app", "dialogs", "platform", "-ts",
-                                    QString::fromStdString(extracted.string())});
+  lupdate.start(FLOWTALLY_LUPDATE,
+                {"-silent", "-I", ".", "-locations", "none", "-tr-function-alias",
+                 "translate+=UserText,QT_TRANSLATE_NOOP+=FLOWTALLY_TEXT", "app", "dialogs", "platform", "meter", "store",
+                 "-ts", QString::fromStdString(extracted.string())});
   EXPECT_TRUE(lupdate.waitForFinished(60000));
   EXPECT_EQ(lupdate.exitCode(), 0) << lupdate.readAllStandardError().toStdString();
   return ReadTsFile(extracted);
@@ -94,6 +99,8 @@ TEST(TranslationTest, EveryTextOfTheSourcesIsTranslatedInEveryShippedLanguage) {
   const Messages sources = TextsOfTheSources(scratch.path());
   ASSERT_GT(sources.size(), 40u) << "the sources' texts were read";
   ASSERT_TRUE(sources.count({"MeterMenu", "Options..."})) << "texts marked outside tr() are read too";
+  ASSERT_TRUE(sources.count({"TrafficToolTip", "Today: %1 down, %2 up"})) << "and the core's";
+  ASSERT_TRUE(sources.count({"SettingsFile", "Error"})) << "named where they are not shown";
   for (const char* language : kShippedLanguages) {
     SCOPED_TRACE(language);
     const fs::path file =
@@ -204,6 +211,29 @@ TEST_F(GermanDesktop, TheDialogsSpeakGerman) {
   const QAbstractItemModel& rows = *statistics.m_list->model();
   EXPECT_EQ(rows.headerData(1, Qt::Horizontal).toString(), "Empfangen");
   EXPECT_EQ(rows.index(1, 0).data().toString(), "Summe");
+}
+
+// The core's texts come in the same language: the meter's, the tooltip's,
+// the notifications'.
+TEST_F(GermanDesktop, TheMetersOwnTextsSpeakGerman) {
+  meter::MeterState state;
+  state.m_drawEnabled = 1;
+  state.m_downloadScale = state.m_uploadScale = 1.0f;
+  const std::optional<meter::MeterPicture> picture = meter::PictureOfMeter(state, 251, 94);
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->texts.front().text.rfind("Max. Rate: ", 0), 0u) << picture->texts.front().text;
+  meter::TrafficSummary traffic;
+  traffic.todayDownloaded = 1536;
+  traffic.limitBytes = 1073741824;
+  EXPECT_EQ(meter::TrayToolTip(2, 0, traffic),
+            "Flowtally\nEmpfang: 0 b/s\nSenden: 0 b/s\nHeute: 1.50 Kbytes empfangen, 0 bytes gesendet\n"
+            "2 Datagramme verworfen\nDieser Monat: 0 bytes von 1.00 Gbytes");
+  meter::LimitAlerts alerts;
+  const std::optional<meter::LimitAlert> alert =
+      alerts.Check({{2024, 3, 1}, {2024, 4, 1}}, 2147483648.0, 1073741824, 90, UnitBase::Binary);
+  ASSERT_TRUE(alert);
+  EXPECT_EQ(alert->summary, "Datenlimit erreicht");
+  EXPECT_EQ(alert->body, "Der Verkehr dieses Monats hat sein Limit erreicht: 2.00 Gbytes von 1.00 Gbytes seit 2024-03-01.");
 }
 
 // The files keep their forms: only what the dialogs show follows the locale.
