@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "app/MeterDlg.h"
+#include "app/Translation.h"
 #include "capture/helper/CaptureSource.h"
 #include "meter/OneMeterPerFolder.h"
 #include "platform/AdapterTable.h"
@@ -46,6 +47,7 @@ void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
 
 int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallTranslation(*qApp, QLocale::system());
   const std::filesystem::path dataFolder = GetDataFolder();
   DataFolderOwner owner(dataFolder);
   if (const std::optional<int> status = ClaimOrBringOwnerForward(dataFolder, owner)) return *status;

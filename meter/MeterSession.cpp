@@ -11,6 +11,7 @@
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 #include "util/Diagnostic.h"
+#include "util/UserText.h"
 
 namespace flowtally::meter {
 
@@ -26,7 +27,8 @@ MeterSession::MeterSession(MeterFrontEnd& frontEnd, SessionServices services)
                 [&frontEnd](int error) {
                   // Called on the worker thread: the box belongs to the user-interface thread.
                   frontEnd.RunOnUserInterfaceThread([&frontEnd, error] {
-                    frontEnd.ShowFailureBox(kCaptureSetupFailureText, CaptureSetupFailureCaption(error));
+                    frontEnd.ShowFailureBox(util::UserText("CaptureSetupFailure", kCaptureSetupFailureText),
+                                            CaptureSetupFailureCaption(error));
                   });
                 }),
       m_daySaver(g_dayTable, m_services.clock, m_dataFolder / kDayLogFileName, [this] { ShowSaveFailure(); }),
@@ -130,7 +132,10 @@ void MeterSession::FoldAndSave() {
   m_usage.TableChanged();
 }
 
-void MeterSession::ShowSaveFailure() { m_frontEnd.ShowFailureBox(kSaveFailureText, kSaveFailureCaption); }
+void MeterSession::ShowSaveFailure() {
+  m_frontEnd.ShowFailureBox(util::UserText("SettingsFile", kSaveFailureText),
+                            util::UserText("SettingsFile", kSaveFailureCaption));
+}
 
 void MeterSession::ApplyOptions(const OptionsChoice& choice) {
   // The same address and the same choice of IPv6 leave the worker alone.

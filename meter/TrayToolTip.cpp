@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "util/UserText.h"
+
 namespace flowtally::meter {
 
 namespace {
@@ -12,20 +14,22 @@ namespace {
 std::string NotCountingLine(int setupError) {
   switch (setupError) {
     case EPERM:
-      return "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
-             "kernel's counter)";
+      return util::UserText("TrayToolTip",
+                            "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and "
+                            "CAP_BPF for the kernel's counter)");
     case ENOENT:
-      return "Not counting: flowtally-capture is not installed";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture is not installed");
     case EACCES:
-      return "Not counting: flowtally-capture cannot be run";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture cannot be run");
     case ETIMEDOUT:
-      return "Not counting: flowtally-capture does not answer";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture does not answer");
     case EPROTO:
-      return "Not counting: flowtally-capture ended without counting";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture ended without counting");
     case EADDRNOTAVAIL:
-      return "Not counting: no interface holds the watched address";
+      return util::UserText("TrayToolTip", "Not counting: no interface holds the watched address");
     default:
-      return "Not counting: " + std::generic_category().message(setupError);
+      return util::Fill(util::UserText("TrayToolTip", "Not counting: %1"),
+                        {std::generic_category().message(setupError)});
   }
 }
 
@@ -36,7 +40,9 @@ std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<Tr
   if (setupError != 0) tip += "\n" + NotCountingLine(setupError);
   if (traffic) tip += "\n" + TrafficLines(*traffic);
   if (dropped != 0) {
-    tip += "\n" + std::to_string(dropped) + (dropped == 1 ? " datagram dropped" : " datagrams dropped");
+    const char* const text = dropped == 1 ? FLOWTALLY_TEXT("TrayToolTip", "%1 datagram dropped")
+                                          : FLOWTALLY_TEXT("TrayToolTip", "%1 datagrams dropped");
+    tip += "\n" + util::Fill(util::UserText("TrayToolTip", text), {std::to_string(dropped)});
   }
   if (traffic) {
     if (const std::string period = PeriodLine(*traffic); !period.empty()) tip += "\n" + period;

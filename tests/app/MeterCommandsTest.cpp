@@ -55,7 +55,12 @@ class MeterCommands : public MeterFixture {
     // counted the worker has seen the first one too.
     const char* watched = meter->Meter().m_localAddress == Ipv4("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
     feed.Push(Ipv4Header(watched, "10.9.9.9", 86));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() >= before + 100; }));
+    // Counted so far: 1000 (the first alone), then 1100; or 0, then 100. The
+    // first alone is no end: the watched one may still be on its way.
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+      const uint64_t counted = meter->Meter().m_pendingUpload.load() - before;
+      return counted % 1000 == 100;
+    }));
     return meter->Meter().m_pendingUpload.load() - before - 100;
   }
   std::string Settings() const { return ReadWholeFile(DataFolder() / "conf01.dat"); }
