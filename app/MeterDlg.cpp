@@ -87,6 +87,8 @@ CMeterDlg::CMeterDlg(MeterServices services)
   connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CMeterDlg::OnTrayNotify);
   // However the event loop ends, nothing counted is lost.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &CMeterDlg::FinishRun);
+  // The tooltip's and the alerts' sums follow the folds.
+  m_daySaver.SetFollower(&m_usage);
 }
 
 CMeterDlg::~CMeterDlg() {
@@ -177,12 +179,10 @@ void CMeterDlg::SaveSettings() {
 void CMeterDlg::LoadDayTable() {
   CreateDataFolder(GetDataFolder());
   m_daySaver.Load();
-  m_usage.TableChanged();
 }
 
 void CMeterDlg::FoldAndSave() {
   m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
-  m_usage.TableChanged();
 }
 
 void CMeterDlg::ReportCaptureSetupFailure(int error) {

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "store/DataFile.h"
 #include "store/FollowLinks.h"
 #include "store/SaveTemporaries.h"
 
@@ -98,9 +99,16 @@ std::error_code WriteInPlace(const fs::path& target, std::string_view bytes) {
   return error;
 }
 
+// Tells the caller how the file now stands, when it asked: read once its
+// handles are closed, since a file's time may still be set as they close.
+void Stamp(const fs::path& target, std::optional<FileStamp>* left) {
+  FileStamp stamp;
+  if (left && !StampOf(target, stamp)) *left = stamp;
+}
+
 }  // namespace
 
-std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes) {
+std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes, std::optional<FileStamp>* left) {
   fs::path target = file;
   if (std::error_code error = FollowLinks(target)) return error;
 
@@ -116,7 +124,11 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   fs::path temporary;
   OpenFile written(CreateTemporary(target, temporary));
   if (!written.Valid()) {
-    if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) return WriteInPlace(target, bytes);
+    if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) {
+      const std::error_code error = WriteInPlace(target, bytes);
+      Stamp(target, left);
+      return error;
+    }
     return LastError();
   }
   std::error_code error = WriteAndSync(written, bytes);
@@ -124,8 +136,12 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   if (!error && !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = LastError();
   }
-  if (error) ::DeleteFileW(temporary.c_str());
-  return error;
+  if (error) {
+    ::DeleteFileW(temporary.c_str());
+    return error;
+  }
+  Stamp(target, left);
+  return {};
 }
 
 void RemoveStaleTemporaries(const fs::path& file) {

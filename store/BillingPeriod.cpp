@@ -22,12 +22,15 @@ BillingPeriod PeriodOf(const LocalDate& today, int monthStartDay) {
   return {start, MonthsLater(start.year, start.month, startDay, 1)};
 }
 
+bool InPeriod(const std::string& date, const BillingPeriod& period) {
+  LocalDate day;
+  return ScanDate(date, day.year, day.month, day.day) == 3 && day >= period.start && day < period.end;
+}
+
 double PeriodTotal(const DayTable& table, const BillingPeriod& period) {
   double total = 0;
   for (const DayTraffic& record : table) {
-    LocalDate date;
-    if (ScanDate(record.date, date.year, date.month, date.day) < 3) continue;
-    if (date >= period.start && date < period.end) total += record.downloaded + record.uploaded;
+    if (InPeriod(record.date, period)) total += record.downloaded + record.uploaded;
   }
   return total;
 }

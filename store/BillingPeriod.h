@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
 
@@ -19,8 +21,11 @@ struct BillingPeriod {
 // the previous month.
 BillingPeriod PeriodOf(const LocalDate& today, int monthStartDay);
 
-// The bytes downloaded and uploaded on the table's days inside the period. A
-// record whose date has no readable year, month and day belongs to no period.
+// Whether the day of a record's date is inside the period. A date without a
+// readable year, month and day belongs to no period.
+bool InPeriod(const std::string& date, const BillingPeriod& period);
+
+// The bytes downloaded and uploaded on the table's days inside the period.
 double PeriodTotal(const DayTable& table, const BillingPeriod& period);
 
 }  // namespace flowtally::store

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "store/DataFile.h"
 #include "store/FollowLinks.h"
 
 namespace flowtally::store {
@@ -31,7 +32,7 @@ int OpenToRead(const std::filesystem::path& file) {
 #endif
 }
 
-FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::generic_category()}}; }
+FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::generic_category()}, {}}; }
 
 // Reads until the end or one byte past the limit, into room made once.
 FileRead ReadOpened(int fd) {
@@ -42,7 +43,10 @@ FileRead ReadOpened(int fd) {
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > kMaxDataFileSize) return Unreadable(EFBIG);
 
-  FileRead read{FileRead::Outcome::Read, {}, {}};
+  FileRead read{FileRead::Outcome::Read, {}, {}, {}};
+  if (const std::error_code error = StampOfDescriptor(fd, read.stamp)) {
+    return {FileRead::Outcome::Unreadable, {}, error, {}};
+  }
   // One byte more than the size, so that the read which finds the end needs no new room.
   read.bytes.resize(size + 1);
   std::size_t filled = 0;
