@@ -233,6 +233,11 @@ void DayLogSaver::MarkChanged(std::size_t index) {
 std::size_t DayLogSaver::OffsetOfLine(std::size_t index) const {
   if (index == m_renderedRecords) return m_text.size();
   if (index == m_renderStart) return m_renderStartOffset;
+  // The last line, today's as a rule: back from the end.
+  if (index + 1 == m_renderedRecords) {
+    const std::size_t lineFeed = m_text.rfind('\n', m_text.size() - 2);
+    return lineFeed == std::string::npos ? 0 : lineFeed + 1;
+  }
   // A day other than the last one rendered from: once a day at most.
   std::size_t offset = 0;
   for (std::size_t line = 0; line < index; ++line) offset = m_text.find('\n', offset) + 1;
