@@ -62,40 +62,10 @@ std::error_code KeepOwnerAndMode(int fd, const fs::path& folder, const struct st
   return {};
 }
 
-// Tells the caller how the file of `fd` now stands, when it asked.
-void Stamp(int fd, std::optional<FileStamp>* left) {
-  FileStamp stamp;
-  if (left && !StampOfDescriptor(fd, stamp)) *left = stamp;
-}
-
 std::error_code WriteAndSync(int fd, std::string_view bytes) {
   if (std::error_code error = WriteAll(fd, bytes)) return error;
   if (::fsync(fd) != 0) return LastError();
   return {};
-}
-
-// The second-best path, for a folder that takes no new file while the file
-// itself may be written: rewritten in place, it is not replaced in one step,
-// and a crash part-way leaves old bytes after new ones. Writing from the start
-// before the length is cut leaves at worst the old tail (the log mostly grows
-// at its end), never an empty file.
-std::error_code WriteInPlace(const fs::path& file, std::string_view bytes, std::optional<FileStamp>* left) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  struct stat status {};
-  std::error_code error;
-  if (::fstat(fd, &status) != 0) {
-    error = LastError();
-  } else if (!S_ISREG(status.st_mode)) {
-    error = Error(EINVAL);
-  } else {
-    error = WriteAll(fd, bytes);
-    if (!error && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = LastError();
-    if (!error && ::fsync(fd) != 0) error = LastError();
-    Stamp(fd, left);
-  }
-  if (::close(fd) != 0 && !error) error = LastError();
-  return error;
 }
 
 }  // namespace
@@ -120,22 +90,22 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   std::string tempName = (folder / (TemporaryPrefix(target) + std::string(kTemporarySuffixLength, 'X'))).string();
   const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
   if (fd < 0) {
-    if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes, left);
+    if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes, left);
     return LastError();
   }
 
   std::error_code error = KeepOwnerAndMode(fd, folder, exists ? &old : nullptr);
   if (!error) error = WriteAndSync(fd, bytes);
   // The rename moves the file as it is: the same inode, size and time.
-  std::optional<FileStamp> written;
-  Stamp(fd, &written);
+  FileStamp written;
+  const bool stamped = !StampOfDescriptor(fd, written);
   if (::close(fd) != 0 && !error) error = LastError();
   if (!error && ::rename(tempName.c_str(), target.c_str()) != 0) error = LastError();
   if (error) {
     ::unlink(tempName.c_str());
     return error;
   }
-  if (left) *left = written;
+  if (left && stamped) *left = written;
   return SyncFolder(folder);
 }
 

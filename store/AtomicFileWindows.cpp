@@ -86,26 +86,6 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& name) {
   }
 }
 
-// The second-best path, for a folder that takes no new file while the file
-// itself may be written: from the start, then cut to length.
-std::error_code WriteInPlace(const fs::path& target, std::string_view bytes) {
-  OpenFile file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return LastError();
-  std::error_code error = WriteAll(file.Get(), bytes);
-  if (!error && !::SetEndOfFile(file.Get())) error = LastError();
-  if (!error && !::FlushFileBuffers(file.Get())) error = LastError();
-  if (!file.Close() && !error) error = LastError();
-  return error;
-}
-
-// Tells the caller how the file now stands, when it asked: read once its
-// handles are closed, since a file's time may still be set as they close.
-void Stamp(const fs::path& target, std::optional<FileStamp>* left) {
-  FileStamp stamp;
-  if (left && !StampOf(target, stamp)) *left = stamp;
-}
-
 }  // namespace
 
 std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes, std::optional<FileStamp>* left) {
@@ -124,11 +104,7 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   fs::path temporary;
   OpenFile written(CreateTemporary(target, temporary));
   if (!written.Valid()) {
-    if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) {
-      const std::error_code error = WriteInPlace(target, bytes);
-      Stamp(target, left);
-      return error;
-    }
+    if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) return RewriteInPlace(target, bytes, left);
     return LastError();
   }
   std::error_code error = WriteAndSync(written, bytes);
@@ -140,7 +116,9 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
     ::DeleteFileW(temporary.c_str());
     return error;
   }
-  Stamp(target, left);
+  // Read once its handles are closed, since a file's time may still be set as they close.
+  FileStamp stamp;
+  if (left && !StampOf(target, stamp)) *left = stamp;
   return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -20,8 +21,11 @@ class DataFile {
   DataFile(const DataFile&) = delete;
   DataFile& operator=(const DataFile&) = delete;
 
+  enum class Access { ReadWrite, WriteOnly };
+
   // The regular file at `path`, which must be there.
-  static std::error_code OpenExisting(const std::filesystem::path& path, DataFile& file);
+  static std::error_code OpenExisting(const std::filesystem::path& path, DataFile& file,
+                                      Access access = Access::ReadWrite);
   // A new file at `path`, or the regular file there emptied: the owner's
   // alone (0600 on Linux) and, running as root, owned as its folder is.
   static std::error_code Create(const std::filesystem::path& path, DataFile& file);
@@ -37,6 +41,14 @@ class DataFile {
  private:
   std::intptr_t m_handle = -1;  // a descriptor, or a Windows handle
 };
+
+// The second-best save, for a folder that takes no new file while the file
+// itself may be written: its bytes rewritten in place, from the start, then
+// cut to length. Not in one step: a crash part-way leaves new bytes before old
+// ones (at worst the old tail, as the log mostly grows at its end), never an
+// empty file. `left` as for ReplaceFileContents.
+std::error_code RewriteInPlace(const std::filesystem::path& path, std::string_view bytes,
+                               std::optional<FileStamp>* left);
 
 // How the regular file at `path` stands; ENOENT when nothing is there, EISDIR
 // for a folder, EINVAL for anything else (a link, a FIFO, a device).

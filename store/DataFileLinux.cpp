@@ -22,7 +22,7 @@ FileStamp StampFrom(const struct stat& status) {
 }
 
 // O_NONBLOCK: opening a FIFO waits for its other end without it.
-constexpr int kDataFileFlags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kDataFileFlags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
 
 std::error_code Opened(int fd, std::intptr_t& handle) {
   if (fd < 0) return LastError();
@@ -45,14 +45,15 @@ std::error_code Opened(int fd, std::intptr_t& handle) {
 
 DataFile::~DataFile() { Close(); }
 
-std::error_code DataFile::OpenExisting(const std::filesystem::path& path, DataFile& file) {
+std::error_code DataFile::OpenExisting(const std::filesystem::path& path, DataFile& file, Access access) {
   file.Close();
-  return Opened(::open(path.c_str(), kDataFileFlags), file.m_handle);
+  const int mode = access == Access::ReadWrite ? O_RDWR : O_WRONLY;
+  return Opened(::open(path.c_str(), kDataFileFlags | mode), file.m_handle);
 }
 
 std::error_code DataFile::Create(const std::filesystem::path& path, DataFile& file) {
   file.Close();
-  if (std::error_code error = Opened(::open(path.c_str(), kDataFileFlags | O_CREAT | O_TRUNC, 0600), file.m_handle)) {
+  if (std::error_code error = Opened(::open(path.c_str(), kDataFileFlags | O_RDWR | O_CREAT | O_TRUNC, 0600), file.m_handle)) {
     return error;
   }
   // A run as root leaves the user's folder holding nothing the user cannot read or remove.

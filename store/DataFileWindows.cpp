@@ -34,10 +34,10 @@ std::error_code StampOfHandle(HANDLE handle, FileStamp& stamp) {
   return {};
 }
 
-// A file open for reading and writing; others may read it meanwhile.
-std::error_code Opened(const std::filesystem::path& path, DWORD disposition, std::intptr_t& handle) {
-  const HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                    disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+// A file open for writing (and reading); others may read it meanwhile.
+std::error_code Opened(const std::filesystem::path& path, DWORD access, DWORD disposition, std::intptr_t& handle) {
+  const HANDLE file =
+      ::CreateFileW(path.c_str(), access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return LastError();
   if (::GetFileType(file) != FILE_TYPE_DISK) {
     ::CloseHandle(file);
@@ -58,14 +58,15 @@ OVERLAPPED At(uint64_t offset) {
 
 DataFile::~DataFile() { Close(); }
 
-std::error_code DataFile::OpenExisting(const std::filesystem::path& path, DataFile& file) {
+std::error_code DataFile::OpenExisting(const std::filesystem::path& path, DataFile& file, Access access) {
   file.Close();
-  return Opened(path, OPEN_EXISTING, file.m_handle);
+  const DWORD rights = access == Access::ReadWrite ? GENERIC_READ | GENERIC_WRITE : GENERIC_WRITE;
+  return Opened(path, rights, OPEN_EXISTING, file.m_handle);
 }
 
 std::error_code DataFile::Create(const std::filesystem::path& path, DataFile& file) {
   file.Close();
-  return Opened(path, CREATE_ALWAYS, file.m_handle);
+  return Opened(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS, file.m_handle);
 }
 
 std::error_code DataFile::ReadAt(uint64_t offset, std::size_t size, std::string& bytes) const {
