@@ -39,6 +39,9 @@ LogWrite ReplaceWhole(const fs::path& file, const fs::path& target, std::string_
   // A journal of a tail that failed earlier is of no use now.
   std::error_code ignored;
   fs::remove(TailJournalOf(target), ignored);
+  // Unstamped, the next save would take the file for someone else's.
+  FileStamp saved;
+  if (!left && !StampOf(target, saved)) left = saved;
   return {{}, false, {left, text.size()}};
 }
 
