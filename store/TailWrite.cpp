@@ -55,7 +55,7 @@ TailWrite WriteTail(const fs::path& target, const FileStamp& expected, uint64_t 
     return {replaced ? Outcome::NotTheFile : Outcome::Failed, error, {}};
   }
   if (std::error_code error = file.Stamp(now)) return {Outcome::Failed, error, {}};
-  if (now != expected || offset > now.size || !tail.ends_with(kLineEnd)) return {Outcome::NotTheFile, {}, {}};
+  if (now != expected || offset > now.size) return {Outcome::NotTheFile, {}, {}};
 
   TailJournal journal{now.device, now.file, offset, {}, {}, std::string(tail)};
   const uint64_t contextStart = offset - std::min<uint64_t>(offset, kJournalContext);
