@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "capture/LockedPacketSocket.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -15,11 +15,13 @@ class AddressAwaitingSource final : public DatagramSource {
  public:
   explicit AddressAwaitingSource(std::unique_ptr<DatagramSource> real) : m_real(std::move(real)) {}
 
+  void SetStopSignal(int stopDescriptor) override { m_real->SetStopSignal(stopDescriptor); }
+
   int Open(uint32_t localAddress) override {
     const int error = m_real->Open(localAddress);
     if (error != EADDRNOTAVAIL) return error;
     // Never readable: the worker sleeps until the once-a-second check.
-    m_idle = UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    m_idle = util::UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!m_idle.Valid()) return errno;
     m_localAddress = localAddress;
     return 0;
@@ -43,11 +45,11 @@ class AddressAwaitingSource final : public DatagramSource {
   std::optional<CaptureBackend> Backend() const override {
     return Waiting() ? std::nullopt : m_real->Backend();
   }
-  std::shared_ptr<KernelCounters> Counters() const override {
+  std::shared_ptr<SharedCounts> Counters() const override {
     return Waiting() ? nullptr : m_real->Counters();
   }
-  bool WatchedInterfaceMoved() const override {
-    if (!Waiting()) return m_real->WatchedInterfaceMoved();
+  bool WantsReopening() const override {
+    if (!Waiting()) return m_real->WantsReopening();
     const InterfaceLookup now = FindInterfaceHolding(m_localAddress);
     return now.error == 0 && now.index != 0;
   }
@@ -56,7 +58,7 @@ class AddressAwaitingSource final : public DatagramSource {
   bool Waiting() const { return m_idle.Valid(); }
 
   std::unique_ptr<DatagramSource> m_real;
-  UniqueFd m_idle;  // valid while no interface holds the address
+  util::UniqueFd m_idle;  // valid while no interface holds the address
   uint32_t m_localAddress = 0;
 };
 

@@ -1,16 +1,14 @@
 #include <optional>
 
 #include "store/DayLog.h"
-#include "store/FollowLinks.h"
 #include "store/TailJournal.h"
 
 namespace flowtally::store {
 
 DayLogRead ReadDayLog(const std::filesystem::path& file) {
   DayLogRead log{ReadDataFile(file), std::nullopt, std::nullopt};
-  std::filesystem::path target = file;
-  if (log.file.outcome != FileRead::Outcome::Read || FollowLinks(target)) return log;
-  const std::filesystem::path journalPath = TailJournalOf(target);
+  if (log.file.outcome != FileRead::Outcome::Read || log.file.target.empty()) return log;
+  const std::filesystem::path journalPath = TailJournalOf(log.file.target);
   const FileRead journalFile = ReadDataFile(journalPath);
   if (journalFile.outcome == FileRead::Outcome::Missing) return log;
   const std::optional<TailJournal> journal =

@@ -59,7 +59,6 @@ DayLogSaver::~DayLogSaver() {
 }
 
 void DayLogSaver::Load() {
-  RemoveStaleTemporaries(m_file);
   WaitForReadRender();
   m_table.clear();
   m_text.clear();

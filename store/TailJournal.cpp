@@ -30,10 +30,6 @@ std::string Hex(uint64_t value) {
 
 }  // namespace
 
-std::filesystem::path TailJournalOf(const std::filesystem::path& target) {
-  return target.parent_path() / ("." + target.filename().string() + ".journal");
-}
-
 std::string EncodeTailJournal(const TailJournal& journal) {
   char sizes[160];
   std::snprintf(sizes, sizeof sizes, "%" PRIu64 " %" PRIu64 " %" PRIu64 " %zu %zu %zu\n", journal.device,

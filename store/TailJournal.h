@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "store/FileStamp.h"
+#include "store/SaveTemporaries.h"  // the journal's name: TailJournalOf
 
 namespace flowtally::store {
 
@@ -25,11 +26,6 @@ struct TailJournal {
 };
 
 inline constexpr std::size_t kJournalContext = 64;
-
-// The journal of `target` (the log's own file, links followed) beside it:
-// ".stats.dat.journal" for stats.dat. It is there only while a tail is being
-// written, or after a crash during one.
-std::filesystem::path TailJournalOf(const std::filesystem::path& target);
 
 // The journal's bytes, with a checksum of them at the end.
 std::string EncodeTailJournal(const TailJournal& journal);

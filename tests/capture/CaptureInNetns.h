@@ -32,6 +32,7 @@
 #include "capture/KernelCountingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
+#include "meter/MeterState.h"
 #include "support/CraftedDatagram.h"
 #include "support/TestNetns.h"
 #include "support/WaitUntil.h"
@@ -57,6 +58,9 @@ struct Backend {
                                                 CaptureOptions options)>
       makeThrough;
   CaptureBackend counting;  // the backend that counts once it is open
+  // The one that counts where flowtally-capture reads (it sets up the ring
+  // as it always does).
+  CaptureBackend countingThroughHelper = counting;
   DatagramSourceFactory Make(CaptureOptions options = {}) const {
     return [through = makeThrough, options] { return through(FindCaptureHelper(), options); };
   }
@@ -94,7 +98,7 @@ inline const Backend kBackends[] = {
            {[helper, options] { return MakePacketRingSource(kRefusedRing, helper, options); },
             [helper, options] { return MakePacketSocketSource(helper, options); }});
      },
-     CaptureBackend::Socket},
+     CaptureBackend::Socket, CaptureBackend::Ring},
 };
 
 // Takes what the kernel's counter counted into the pending counters every
@@ -132,14 +136,14 @@ struct CaptureIn {
 
   CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
       : worker(
-            state,
+            state, state.m_captureRunning,
             [this, &netns, make] {
               return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver,
                                                      mostCaptured);
             },
             [this](int error) { setupError = error; }) {
     state.m_localAddress = Ipv4(address);
-    worker.Start();
+    worker.Start(state.m_localAddress);
   }
 
   bool WaitOpened() {

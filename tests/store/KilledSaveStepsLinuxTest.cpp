@@ -16,6 +16,7 @@
 #include "store/DataFile.h"
 #include "store/DayLog.h"
 #include "store/DayLogSaver.h"
+#include "store/SaveTemporaries.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
@@ -196,10 +197,12 @@ TEST(KilledSaveStepsLinuxTest, AKillBeforeAnyStepOfASaveLeavesTheLogWholeBeforeO
       }
 
       // The meter's next start, on a day the log holds either way: nothing new
-      // is folded. What the killed save left is older than that start.
+      // is folded. What the killed save left is older than that start, whose
+      // sweep removes a temporary and keeps a journal.
       for (const auto& entry : fs::directory_iterator(dir.path())) {
         fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::hours(1));
       }
+      SweepDataFolder(dir.path());
       clock.now = StartOfDay(2024, 3, 5);
       DayTable restarted;
       DayLogSaver next(restarted, clock, log, [] {});

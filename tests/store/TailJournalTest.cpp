@@ -1,3 +1,4 @@
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include "store/DataFile.h"
 #include "store/DayLog.h"
 #include "store/DayLogSaver.h"
+#include "store/SaveTemporaries.h"
 #include "store/TailJournal.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
@@ -123,14 +125,19 @@ TEST(TailJournalTest, AJournalThatDoesNotFitTheLogIsNotUsed) {
   }
 }
 
-// The meter's next start reads the tail finished and soon writes it, with the
-// meter's own bytes; a journal that does not fit goes, and the log stays as it is.
+// The meter's next start keeps the journal through the sweep of what killed
+// saves left, reads the tail finished and soon writes it, with the meter's own
+// bytes; a journal that does not fit goes, and the log stays as it is.
 TEST(TailJournalTest, TheNextStartWritesTheFinishedTailAndRemovesTheJournal) {
   for (const bool fits : {true, false}) {
     SCOPED_TRACE(fits ? "fits" : "does not fit");
     TornSave torn;
     const std::string left = kHistory + PaddedTail(kShortToday, kLongToday.size());
     torn.Leave(left, kLongToday, kShortToday, fits);
+    // Left by a crash an hour before this start.
+    fs::last_write_time(TailJournalOf(torn.log), fs::file_time_type::clock::now() - std::chrono::hours(1));
+    SweepDataFolder(torn.dir.path());
+    ASSERT_TRUE(fs::exists(TailJournalOf(torn.log)));
     SimulatedClock clock(StartOfDay(2024, 3, 5));
     DayTable table;
     DayLogSaver saver(table, clock, torn.log, [] {});
