@@ -33,7 +33,10 @@ MeterSession::MeterSession(MeterFrontEnd& frontEnd, SessionServices services)
                 }),
       m_daySaver(g_dayTable, m_services.clock, m_dataFolder / kDayLogFileName, [this] { ShowSaveFailure(); }),
       m_usage(m_services.clock,
-              [&frontEnd](const LimitAlert& alert) { frontEnd.Notify(alert.summary, alert.body); }) {}
+              [&frontEnd](const LimitAlert& alert) { frontEnd.Notify(alert.summary, alert.body); }) {
+  // The tooltip's and the alerts' sums follow the folds.
+  m_daySaver.SetFollower(&m_usage);
+}
 
 MeterSession::~MeterSession() { m_capture.Stop(); }
 
@@ -124,12 +127,10 @@ void MeterSession::SaveSettings() {
 void MeterSession::LoadDayTable() {
   CreateDataFolder(m_dataFolder);
   m_daySaver.Load();
-  m_usage.TableChanged();
 }
 
 void MeterSession::FoldAndSave() {
   m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
-  m_usage.TableChanged();
 }
 
 void MeterSession::ShowSaveFailure() {
