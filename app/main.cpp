@@ -20,13 +20,16 @@ std::string_view Environment(const char* name) {
   return value ? value : "";
 }
 
-// Before QApplication exists: the platform it loads is read from the environment.
-void ChoosePlatformForThisSession() {
-  const QtPlatformChoice choice = ChooseQtPlatform(
-      {Environment("WAYLAND_DISPLAY"), Environment("QT_QPA_PLATFORM"),
-       XDisplayReachable(Environment("DISPLAY"))});
+// Before QApplication exists: the platform it loads is read from the
+// environment. False when there is no display (Qt would abort).
+bool ChoosePlatformForThisSession(int argc, char** argv) {
+  std::string_view chosen = PlatformArgument(argc, argv);
+  if (chosen.empty()) chosen = Environment("QT_QPA_PLATFORM");
+  const QtPlatformChoice choice =
+      ChooseQtPlatform({Environment("WAYLAND_DISPLAY"), chosen, XDisplayReachable(Environment("DISPLAY"))});
   if (!choice.notice.empty()) std::cerr << choice.notice << '\n';
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+  return !choice.noDisplay;
 }
 
 }  // namespace
@@ -38,7 +41,7 @@ int main(int argc, char** argv) {
   const CommandLineOutcome commandLine = HandleCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
   if (commandLine.verbose) SayCaptureState();
-  ChoosePlatformForThisSession();
+  if (!ChoosePlatformForThisSession(argc, argv)) return 1;
   QApplication application(argc, argv);
   CMeterApp meterApp(commandLine.capture);
   return meterApp.InitInstance();
