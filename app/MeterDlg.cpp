@@ -135,6 +135,8 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   // Where the kernel counts, its counts join the second now ending.
   m_capture.TakeCountedInKernel();
   TakeSample(m_state);
+  // Midnight: what was counted until now stays on the day now ended.
+  if (m_daySaver.FoldAtDateChange(m_state.m_unsavedDownload, m_state.m_unsavedUpload)) m_usage.TableChanged();
   m_meterText->update();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
   const QString toolTip =

@@ -52,6 +52,7 @@ DayLogSaver::~DayLogSaver() {
 
 void DayLogSaver::Load() {
   RemoveStaleTemporaries(m_file);
+  m_countingDate = FormatToday(m_clock);
   m_table.clear();
   m_unreadable = LoadDayTable(m_file, m_table);
   if (m_unreadable) {
@@ -87,9 +88,25 @@ bool DayLogSaver::ReportEndedWrite() {
 }
 
 bool DayLogSaver::FoldAndSave(double& unsavedDownload, double& unsavedUpload) {
+  return FoldAndSaveOn(FormatToday(m_clock), unsavedDownload, unsavedUpload);
+}
+
+bool DayLogSaver::FoldAtDateChange(double& unsavedDownload, double& unsavedUpload) {
+  const std::string today = FormatToday(m_clock);
+  if (m_countingDate.empty() || today == m_countingDate) {
+    m_countingDate = today;
+    return false;
+  }
+  // The date counted on until now, not today's.
+  FoldAndSaveOn(m_countingDate, unsavedDownload, unsavedUpload);
+  m_countingDate = today;
+  return true;
+}
+
+bool DayLogSaver::FoldAndSaveOn(const std::string& date, double& unsavedDownload, double& unsavedUpload) {
   const std::error_code failed = TakeEndedWrite();
   if (failed) m_reportFailure();
-  if (!Fold(unsavedDownload, unsavedUpload)) {
+  if (!Fold(date, unsavedDownload, unsavedUpload)) {
     if (!std::exchange(m_unreadableReported, true)) m_reportFailure();
     return false;
   }
@@ -101,7 +118,7 @@ std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsav
   WaitForWrite();
   // A failed write is tried again below.
   TakeEndedWrite();
-  if (!Fold(unsavedDownload, unsavedUpload)) return m_unreadable;
+  if (!Fold(FormatToday(m_clock), unsavedDownload, unsavedUpload)) return m_unreadable;
   if (!HasUnsavedChanges()) return {};
   Render();
   const std::error_code error = Write();
@@ -109,13 +126,12 @@ std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsav
   return error;
 }
 
-bool DayLogSaver::Fold(double& unsavedDownload, double& unsavedUpload) {
+bool DayLogSaver::Fold(const std::string& date, double& unsavedDownload, double& unsavedUpload) {
   if (m_loadRender.valid()) m_loadRender.get();
   if (m_unreadable) RetryRead();
-  const std::string today = FormatToday(m_clock);
-  const std::size_t index = TodaysRecord(today);
+  const std::size_t index = RecordOf(date);
   if (unsavedDownload != 0 || unsavedUpload != 0 || index == m_table.size()) {
-    FoldIntoRecord(m_table, index, today, unsavedDownload, unsavedUpload);
+    FoldIntoRecord(m_table, index, date, unsavedDownload, unsavedUpload);
     MarkChanged(index);
   }
   // The table holds them now, whatever becomes of the write.
@@ -130,19 +146,19 @@ void DayLogSaver::RetryRead() {
   if (m_unreadable) return;
   for (const DayTraffic& counted : m_table) FoldIntoTable(read, counted.date, counted.downloaded, counted.uploaded);
   m_table = std::move(read);
-  m_today.clear();
+  m_recordDate.clear();
   m_text.clear();
   m_renderedRecords = 0;
   MarkChanged(0);
 }
 
-std::size_t DayLogSaver::TodaysRecord(const std::string& today) {
+std::size_t DayLogSaver::RecordOf(const std::string& date) {
   // Records are only ever appended, so the first of a date stays the first.
-  if (today != m_today || m_todayIndex >= m_table.size() || m_table[m_todayIndex].date != today) {
-    m_today = today;
-    m_todayIndex = FirstRecordOf(m_table, today);
+  if (date != m_recordDate || m_recordIndex >= m_table.size() || m_table[m_recordIndex].date != date) {
+    m_recordDate = date;
+    m_recordIndex = FirstRecordOf(m_table, date);
   }
-  return m_todayIndex;
+  return m_recordIndex;
 }
 
 void DayLogSaver::MarkChanged(std::size_t index) {
