@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
-#include <cstdio>
 
 #include "app/MeterMenu.h"
 #include "app/RelayStatic.h"
@@ -24,6 +23,7 @@
 #include "res/resource.h"
 #include "store/AtomicFile.h"
 #include "store/DataFolder.h"
+#include "store/Diagnostic.h"
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 
@@ -233,8 +233,7 @@ void CMeterDlg::FinishCounting() {
   if (const std::error_code error = m_daySaver.FinishSaving(m_state.m_unsavedDownload,
                                                             m_state.m_unsavedUpload)) {
     const std::string file = (GetDataFolder() / kDayLogFileName).string();
-    std::fprintf(stderr, "%s: Can't save %s: %s\n", ApplicationName().c_str(), file.c_str(),
-                 error.message().c_str());
+    SayDiagnostic(ApplicationName() + ": Can't save " + file + ": " + error.message());
     m_exitStatus = kSaveFailedStatus;
   }
 }

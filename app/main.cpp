@@ -7,11 +7,14 @@
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
 #include "capture/Capabilities.h"
+#include "platform/DiagnosticsLog.h"
 #include "platform/Logging.h"
+#include "store/Diagnostic.h"
 
 using namespace flowtally;
 using namespace flowtally::capture;
 using namespace flowtally::platform;
+using namespace flowtally::store;
 
 namespace {
 
@@ -32,6 +35,24 @@ bool ChoosePlatformForThisSession(int argc, char** argv) {
   return !choice.noDisplay;
 }
 
+// A meter started from the menu or at log-in says its diagnostics where
+// nobody reads them: while it lives, they are kept in a log too, unless the
+// journal keeps its standard error.
+class KeptDiagnostics {
+ public:
+  KeptDiagnostics() {
+    if (StandardErrorIsTheJournal()) return;
+    CopyDiagnosticsTo([log = &m_log](std::string_view line) { log->Append(line); });
+    CopyQtWarningsToDiagnostics();
+  }
+  ~KeptDiagnostics() { CopyDiagnosticsTo(nullptr); }
+  KeptDiagnostics(const KeptDiagnostics&) = delete;
+  KeptDiagnostics& operator=(const KeptDiagnostics&) = delete;
+
+ private:
+  DiagnosticsLog m_log{DiagnosticsLogFile()};
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,6 +63,7 @@ int main(int argc, char** argv) {
   if (commandLine.exitStatus) return *commandLine.exitStatus;
   if (commandLine.verbose) SayCaptureState();
   if (!ChoosePlatformForThisSession(argc, argv)) return 1;
+  const KeptDiagnostics keptDiagnostics;
   QApplication application(argc, argv);
   CMeterApp meterApp(commandLine.capture);
   return meterApp.InitInstance();

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "store/AtomicFile.h"
 #include "store/DataFolder.h"
 #include "store/DayLog.h"
+#include "store/Diagnostic.h"
 #include "store/ReadFile.h"
 
 namespace flowtally::store {
@@ -16,13 +16,9 @@ namespace {
 
 // The one line a log left unread leaves, since the box that follows cannot say why.
 void TellUnreadable(const std::filesystem::path& file, std::error_code error) {
-  if (error == std::errc::file_too_large) {
-    std::fprintf(stderr, "flowtally: %s is larger than 1 GiB and is left as it is; traffic is counted in memory\n",
-                 file.string().c_str());
-    return;
-  }
-  std::fprintf(stderr, "flowtally: %s cannot be read (%s) and is left as it is; traffic is counted in memory\n",
-               file.string().c_str(), error.message().c_str());
+  const std::string why =
+      error == std::errc::file_too_large ? " is larger than 1 GiB" : " cannot be read (" + error.message() + ")";
+  SayDiagnostic("flowtally: " + file.string() + why + " and is left as it is; traffic is counted in memory");
 }
 
 // Runs `task` on a thread of its own, or here when no thread can be had: the

@@ -11,6 +11,7 @@
 
 #include "app/MeterApp.h"
 #include "platform/Logging.h"
+#include "store/Diagnostic.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
 #include "capture/KernelCounters.h"
@@ -216,6 +217,21 @@ TEST_F(MeterCountingInKernel, EachTickTakesWhatTheKernelCountedIntoItsSample) {
             "Flowtally\nDownload: 0 b/s\nUpload: 3.91 Kb/s\nToday: 1000 bytes down, 500 bytes up");
   ASSERT_FALSE(g_captureLines.isEmpty());
   EXPECT_EQ(g_captureLines.last(), "watching 127.0.0.1 (kernel): 0 bytes down, 500 up, 0 datagrams dropped");
+}
+
+// Qt's warnings reach the kept diagnostics as standard error shows them;
+// the capture's state each second does not.
+TEST(KeptDiagnostics, QtWarningsAreCopiedAndInformationIsNot) {
+  std::vector<std::string> copied;
+  CopyDiagnosticsTo([&](std::string_view line) { copied.emplace_back(line); });
+  CopyQtWarningsToDiagnostics();
+  QLoggingCategory::setFilterRules(QStringLiteral("flowtally.capture.info=true"));
+  qCWarning(lcApp) << "cannot open the thing";
+  qCInfo(lcCapture) << "watching";
+  qInstallMessageHandler(nullptr);
+  QLoggingCategory::setFilterRules(QString());
+  CopyDiagnosticsTo(nullptr);
+  EXPECT_EQ(copied, std::vector<std::string>{"flowtally.app: cannot open the thing"});
 }
 
 }  // namespace

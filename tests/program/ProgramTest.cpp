@@ -90,6 +90,22 @@ TEST_F(ProgramTest, AnEndWhoseSaveFailsEndsAtOnceAndSaysWhyOnStandardError) {
   }
 }
 
+// A meter started from the menu has no terminal: what it says is kept in a
+// log of its own as well ($XDG_STATE_HOME unset here: the default place).
+TEST_F(ProgramTest, WhatTheMeterSaysIsKeptInItsDiagnosticsLog) {
+  fs::create_directories(DataFolder("a") / "stats.dat");  // a daily log that cannot be read
+  const auto meter = Start("a", "meter", {{"XDG_STATE_HOME", ""}});
+  ASSERT_TRUE(Up(*meter));
+  meter->Signal(SIGTERM);
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1);
+  const std::string stats = (DataFolder("a") / "stats.dat").string();
+  const std::string kept = ReadWholeFile(dir.path() / ".local/state/flowtally/flowtally.log");
+  EXPECT_NE(kept.find(stats + " cannot be read (Is a directory)"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Can't save " + stats + ": Is a directory"), std::string::npos) << kept;
+  EXPECT_NE(ReadWholeFile(ErrorFile("meter")).find("Can't save " + stats), std::string::npos)
+      << "standard error says it all the same";
+}
+
 // An X server of its own (Xvfb): the display number it took, or nothing
 // when there is no Xvfb here.
 class OwnXServer {
