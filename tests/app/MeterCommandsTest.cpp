@@ -8,7 +8,10 @@
 #include <QTimer>
 
 #include "capture/SetupFailure.h"
+#include "dialogs/LinkStatic.h"
 #include "dialogs/OptionsDlg.h"
+#include "platform/HelpPage.h"
+#include "platform/MessageBox.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
 #include "tests/app/MeterFixture.h"
@@ -193,6 +196,31 @@ TEST_F(MeterCommands, StatisticsAndAboutOpenTheirDialogs) {
     run();
     EXPECT_EQ(seen, caption);
   }
+}
+
+TEST_F(MeterCommands, OnlineHelpThatNothingOpensSaysSoInTheBoxOfAFailedOpen) {
+  struct Case {
+    int openError;
+    std::string text;
+  };
+  const Case cases[] = {
+      {31, "Unable to open hyperlink:\n\n" + OpenErrorText(31)},  // no browser, no handler
+      {2, "Unable to open hyperlink:\n\n" + OpenErrorText(2)},    // no help page
+  };
+  for (const Case& c : cases) {
+    boxes.boxes.clear();
+    urlOpener.result = c.openError;
+    meter->OnMenuHelp();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.openError;
+    EXPECT_EQ(boxes.boxes[0].text, c.text);
+    EXPECT_EQ(boxes.boxes[0].caption, ApplicationName());
+    EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Exclamation);
+  }
+  boxes.boxes.clear();
+  urlOpener.result = 0;
+  meter->OnMenuHelp();
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(urlOpener.opened.back(), HelpPageUrl());
 }
 
 }  // namespace
