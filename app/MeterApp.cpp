@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "app/MeterDlg.h"
 #include "capture/FirstOpeningSource.h"
@@ -13,6 +15,7 @@
 #include "platform/UrlOpener.h"
 #include "store/Clock.h"
 #include "store/DataFolder.h"
+#include "store/Diagnostic.h"
 
 namespace flowtally {
 
@@ -36,8 +39,21 @@ void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
   QObject::connect(&processSignals, &ProcessSignals::menuRequested, &meter, &CMeterDlg::OnShowMenu);
 }
 
+std::unique_ptr<ProcessSignals> AnswerProcessSignals() {
+  try {
+    return std::make_unique<ProcessSignals>();
+  } catch (const std::system_error& failure) {
+    SayDiagnostic(std::string("flowtally: cannot answer SIGTERM, SIGINT, SIGHUP and SIGUSR1 (") + failure.what() +
+                  "), so the meter does not start");
+    return nullptr;
+  }
+}
+
 int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
+  // Before anything is counted, so that nothing is lost when it cannot be.
+  const std::unique_ptr<ProcessSignals> processSignals = AnswerProcessSignals();
+  if (!processSignals) return 1;
   const std::filesystem::path dataFolder = GetDataFolder();
   CreateDataFolder(dataFolder);
   DataFolderOwner owner(dataFolder);
@@ -60,8 +76,7 @@ int CMeterApp::InitInstance() {
       MeterServices{*hostLookup, captureSource, clock, *urlOpener, *adapterTable, *autostart});
   QObject::connect(&owner, &DataFolderOwner::comeForwardRequested, &meter, &CMeterDlg::BringForward);
 
-  ProcessSignals processSignals;
-  ConnectProcessSignals(processSignals, meter);
+  ConnectProcessSignals(*processSignals, meter);
   // The desktop session ending: save what was counted before the session goes.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &meter, &CMeterDlg::SaveCountedTraffic);
   std::atexit(FinishCountingAtExit);

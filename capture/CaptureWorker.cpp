@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
+#include <string>
 #include <system_error>
 
 #include "capture/CountingSink.h"
@@ -62,6 +65,34 @@ class Ipv6Following {
   std::unique_ptr<Ipv6AddressWatch> m_watch;
 };
 
+// Makes a source with `makeSource` and opens it on `localAddress`; the errno
+// of what failed. A factory that throws (no memory, no helper to be found)
+// fails the set-up like a source that cannot open, with a line saying what
+// it threw, rather than ending the program before its save.
+int MakeAndOpen(const DatagramSourceFactory& makeSource, uint32_t localAddress,
+                std::unique_ptr<DatagramSource>& source) {
+  int error = 0;
+  std::string thrown;
+  try {
+    source = makeSource();
+    return source ? source->Open(localAddress) : ENODEV;
+  } catch (const std::system_error& failure) {
+    error = failure.code().category() == std::generic_category() || failure.code().category() == std::system_category()
+                ? failure.code().value()
+                : ENOTRECOVERABLE;
+    thrown = failure.what();
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+    thrown = "out of memory";
+  } catch (const std::exception& failure) {
+    error = ENOTRECOVERABLE;
+    thrown = failure.what();
+  }
+  source.reset();
+  WarnFailure("capture: the capture's source could not be made (" + thrown + ")", error);
+  return error;
+}
+
 // A source made anew by `makeSource` and open on the interface that now holds
 // the address, when that is another one than `source` reads (an interface
 // removed and made again comes back under a new index). Null while it is not,
@@ -71,8 +102,8 @@ std::unique_ptr<DatagramSource> ReopenedWhereTheAddressMoved(const DatagramSourc
                                                              uint32_t localAddress) {
   if (!source.WatchedInterfaceMoved()) return nullptr;
   static RepeatingFailure failure("capture: cannot open the interface that now holds the watched address");
-  std::unique_ptr<DatagramSource> reopened = makeSource();
-  if (const int error = reopened->Open(localAddress); error != 0) {
+  std::unique_ptr<DatagramSource> reopened;
+  if (const int error = MakeAndOpen(makeSource, localAddress, reopened); error != 0) {
     failure.Report(error);
     return nullptr;
   }
@@ -92,12 +123,11 @@ class CaptureRun {
         m_localAddress(localAddress),
         m_stopDescriptor(stopDescriptor),
         m_dropped(dropped),
-        m_source(makeSource()),
         m_sink(state, localAddress) {}
 
-  // Opens the source and the wake-ups; the errno of what failed.
+  // Makes and opens the source, then the wake-ups; the errno of what failed.
   int Open() {
-    int error = m_source->Open(m_localAddress);
+    int error = MakeAndOpen(m_makeSource, m_localAddress, m_source);
     if (error == 0) error = m_wakeups.Open(m_stopDescriptor, m_source->Descriptor());
     if (error == 0) m_ipv6.FollowFor(*m_source, m_sink);
     if (error == 0) m_counting.Follow(m_source.get());

@@ -1,5 +1,10 @@
 #include <net/ethernet.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -232,6 +237,35 @@ TEST(KeptDiagnostics, QtWarningsAreCopiedAndInformationIsNot) {
   QLoggingCategory::setFilterRules(QString());
   CopyDiagnosticsTo(nullptr);
   EXPECT_EQ(copied, std::vector<std::string>{"flowtally.app: cannot open the thing"});
+}
+
+// No descriptor left for the signals' pipe: the start-up says so in one line
+// and the meter does not start, rather than ending on an exception.
+TEST(AnswerProcessSignals, WithoutADescriptorLeftTheStartUpSaysWhyAndStops) {
+  // The sanitizers' first check of an object's type needs a pipe of its own.
+  AnswerProcessSignals().reset();
+  const std::system_error typeSeen(EMFILE, std::generic_category(), "signal pipe");
+  EXPECT_NE(static_cast<const std::runtime_error&>(typeSeen).what(), nullptr);
+  std::vector<std::string> said;
+  CopyDiagnosticsTo([&](std::string_view line) { said.emplace_back(line); });
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  int highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  }
+  rlimit full = limit;
+  full.rlim_cur = static_cast<rlim_t>(highest) + 1;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &full), 0);
+  std::vector<int> filling;  // the gaps below the limit
+  for (int fd; (fd = dup(STDIN_FILENO)) >= 0;) filling.push_back(fd);
+  const std::unique_ptr<ProcessSignals> answered = AnswerProcessSignals();
+  for (const int fd : filling) close(fd);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  CopyDiagnosticsTo(nullptr);
+  EXPECT_EQ(answered, nullptr);
+  EXPECT_EQ(said, std::vector<std::string>{"flowtally: cannot answer SIGTERM, SIGINT, SIGHUP and SIGUSR1 (signal "
+                                           "pipe: Too many open files), so the meter does not start"});
 }
 
 }  // namespace
