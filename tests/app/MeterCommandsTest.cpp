@@ -54,10 +54,12 @@ class MeterCommands : public MeterFixture {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
     feed.Push(Ipv4Header(from, "10.9.9.9", 986));
     // A datagram from the watched address arrives last, so that once it is
-    // counted the worker has seen the first one too.
+    // counted the worker has seen the first one too. It is in once the count
+    // is 100 more than a multiple of the first one's 1000: "at least 100"
+    // would hold as soon as a counted first one alone came in.
     const char* watched = meter->Meter().m_localAddress == Ipv4("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
     feed.Push(Ipv4Header(watched, "10.9.9.9", 86));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() >= before + 100; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return (meter->Meter().m_pendingUpload.load() - before) % 1000 == 100; }));
     return meter->Meter().m_pendingUpload.load() - before - 100;
   }
   std::string Settings() const { return ReadWholeFile(DataFolder() / "conf01.dat"); }
@@ -109,6 +111,9 @@ TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
 // The locked filter of the capture's socket passes IPv6 or not: turning it
 // on or off starts a new worker with a new socket, on the same address.
 TEST_F(MeterCommands, CountIpv6TrafficRestartsTheCaptureAsAskedAndIsSaved) {
+  // The first worker's source is made on its own thread: counted before the
+  // restarts, so that each of them adds one.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sourcesMade == 1; }));
   EXPECT_FALSE(lastCountIpv6.load());
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "turned on" : "turned off");
