@@ -1,12 +1,14 @@
 #include "app/MeterApp.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
 #include "app/MeterDlg.h"
-#include "capture/FirstOpeningSource.h"
+#include "capture/helper/CaptureSource.h"
+#include "meter/OneMeterPerFolder.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"
 #include "platform/DataFolderOwner.h"
@@ -15,7 +17,7 @@
 #include "platform/UrlOpener.h"
 #include "store/Clock.h"
 #include "store/DataFolder.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally {
 
@@ -26,10 +28,16 @@ using namespace flowtally::platform;
 
 namespace {
 
-// Qt ends the process with exit() when the display goes away (the X server
-// ended); the meter, still alive on the stack then, saves what it counted.
+// Qt ends the process with exit(1) when the display goes away (the X server
+// ended); the meter, still alive on the stack then, saves what it counted,
+// and the process ends with a status that says so rather than Qt's, which
+// would read as a failed save.
 extern "C" void FinishCountingAtExit() {
-  if (g_meterWindow) g_meterWindow->FinishCounting();
+  if (!g_meterWindow) return;
+  g_meterWindow->FinishCounting();
+  const int status = g_meterWindow->ExitStatus() != 0 ? g_meterWindow->ExitStatus() : kDisplayEndedStatus;
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace
@@ -43,7 +51,7 @@ std::unique_ptr<ProcessSignals> AnswerProcessSignals() {
   try {
     return std::make_unique<ProcessSignals>();
   } catch (const std::system_error& failure) {
-    SayDiagnostic(std::string("flowtally: cannot answer SIGTERM, SIGINT, SIGHUP and SIGUSR1 (") + failure.what() +
+    util::SayDiagnostic(std::string("flowtally: cannot answer SIGTERM, SIGINT, SIGHUP and SIGUSR1 (") + failure.what() +
                   "), so the meter does not start");
     return nullptr;
   }
@@ -55,13 +63,8 @@ int CMeterApp::InitInstance() {
   const std::unique_ptr<ProcessSignals> processSignals = AnswerProcessSignals();
   if (!processSignals) return 1;
   const std::filesystem::path dataFolder = GetDataFolder();
-  CreateDataFolder(dataFolder);
   DataFolderOwner owner(dataFolder);
-  if (!owner.Claim()) {
-    // Another meter counts into this folder: it comes forward instead.
-    owner.AskOwnerToComeForward();
-    return 0;
-  }
+  if (const std::optional<int> status = ClaimOrBringOwnerForward(dataFolder, owner)) return *status;
 
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();

@@ -9,16 +9,12 @@
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
 #include "dialogs/LinkStatic.h"
-#include "meter/Sampling.h"
 #include "platform/HelpPage.h"
 #include "platform/UrlOpener.h"
 #include "res/resource.h"
 
 namespace flowtally {
 
-using namespace flowtally::store;
-using namespace flowtally::meter;
-using namespace flowtally::capture;
 using namespace flowtally::platform;
 
 namespace {
@@ -29,7 +25,6 @@ bool g_dragging = false;
 QRect g_dragStartRect;
 QPoint g_dragOffset;
 
-constexpr int kSizeRestored = 0;
 // The band along the window's edges that acts as its sizing border.
 constexpr int kSizingBorder = 4;
 
@@ -39,14 +34,23 @@ void CMeterDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The first resize event only reports the size the window was built with.
   if (event->oldSize().isValid()) OnSize(kSizeRestored, event->size().width(), event->size().height());
+  KeepPlace();
+}
+
+void CMeterDlg::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  KeepPlace();
+}
+
+void CMeterDlg::KeepPlace() {
+  if (m_started) m_session.OnPlaced({x(), y(), width()});
 }
 
 void CMeterDlg::OnSize(int /*type*/, int cx, int cy) {
   if (m_started) {
     m_meterText->setGeometry(QRect(m_meterText->pos(), QSize(cx, cy)));
-    RecomputeGeometry(m_state, m_meterText->width(), m_meterText->height());
     update();
-    m_meterText->update();
+    m_session.OnSize(m_meterText->width(), m_meterText->height());
   }
   if (width() > kMaxMeterWidth) {
     setGeometry(QRect(geometry().topLeft(), QSize(kMaxMeterWidth, height())));

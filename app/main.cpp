@@ -6,15 +6,15 @@
 #include "app/CommandLine.h"
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
-#include "capture/Capabilities.h"
+#include "capture/linux/Capabilities.h"
 #include "platform/DiagnosticsLog.h"
 #include "platform/Logging.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 using namespace flowtally;
 using namespace flowtally::capture;
 using namespace flowtally::platform;
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <array>
 #include <string_view>
 
-#include "capture/InterfaceAddresses.h"
-#include "store/Diagnostic.h"
+#include "capture/linux/InterfaceAddresses.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::platform {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 using namespace flowtally::capture;
 
 namespace {

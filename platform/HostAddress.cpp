@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <array>
 
-#include "capture/InterfaceAddresses.h"
-#include "store/Diagnostic.h"
+#include "capture/linux/InterfaceAddresses.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::platform {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 using namespace flowtally::capture;
 
 namespace {

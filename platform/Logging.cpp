@@ -2,11 +2,10 @@
 
 #include <system_error>
 
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::platform {
 
-Q_LOGGING_CATEGORY(lcApp, "flowtally.app", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcCapture, "flowtally.capture", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcNotify, "flowtally.notify", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPlatform, "flowtally.platform", QtWarningMsg)
@@ -18,7 +17,7 @@ QtMessageHandler g_qtHandler = nullptr;
 void SayAndCopy(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (g_qtHandler) g_qtHandler(type, context, message);
   if (type == QtDebugMsg || type == QtInfoMsg) return;
-  store::CopyDiagnostic(qFormatLogMessage(type, context, message).toStdString());
+  util::CopyDiagnostic(qFormatLogMessage(type, context, message).toStdString());
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include "store/AtomicFile.h"
 #include "store/DataFolder.h"
 #include "store/DayLog.h"
-#include "store/Diagnostic.h"
 #include "store/ReadFile.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::store {
 
@@ -18,7 +18,7 @@ namespace {
 void TellUnreadable(const std::filesystem::path& file, std::error_code error) {
   const std::string why =
       error == std::errc::file_too_large ? " is larger than 1 GiB" : " cannot be read (" + error.message() + ")";
-  SayDiagnostic("flowtally: " + file.string() + why + " and is left as it is; traffic is counted in memory");
+  util::SayDiagnostic("flowtally: " + file.string() + why + " and is left as it is; traffic is counted in memory");
 }
 
 // Runs `task` on a thread of its own, or here when no thread can be had: the
@@ -47,7 +47,6 @@ DayLogSaver::~DayLogSaver() {
 }
 
 void DayLogSaver::Load() {
-  RemoveStaleTemporaries(m_file);
   m_countingDate = FormatToday(m_clock);
   m_table.clear();
   m_unreadable = LoadDayTable(m_file, m_table);

@@ -7,6 +7,8 @@
 // counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n> download <bytes>
 // process_ns <ns>, cpu_ns and runs of the worker thread: time on a CPU, and
 // times it was run; process_ns the whole probe's CPU time (the meter's own).
+// Where flowtally-capture reads for the probe (run without the right, with
+// the helper beside it), both include the helper's time on a CPU.
 // A UDP socket on the sink port (every address, IPv4 and IPv6) takes the
 // datagrams (unread), so that no port-unreachable replies add traffic.
 
@@ -19,16 +21,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
 
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
 #include "UnreadSocket.h"
-#include "support/WrappedSource.h"
+#include "capture/helper/CaptureSource.h"
+#include "capture/rules/ForwardingSource.h"
+#include "capture/worker/CaptureWorker.h"
+#include "meter/MeterState.h"
 
 using namespace flowtally::meter;
 using namespace flowtally::capture;
@@ -36,12 +40,12 @@ using namespace flowtally::capture;
 namespace {
 
 // A real source that notes the thread it is opened on: the worker's.
-class ThreadNotingSource final : public WrappedSource {
+class ThreadNotingSource final : public ForwardingSource {
  public:
   ThreadNotingSource(std::unique_ptr<DatagramSource> real, std::atomic<pid_t>& thread)
-      : WrappedSource(std::move(real)), m_thread(thread) {}
+      : ForwardingSource(std::move(real)), m_thread(thread) {}
   int Open(uint32_t localAddress) override {
-    const int error = WrappedSource::Open(localAddress);
+    const int error = ForwardingSource::Open(localAddress);
     if (error == 0) m_thread = gettid();
     return error;
   }
@@ -50,18 +54,35 @@ class ThreadNotingSource final : public WrappedSource {
   std::atomic<pid_t>& m_thread;
 };
 
-// The thread's schedstat: nanoseconds on a CPU, waiting, and times it ran.
+// The nanoseconds on a CPU of the helpers this process started (children of
+// any of its threads; each runs one thread).
+unsigned long long HelpersCpuNs() {
+  unsigned long long running = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child; children >> child;) {
+      std::ifstream schedstat("/proc/" + std::to_string(child) + "/schedstat");
+      unsigned long long ns = 0;
+      schedstat >> ns;
+      running += ns;
+    }
+  }
+  return running;
+}
+
+// The thread's schedstat: nanoseconds on a CPU (with the helpers'), waiting,
+// and times it ran.
 std::string ThreadCpu(pid_t thread) {
   std::ifstream schedstat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
   unsigned long long running = 0, waiting = 0, runs = 0;
   schedstat >> running >> waiting >> runs;
-  return "cpu_ns " + std::to_string(running) + " runs " + std::to_string(runs);
+  return "cpu_ns " + std::to_string(running + HelpersCpuNs()) + " runs " + std::to_string(runs);
 }
 
 long long ProcessCpuNs() {
   timespec used{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  return used.tv_sec * 1000000000LL + used.tv_nsec;
+  return used.tv_sec * 1000000000LL + used.tv_nsec + static_cast<long long>(HelpersCpuNs());
 }
 
 
@@ -86,13 +107,13 @@ int main(int argc, char** argv) {
   std::atomic<pid_t> workerThread{0};
   std::atomic<int> setupError{0};
   CaptureWorker worker(
-      state,
+      state, state.m_captureRunning,
       [&] {
         return std::make_unique<ThreadNotingSource>(MakeCaptureSource(FindCaptureHelper(), options),
                                                     workerThread);
       },
       [&](int error) { setupError = error; });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   while (workerThread == 0 && setupError == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

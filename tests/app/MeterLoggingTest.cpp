@@ -14,23 +14,24 @@
 #include <QTest>
 #include <QTimer>
 
+#include "MeterFixture.h"
 #include "app/MeterApp.h"
+#include "capture/linux/KernelCounters.h"
+#include "capture/linux/WatchedCounterLoader.h"
+#include "capture/rules/ForwardingSource.h"
 #include "platform/Logging.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
-#include "capture/KernelCounters.h"
-#include "capture/WatchedCounterLoader.h"
 #include "support/CounterTestRun.h"
 #include "support/ProcessEventsUntil.h"
-#include "support/WrappedSource.h"
-#include "tests/app/MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;
 using namespace flowtally::meter;
 using namespace flowtally::capture;
 using namespace flowtally::platform;
+using namespace flowtally::util;
 
 namespace {
 
@@ -172,12 +173,12 @@ TEST_F(MeterLogging, VerboseSaysTheCaptureStateEachTick) {
 
 // A source the kernel counts for, as the kernel's counter is: the fake feed
 // wakes its worker, the counts come from the kernel's counter loaded here.
-class CountedInKernelSource final : public WrappedSource {
+class CountedInKernelSource final : public ForwardingSource {
  public:
   CountedInKernelSource(std::unique_ptr<DatagramSource> real, std::shared_ptr<KernelCounters> counters)
-      : WrappedSource(std::move(real)), m_counters(std::move(counters)) {}
+      : ForwardingSource(std::move(real)), m_counters(std::move(counters)) {}
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
-  std::shared_ptr<KernelCounters> Counters() const override { return m_counters; }
+  std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
 
  private:
   const std::shared_ptr<KernelCounters> m_counters;
@@ -231,12 +232,12 @@ TEST(KeptDiagnostics, QtWarningsAreCopiedAndInformationIsNot) {
   CopyDiagnosticsTo([&](std::string_view line) { copied.emplace_back(line); });
   CopyQtWarningsToDiagnostics();
   QLoggingCategory::setFilterRules(QStringLiteral("flowtally.capture.info=true"));
-  qCWarning(lcApp) << "cannot open the thing";
+  qCWarning(lcPlatform) << "cannot open the thing";
   qCInfo(lcCapture) << "watching";
   qInstallMessageHandler(nullptr);
   QLoggingCategory::setFilterRules(QString());
   CopyDiagnosticsTo(nullptr);
-  EXPECT_EQ(copied, std::vector<std::string>{"flowtally.app: cannot open the thing"});
+  EXPECT_EQ(copied, std::vector<std::string>{"flowtally.platform: cannot open the thing"});
 }
 
 // No descriptor left for the signals' pipe: the start-up says so in one line

@@ -2,7 +2,7 @@
 
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 namespace {
 

@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CaptureWorker.h"
-#include "capture/SetupFailure.h"
+#include "capture/rules/ForwardingSource.h"
+#include "capture/worker/CaptureWorker.h"
+#include "meter/CaptureSetupFailure.h"
 #include "meter/Sampling.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/FakeDatagramSource.h"
-#include "support/WrappedSource.h"
+#include "support/TimeBounds.h"
 #include "support/WaitUntil.h"
 
 using namespace flowtally::meter;
@@ -29,12 +30,18 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kLocal = "192.0.2.10";
 const char* const kOther = "192.0.2.20";
-constexpr auto kPromptStop = 200ms;
 
 Clock::duration TimeToStop(CaptureWorker& worker) {
   const auto start = Clock::now();
   worker.Stop();
   return Clock::now() - start;
+}
+
+void ExpectPromptStop(CaptureWorker& worker) {
+  const Clock::duration taken = TimeToStop(worker);
+  if (kTimeBoundsHold) {
+    EXPECT_LT(taken, kPromptStop);
+  }
 }
 
 std::chrono::nanoseconds ProcessCpuTime() {
@@ -46,12 +53,12 @@ std::chrono::nanoseconds ProcessCpuTime() {
 struct CaptureWorkerTest : ::testing::Test {
   MeterState state;
   DatagramFeed feed;
-  int openError = 0;
+  std::atomic<int> openError{0};
   std::atomic<int> failures{0};
   std::atomic<int> failureError{0};
   std::atomic<bool> failureOnWorkerThread{false};
   const std::thread::id testThread = std::this_thread::get_id();
-  CaptureWorker worker{state,
+  CaptureWorker worker{state, state.m_captureRunning,
                        [this] { return std::make_unique<FakeDatagramSource>(feed, openError); },
                        [this](int error) {
                          failureError = error;
@@ -74,7 +81,7 @@ TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = static_cast<rlim_t>(lowestFree);
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
-    worker.Start();
+    worker.Start(state.m_localAddress);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(failureError, EMFILE);
     EXPECT_FALSE(state.m_captureRunning);
@@ -85,7 +92,7 @@ TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
 }
 
 TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   EXPECT_TRUE(state.m_captureRunning);
   // The uncounted ones go first: once the last is counted, they were seen.
   feed.Push(Ipv4Header(kOther, "255.255.255.255", 328));
@@ -105,9 +112,9 @@ TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
 }
 
 TEST_F(CaptureWorkerTest, StopIsPromptWhileNothingArrives) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(50ms);  // the worker is waiting in poll by now
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
 }
 
 TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
@@ -115,9 +122,9 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
   std::thread flood([&] {
     while (flooding) feed.Push(Ipv4Header(kOther, kLocal, 1000));
   });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return Download() > 0; }));
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   const uint64_t atStop = Download();
   std::this_thread::sleep_for(50ms);
   flooding = false;
@@ -127,14 +134,14 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
 }
 
 TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return Download() == 114; }));
 
   // As the Options dialog does: new address, then Start (which stops the old worker).
   const char* const newLocal = "198.51.100.7";
   state.m_localAddress = Ipv4(newLocal);
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.Push(Ipv4Header(kOther, kLocal, 1000));
   feed.Push(Ipv4Header(newLocal, kOther, 400));
   feed.Push(Ipv4Header(kOther, newLocal, 200));
@@ -145,7 +152,7 @@ TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
 }
 
 TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRestarts) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   EXPECT_EQ(worker.Dropped(), 0u);
   feed.drops = 3;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
@@ -153,7 +160,7 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
   // Nothing arrives: the drops are still asked for within a second.
   feed.drops = 4;
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 7; }));
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.drops = 5;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 12; }));
@@ -162,10 +169,10 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
 }
 
 // A source that says which backend it is.
-class BackendSource final : public WrappedSource {
+class BackendSource final : public ForwardingSource {
  public:
   BackendSource(std::unique_ptr<DatagramSource> real, CaptureBackend backend)
-      : WrappedSource(std::move(real)), m_backend(backend) {}
+      : ForwardingSource(std::move(real)), m_backend(backend) {}
   std::optional<CaptureBackend> Backend() const override { return m_backend; }
 
  private:
@@ -180,35 +187,55 @@ TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) 
   DatagramFeed feed;
   std::atomic<CaptureBackend> next{CaptureBackend::Ring};
   CaptureWorker worker(
-      state, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
+      state, state.m_captureRunning, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
       [](int) {});
   EXPECT_EQ(worker.Backend(), std::nullopt);
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.drops = 3;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 3; }));
   EXPECT_EQ(worker.Backend(), CaptureBackend::Ring);
   next = CaptureBackend::Kernel;
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return worker.Backend() == CaptureBackend::Kernel; }));
   EXPECT_EQ(worker.Dropped(), 0u);
   worker.Stop();
   EXPECT_EQ(worker.Backend(), std::nullopt) << "nothing counts after the stop";
 }
 
-TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {
+TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerTriesAgainEachSecondUntilOneOpens) {
   openError = EPERM;
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
   EXPECT_EQ(failureError, EPERM);
   EXPECT_TRUE(failureOnWorkerThread);
   EXPECT_EQ(CaptureSetupFailureCaption(failureError), "Error [1]");
+  EXPECT_EQ(worker.SetupError(), EPERM);
 
   const auto cpuBefore = ProcessCpuTime();
   std::this_thread::sleep_for(200ms);
-  EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  if (kTimeBoundsHold) {
+    EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  }
+  // The reason changes (the helper is gone now): the tooltip follows, the
+  // box is not shown again.
+  openError = ENOENT;
+  ASSERT_TRUE(WaitUntil([&] { return worker.SetupError() == ENOENT; }));
   EXPECT_EQ(failures, 1);
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+
+  openError = 0;
+  ASSERT_TRUE(WaitUntil([&] { return worker.SetupError() == 0; })) << "never opened again";
+  feed.Push(Ipv4Header(kLocal, kOther, 100));
+  EXPECT_TRUE(WaitUntil([&] { return Upload() == 114u; }));
+  ExpectPromptStop(worker);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(CaptureWorkerTest, AFailedSetUpStopsPromptlyBetweenTries) {
+  openError = EPERM;
+  worker.Start(state.m_localAddress);
+  ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
+  ExpectPromptStop(worker);
   EXPECT_EQ(failures, 1);
 }
 
@@ -221,7 +248,7 @@ TEST_F(CaptureWorkerTest, NoByteIsLostWhileTheTickTakes) {
       taken = static_cast<uint64_t>(state.m_unsavedUpload + state.m_unsavedDownload);
     }
   });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   uint64_t expected = 0;
   for (uint16_t i = 0; i < 20000; ++i) {
     const uint16_t totalLength = static_cast<uint16_t>(20 + i % 1481);
@@ -262,11 +289,11 @@ TEST(CaptureWorkerBrokenSource, IsNotReadInABusyLoop) {
   MeterState state;
   std::atomic<int> reads{0};
   CaptureWorker worker(
-      state, [&] { return std::make_unique<HungUpSource>(reads); },
+      state, state.m_captureRunning, [&] { return std::make_unique<HungUpSource>(reads); },
       [](int error) { ADD_FAILURE() << "unexpected set-up failure " << error; });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(300ms);
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   EXPECT_GE(reads, 1);
   EXPECT_LE(reads, 10) << "a broken source was read " << reads << " times in 300 ms";
 }

@@ -16,9 +16,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "capture/KernelCounters.h"
-#include "capture/WatchedCounterLoader.h"
 #include "CountingRulesTable.h"
+#include "capture/linux/KernelCounters.h"
+#include "capture/linux/WatchedCounterLoader.h"
 #include "support/CounterTestRun.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"

@@ -15,6 +15,7 @@
 #include "DisplayProxy.h"
 #include "SpawnedProcess.h"
 #include "support/TempDir.h"
+#include "support/TestNetns.h"
 
 // The built program as a user starts it, each copy on a data folder of the
 // test's own and Qt's offscreen platform unless a test brings a display.
@@ -61,6 +62,21 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataFolderEndsAtOnceAndTheFirstRunsOn) 
   first->Signal(SIGTERM);
   EXPECT_EQ(first->WaitForExit(kLongAfter), 0);
   EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat"));
+}
+
+// The folder's files and the folder itself are the user's to delete and
+// make again: the one-meter guard does not live in them.
+TEST_F(ProgramTest, ASecondStartEndsAtOnceAlsoAfterTheFolderWasRemovedAndMadeAgain) {
+  const auto first = Start("a", "first");
+  ASSERT_TRUE(Up(*first));
+  fs::remove_all(DataFolder("a"));
+  fs::create_directories(DataFolder("a"));
+  const auto second = Start("a", "second");
+  EXPECT_EQ(second->WaitForExit(kLongAfter), 0) << "the second copy runs on beside the first";
+  EXPECT_TRUE(first->Running());
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(kLongAfter), 0);
+  EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat")) << "the first copy saves into the new folder";
 }
 
 TEST_F(ProgramTest, CopiesOnDifferentDataFoldersRunSideBySide) {
@@ -142,7 +158,7 @@ TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   // Long before the first periodic save, ten seconds after the start.
   ASSERT_FALSE(fs::exists(DataFolder("a") / "stats.dat"));
   server.End();
-  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1) << "Qt gives up on the display with status 1";
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << "the display's end has a status of its own";
   const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
   EXPECT_TRUE(log.ends_with("\r\r\n")) << "today's line was not saved: '" << log << "'";
 }
@@ -190,7 +206,7 @@ void SendDatagramToLoopback() {
 
 // The worst order of the display's end: the meter's writes to the X server
 // fail before its reads have seen the connection end. What it counted is
-// saved all the same, and it ends as Qt ends on a display gone.
+// saved all the same, and it ends with the status of a display gone.
 TEST_F(ProgramTest, TheDisplayEndingWhileTheMeterWritesToItSavesWhatWasCounted) {
   if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
   if (geteuid() != 0) GTEST_SKIP() << "counting needs root here: the meter opens the packet socket itself";
@@ -218,10 +234,43 @@ TEST_F(ProgramTest, TheDisplayEndingWhileTheMeterWritesToItSavesWhatWasCounted) 
   WaitFor([&] { return !meter->Running() || ReadSaidCounted(ErrorFile("meter")).ticks >= ticksAtCut + 2; },
           kLongAfter);
   proxy.End();
-  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1) << ReadWholeFile(ErrorFile("meter"));
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << ReadWholeFile(ErrorFile("meter"));
   const SaidCounted counted = ReadSaidCounted(ErrorFile("meter"));
   const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
   EXPECT_GE(LoggedBytes(log), counted.bytes) << "counted " << counted.bytes << ", saved '" << log << "'";
+}
+
+// An ordinary user's meter whose helper never answers (it only sleeps): the
+// end signal still ends it at once, and it saves. The meter finds the helper
+// beside itself, so a link to it sits beside a helper that sleeps.
+TEST_F(ProgramTest, AHelperThatNeverAnswersDoesNotHoldUpTheEnd) {
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directory(bin);
+  fs::create_hard_link(FLOWTALLY_PROGRAM, bin / "flowtally");
+  WriteWholeFile(bin / "flowtally-capture", "#!/bin/sh\nexec sleep 45\n");
+  fs::permissions(bin / "flowtally-capture", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> argv{(bin / "flowtally").string()};
+  if (geteuid() == 0) {
+    // Root would open the socket itself: as nobody, it asks the helper.
+    ASSERT_TRUE(RunProgram({"chown", "-R", "65534:65534", dir.path().string()}));
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const std::map<std::string, std::string> env{{"APPDATA", (dir.path() / "a").string()},
+                                               {"HOME", dir.path().string()},
+                                               {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                                               {"QT_QPA_PLATFORM", "offscreen"}};
+  SpawnedProcess meter(argv, env, ErrorFile("meter"));
+  ASSERT_TRUE(Up(meter));
+  const std::vector<std::string> helperRuns{"sh", "-c", "pgrep -x -P \"$0\" sleep >/dev/null",
+                                            std::to_string(meter.Pid())};
+  ASSERT_TRUE(WaitFor([&] { return RunProgram(helperRuns); }, kLongAfter)) << "the helper was not started";
+  const auto start = std::chrono::steady_clock::now();
+  meter.Signal(SIGTERM);
+  EXPECT_EQ(meter.WaitForExit(kLongAfter), 0);
+  // Well short of the five seconds a helper has to answer.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the end waited for the helper";
+  EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat"));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <exception>
 #include <fstream>
 
-#include "capture/Capabilities.h"
+#include "capture/linux/Capabilities.h"
 
 using namespace flowtally::capture;
 
@@ -31,6 +31,42 @@ int RunInChild(const std::function<int()>& body) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+HoldingChild::HoldingChild(const std::function<bool()>& setUp) {
+  int ready[2];
+  int release[2];
+  if (pipe(ready) != 0) return;
+  if (pipe(release) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    return;
+  }
+  std::fflush(nullptr);
+  m_child = fork();
+  if (m_child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    const char done = setUp() ? 'y' : 'n';
+    std::fflush(nullptr);
+    if (write(ready[1], &done, 1) == 1) {
+      char ignored;
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  m_release = release[1];
+  char done = 'n';
+  m_ready = m_child > 0 && read(ready[0], &done, 1) == 1 && done == 'y';
+  close(ready[0]);
+}
+
+HoldingChild::~HoldingChild() {
+  if (m_release >= 0) close(m_release);
+  if (m_child > 0) waitpid(m_child, nullptr, 0);
 }
 
 bool DropRoot() {
