@@ -1,7 +1,5 @@
 #include "meter/MeterSession.h"
 
-#include <cstdio>
-
 #include "meter/CaptureSetupFailure.h"
 #include "meter/CaptureStateLine.h"
 #include "meter/Sampling.h"
@@ -66,6 +64,8 @@ void MeterSession::OnTimer() {
   // Where the kernel counts, its counts join the second now ending.
   m_capture.TakeCountedInKernel();
   TakeSample(m_state);
+  // Midnight: what was counted until now stays on the day now ended.
+  m_daySaver.FoldAtDateChange(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
   m_frontEnd.Redraw();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
   std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic);
@@ -168,8 +168,7 @@ void MeterSession::FinishCounting() {
   // Nobody may be asked anything now: the session or the user is ending the program.
   if (const std::error_code error = m_daySaver.FinishSaving(m_state.m_unsavedDownload, m_state.m_unsavedUpload)) {
     const std::string file = (m_dataFolder / kDayLogFileName).string();
-    std::fprintf(stderr, "%s: Can't save %s: %s\n", m_services.programName.c_str(), file.c_str(),
-                 error.message().c_str());
+    util::SayDiagnostic(m_services.programName + ": Can't save " + file + ": " + error.message());
     m_exitStatus = kSaveFailedStatus;
   }
   SavePlace();

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "store/AtomicFile.h"
 #include "store/DayLog.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::store {
 
@@ -14,13 +14,9 @@ namespace {
 
 // The one line a log left unread leaves, since the box that follows cannot say why.
 void TellUnreadable(const std::filesystem::path& file, std::error_code error) {
-  if (error == std::errc::file_too_large) {
-    std::fprintf(stderr, "flowtally: %s is larger than 1 GiB and is left as it is; traffic is counted in memory\n",
-                 file.string().c_str());
-    return;
-  }
-  std::fprintf(stderr, "flowtally: %s cannot be read (%s) and is left as it is; traffic is counted in memory\n",
-               file.string().c_str(), error.message().c_str());
+  const std::string why =
+      error == std::errc::file_too_large ? " is larger than 1 GiB" : " cannot be read (" + error.message() + ")";
+  util::SayDiagnostic("flowtally: " + file.string() + why + " and is left as it is; traffic is counted in memory");
 }
 
 // Runs `task` on a thread of its own, or here when no thread can be had: the
@@ -59,6 +55,7 @@ DayLogSaver::~DayLogSaver() {
 }
 
 void DayLogSaver::Load() {
+  m_countingDate = FormatToday(m_clock);
   WaitForReadRender();
   m_table.clear();
   m_text.clear();
@@ -109,7 +106,7 @@ bool DayLogSaver::ReadLog() {
   DayTable read = ParseDayLog(log.file.bytes);
   FoldAll(read, m_unwritten);
   m_table = std::move(read);
-  m_today.clear();
+  m_recordDate.clear();
   m_disk = {log.file.stamp, 0};
   m_finishedFrom = log.finishedFrom.value_or(SIZE_MAX);
   m_renderedRecords = m_firstStale = m_renderStart = m_table.size();
@@ -170,9 +167,25 @@ bool DayLogSaver::ReportEndedWrite() {
 }
 
 bool DayLogSaver::FoldAndSave(double& unsavedDownload, double& unsavedUpload) {
+  return FoldAndSaveOn(FormatToday(m_clock), unsavedDownload, unsavedUpload);
+}
+
+bool DayLogSaver::FoldAtDateChange(double& unsavedDownload, double& unsavedUpload) {
+  const std::string today = FormatToday(m_clock);
+  if (m_countingDate.empty() || today == m_countingDate) {
+    m_countingDate = today;
+    return false;
+  }
+  // The date counted on until now, not today's.
+  FoldAndSaveOn(m_countingDate, unsavedDownload, unsavedUpload);
+  m_countingDate = today;
+  return true;
+}
+
+bool DayLogSaver::FoldAndSaveOn(const std::string& date, double& unsavedDownload, double& unsavedUpload) {
   const std::error_code failed = TakeEndedWrite();
   if (failed) m_reportFailure();
-  if (!Fold(unsavedDownload, unsavedUpload)) {
+  if (!Fold(date, unsavedDownload, unsavedUpload)) {
     if (!std::exchange(m_unreadableReported, true)) m_reportFailure();
     return false;
   }
@@ -184,7 +197,7 @@ std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsav
   WaitForWrite();
   // A failed write is tried again below, and a file changed meanwhile read again.
   TakeEndedWrite();
-  if (!Fold(unsavedDownload, unsavedUpload)) return m_unreadable;
+  if (!Fold(FormatToday(m_clock), unsavedDownload, unsavedUpload)) return m_unreadable;
   // Each time someone else has changed the file, it is read again first.
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!HasUnsavedChanges()) return {};
@@ -198,16 +211,15 @@ std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsav
   return HasUnsavedChanges() ? std::make_error_code(std::errc::device_or_resource_busy) : std::error_code();
 }
 
-bool DayLogSaver::Fold(double& unsavedDownload, double& unsavedUpload) {
+bool DayLogSaver::Fold(const std::string& date, double& unsavedDownload, double& unsavedUpload) {
   if (m_unreadable) ReadLog();
   WaitForReadRender();
-  const std::string today = FormatToday(m_clock);
-  const std::size_t index = TodaysRecord(today);
+  const std::size_t index = RecordOf(date);
   if (unsavedDownload != 0 || unsavedUpload != 0 || index == m_table.size()) {
-    FoldIntoRecord(m_table, index, today, unsavedDownload, unsavedUpload);
-    FoldIntoTable(m_unwritten, today, unsavedDownload, unsavedUpload);
+    FoldIntoRecord(m_table, index, date, unsavedDownload, unsavedUpload);
+    FoldIntoTable(m_unwritten, date, unsavedDownload, unsavedUpload);
     MarkChanged(index);
-    if (m_follower) m_follower->Folded(today, unsavedDownload, unsavedUpload);
+    if (m_follower) m_follower->Folded(date, unsavedDownload, unsavedUpload);
   }
   // The table holds them now, whatever becomes of the write.
   unsavedDownload = 0;
@@ -215,13 +227,13 @@ bool DayLogSaver::Fold(double& unsavedDownload, double& unsavedUpload) {
   return !m_unreadable;
 }
 
-std::size_t DayLogSaver::TodaysRecord(const std::string& today) {
+std::size_t DayLogSaver::RecordOf(const std::string& date) {
   // Records are only ever appended, so the first of a date stays the first.
-  if (today != m_today || m_todayIndex >= m_table.size() || m_table[m_todayIndex].date != today) {
-    m_today = today;
-    m_todayIndex = FirstRecordOf(m_table, today);
+  if (date != m_recordDate || m_recordIndex >= m_table.size() || m_table[m_recordIndex].date != date) {
+    m_recordDate = date;
+    m_recordIndex = FirstRecordOf(m_table, date);
   }
-  return m_todayIndex;
+  return m_recordIndex;
 }
 
 void DayLogSaver::MarkChanged(std::size_t index) {

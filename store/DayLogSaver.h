@@ -48,9 +48,17 @@ class DayLogSaver {
   // what killed saves of the log left behind is removed.
   void Load();
 
-  // The tick's fold. Zeroes both totals; false when this fold reports a
-  // failure: the write before it failed, or the log still cannot be read.
+  // The tick's fold into today's record. Zeroes both totals; false when
+  // this fold reports a failure: the write before it failed, or the log
+  // still cannot be read.
   bool FoldAndSave(double& unsavedDownload, double& unsavedUpload);
+
+  // Each tick, once it has taken its sample: the first tick that sees
+  // another local date than the tick before it (or the load) folds the
+  // totals counted until then into that earlier date and saves, so that the
+  // seconds before midnight stay on their day, month and billing period;
+  // counting goes on into the new date. True when it folded.
+  bool FoldAtDateChange(double& unsavedDownload, double& unsavedUpload);
 
   // The tick's look at the write between folds: a write that has ended in
   // failure since the last look is told within a tick (false then), and what
@@ -83,13 +91,14 @@ class DayLogSaver {
   // when it succeeded or nothing ended.
   std::error_code TakeEndedWrite();
   std::error_code TakeWrite(const LogWrite& done);
-  // Folds the totals into today's record; false while the log cannot be read.
-  bool Fold(double& unsavedDownload, double& unsavedUpload);
+  // Folds the totals into the record of `date`; false while the log cannot be read.
+  bool Fold(const std::string& date, double& unsavedDownload, double& unsavedUpload);
+  bool FoldAndSaveOn(const std::string& date, double& unsavedDownload, double& unsavedUpload);
   // The table becomes the file's records, with what no write has saved yet
   // folded in; false when the file cannot be read.
   bool ReadLog();
   void WaitForReadRender();
-  std::size_t TodaysRecord(const std::string& today);
+  std::size_t RecordOf(const std::string& date);
   void MarkChanged(std::size_t index);
   bool HasUnsavedChanges() const { return m_changes != m_savedChanges; }
   // Brings m_text up to the table, rendering only from the first change on.
@@ -139,9 +148,12 @@ class DayLogSaver {
   DayTable m_unwritten;
   DayTable m_writing;
 
-  // The first record of today's date, searched for once per date.
-  std::string m_today;
-  std::size_t m_todayIndex = 0;
+  // The date the last tick (or the load) saw: the day of the unsaved totals.
+  std::string m_countingDate;
+
+  // The first record of the date folded into last, searched for once per date.
+  std::string m_recordDate;
+  std::size_t m_recordIndex = 0;
 };
 
 }  // namespace flowtally::store
