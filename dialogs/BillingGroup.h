@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QSpinBox>
 
+#include "dialogs/RefusalNote.h"
 #include "store/UserSettings.h"
 
 namespace flowtally {
@@ -22,6 +23,10 @@ class BillingGroup : public QGroupBox {
   // Puts the controls' values into `settings`. A limit left as shown keeps
   // its exact byte count, which Gbytes with two decimals may not hold.
   void Take(store::UserSettings& settings) const;
+  // The notes beside the controls whose values in flowtally.ini were
+  // refused (RefusalNote): shown after Show, and those still kept at OK.
+  void ShowRefused(const store::RefusedSettings& refused);
+  void AddKept(store::RefusedSettings& kept) const;
 
   QSpinBox* StartDayBox() const { return m_startDay; }
   QDoubleSpinBox* LimitBox() const { return m_limit; }
@@ -31,6 +36,9 @@ class BillingGroup : public QGroupBox {
   QSpinBox* m_startDay = nullptr;
   QDoubleSpinBox* m_limit = nullptr;
   QSpinBox* m_warnPercent = nullptr;
+  RefusalNote* m_startDayNote = nullptr;
+  RefusalNote* m_limitNote = nullptr;
+  RefusalNote* m_warnPercentNote = nullptr;
   uint64_t m_shownLimitBytes = 0;
   double m_shownLimit = 0;
 };

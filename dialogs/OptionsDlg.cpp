@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "dialogs/SystemError.h"
@@ -42,6 +43,9 @@ COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autos
   m_billingGroup = Place(new BillingGroup(this), "IDC_BILLING", {7, 108, 215, kBillingGroupHeight});
   m_countIpv6Box = Place(new QCheckBox("Count IPv6 traffic", this), "IDC_COUNT_IPV6",
                          {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
+  m_countIpv6Note = new RefusalNote(kCountIpv6Key, this);
+  Place(m_countIpv6Note, m_countIpv6Note->objectName().toUtf8().constData(), {96, kIpv6BoxTop, 126, kIpv6BoxHeight});
+  connect(m_countIpv6Box, &QCheckBox::toggled, m_countIpv6Note, &RefusalNote::ControlChanged);
 
   ok->setDefault(true);
   // A drop-down with an edit field; typed text never becomes a list item.
@@ -60,11 +64,19 @@ void COptionsDlg::DoDataExchange(bool save) {
     m_transparent = m_transparentBox->isChecked() ? 1 : 0;
     m_billingGroup->Take(m_userSettings);
     m_userSettings.countIpv6 = m_countIpv6Box->isChecked();
+    m_refused.clear();
+    m_billingGroup->AddKept(m_refused);
+    m_countIpv6Note->AddKept(m_refused);
   } else {
     m_autostartBox->setChecked(m_autostart != 0);
     m_transparentBox->setChecked(m_transparent != 0);
     m_billingGroup->Show(m_userSettings);
-    m_countIpv6Box->setChecked(m_userSettings.countIpv6);
+    {
+      const QSignalBlocker showing(m_countIpv6Box);
+      m_countIpv6Box->setChecked(m_userSettings.countIpv6);
+    }
+    m_billingGroup->ShowRefused(m_refused);
+    m_countIpv6Note->Show(m_refused);
   }
 }
 

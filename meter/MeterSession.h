@@ -40,6 +40,9 @@ struct OptionsChoice {
   uint32_t address = 0;  // network byte order
   int32_t transparentText = 0;
   store::UserSettings settings;
+  // The refused values of flowtally.ini whose controls were left alone: the
+  // file keeps them.
+  store::RefusedSettings keptAsInFile;
 };
 
 // The meter's run, the same under every front end: it owns MeterState, the
@@ -94,6 +97,8 @@ class MeterSession {
 
   const MeterState& Meter() const { return m_state; }
   const store::UserSettings& Settings() const { return m_usage.Settings(); }
+  // The values of flowtally.ini that were refused and that the file keeps.
+  const store::RefusedSettings& Refused() const { return m_refused; }
 
   // --verbose's line for the last tick: the watched address, the backend,
   // the sample's bytes and the drops, or why nothing is counted.
@@ -108,6 +113,8 @@ class MeterSession {
   // flowtally.ini says.
   void StartCapture();
   void ShowSaveFailure();
+  // Notifies, and keeps in flowtally.ini that it has been given.
+  void AnnounceLimitAlert(const LimitAlert& alert);
 
   MeterFrontEnd& m_frontEnd;
   SessionServices m_services;
@@ -119,6 +126,7 @@ class MeterSession {
   store::DayLogSaver m_daySaver;
   // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
   UsageWatch m_usage;
+  store::RefusedSettings m_refused;
   std::string m_toolTip;
   bool m_finished = false;
   int m_exitStatus = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "meter/LimitAlerts.h"
 #include "meter/MeterState.h"
@@ -32,6 +33,10 @@ class UsageWatch {
 
   // The table has changed (a fold, a load): read its totals again.
   void TableChanged() { m_stale = true; }
+
+  // The alerts already given, as LimitAlerts keeps them across runs.
+  std::string AlertsRecord() const { return m_alerts.Record(); }
+  bool RestoreAlerts(std::string_view record) { return m_alerts.Restore(record); }
 
  private:
   void ReadTable(const store::DayTable& table, const std::optional<store::LocalDate>& today, const std::string& todayText);

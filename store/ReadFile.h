@@ -16,7 +16,7 @@ struct FileRead {
   enum class Outcome { Read, Missing, Unreadable };
   Outcome outcome = Outcome::Missing;
   std::string bytes;        // the whole file when read
-  std::error_code error;    // why it was unreadable (EFBIG: above kMaxDataFileSize)
+  std::error_code error;    // why it was unreadable (EFBIG: above the size allowed)
   // Refused as no regular file: what stands there instead, in words ("a FIFO",
   // "a character device", "a folder", ...); null otherwise.
   const char* notRegular = nullptr;
@@ -28,7 +28,7 @@ struct FileRead {
 // Reads a regular file whole, in one pass. Anything else in its place (a
 // folder, a FIFO, a device, also behind a symbolic link) is unreadable and is
 // never waited on: the open does not block. Links are followed as
-// FollowLinks allows.
-FileRead ReadDataFile(const std::filesystem::path& file);
+// FollowLinks allows. A file above `maxSize` bytes is refused unread (EFBIG).
+FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize = kMaxDataFileSize);
 
 }  // namespace flowtally::store

@@ -7,8 +7,11 @@
 namespace flowtally::util {
 
 void WarnFailure(std::string_view what, int error) {
-  const std::string text = std::generic_category().message(error);
-  std::fprintf(stderr, "flowtally: %.*s: %s\n", static_cast<int>(what.size()), what.data(), text.c_str());
+  Warn(std::string(what) + ": " + std::generic_category().message(error));
+}
+
+void Warn(std::string_view what) {
+  std::fprintf(stderr, "flowtally: %.*s\n", static_cast<int>(what.size()), what.data());
 }
 
 void RepeatingFailure::Report(int error, std::string_view subject) {

@@ -179,20 +179,20 @@ TEST_F(MeterSessionTest, OptionsRestartTheWorkerOnlyForANewAddressOrIpv6AndAlway
   StartSession();
   ASSERT_TRUE(WaitUntil([&] { return sourcesMade == 1; }));
   const int redraws = frontEnd.redraws;
-  session->ApplyOptions({Ipv4(kWatched), 1, {}});
+  session->ApplyOptions({Ipv4(kWatched), 1, {}, {}});
   EXPECT_EQ(session->Meter().m_transparentText, 1);
   EXPECT_EQ(frontEnd.redraws, redraws + 1);
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kWatched));
 
-  session->ApplyOptions({Ipv4(kOther), 1, {}});
+  session->ApplyOptions({Ipv4(kOther), 1, {}, {}});
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 2; }));
   EXPECT_EQ(session->Meter().m_localAddress, Ipv4(kOther));
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther));
 
-  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true}});
+  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true}, {}});
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 3; }));
   EXPECT_TRUE(lastCountIpv6);
-  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName), (UserSettings{20, 0, 90, true}));
+  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName).settings, (UserSettings{20, 0, 90, true}));
   EXPECT_TRUE(frontEnd.boxes.empty());
 }
 
@@ -200,7 +200,7 @@ TEST_F(MeterSessionTest, OptionsThatCannotBeSavedShowOneBoxAndStillApply) {
   StartSession();
   fs::create_directory(DataFolder() / kSettingsFileName);
   fs::create_directory(DataFolder() / kUserSettingsFileName);
-  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false}});
+  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false}, {}});
   EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
   EXPECT_EQ(session->Meter().m_transparentText, 1);
   EXPECT_EQ(session->Settings().monthStartDay, 3);

@@ -54,7 +54,7 @@ TEST(UserSettingsFileTest, ReaderTable) {
     TempDir dir;
     const fs::path file = dir.path() / "flowtally.ini";
     if (row.file) WriteWholeFile(file, *row.file);
-    EXPECT_EQ(ReadUserSettings(file), row.expected);
+    EXPECT_EQ(ReadUserSettings(file).settings, row.expected);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(UserSettingsFileTest, WritesEveryKeyUnderGeneral) {
   ASSERT_FALSE(WriteUserSettings(file, With(15, 10737418240u, 75, true)));
   EXPECT_EQ(ReadWholeFile(file),
             "[General]\ncountIpv6=true\nmonthStartDay=15\nmonthlyLimitBytes=10737418240\nwarnPercent=75\n");
-  EXPECT_EQ(ReadUserSettings(file), With(15, 10737418240u, 75, true));
+  EXPECT_EQ(ReadUserSettings(file).settings, With(15, 10737418240u, 75, true));
 }
 
 TEST(UserSettingsFileTest, UnknownKeysAndSectionsAreKeptOnWrite) {
@@ -78,7 +78,7 @@ TEST(UserSettingsFileTest, UnknownKeysAndSectionsAreKeptOnWrite) {
   EXPECT_NE(written.find("[Window]\nwidth=300\n"), std::string::npos) << written;
   EXPECT_NE(written.find("monthStartDay=5\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("monthStartDay=99"), std::string::npos) << written;
-  EXPECT_EQ(ReadUserSettings(file), With(5, 1000, 80, false));
+  EXPECT_EQ(ReadUserSettings(file).settings, With(5, 1000, 80, false));
 }
 
 // A second save right after the first, with a file of the same size, must be
@@ -88,7 +88,7 @@ TEST(UserSettingsFileTest, EachReadSeesTheLastWrite) {
   const fs::path file = dir.path() / "flowtally.ini";
   for (int day = 10; day <= 20; ++day) {
     ASSERT_FALSE(WriteUserSettings(file, With(day, 0, 90, false)));
-    EXPECT_EQ(ReadUserSettings(file).monthStartDay, day);
+    EXPECT_EQ(ReadUserSettings(file).settings.monthStartDay, day);
   }
 }
 
@@ -106,7 +106,7 @@ TEST(UserSettingsFileTest, FilesQtsWriterMadeReadAndRewriteAlike) {
   for (const auto& row : cases) {
     SCOPED_TRACE(row.fixture);
     const fs::path fixture = fs::path(FLOWTALLY_STORE_FIXTURES) / row.fixture;
-    EXPECT_EQ(ReadUserSettings(fixture), row.expected);
+    EXPECT_EQ(ReadUserSettings(fixture).settings, row.expected);
     TempDir dir;
     const fs::path file = dir.path() / "flowtally.ini";
     WriteWholeFile(file, ReadWholeFile(fixture));
@@ -129,7 +129,7 @@ TEST(UserSettingsFileTest, QuotesCommentsAndKeysBeforeAnyHeader) {
     TempDir dir;
     const fs::path file = dir.path() / "flowtally.ini";
     WriteWholeFile(file, *row.file);
-    EXPECT_EQ(ReadUserSettings(file), row.expected);
+    EXPECT_EQ(ReadUserSettings(file).settings, row.expected);
   }
 }
 
@@ -159,7 +159,7 @@ TEST(UserSettingsFileTest, WritesInPlaceAndKeepsEverythingElse) {
     WriteWholeFile(file, row.before);
     ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 90, true)));
     EXPECT_EQ(ReadWholeFile(file), row.after);
-    EXPECT_EQ(ReadUserSettings(file), With(2, 0, 90, true));
+    EXPECT_EQ(ReadUserSettings(file).settings, With(2, 0, 90, true));
   }
 }
 

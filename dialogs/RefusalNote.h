@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLabel>
+#include <string>
+
+#include "store/UserSettings.h"
+
+namespace flowtally {
+
+// Beside an Options control whose value in flowtally.ini was refused: shows
+// that value (the whole reason in its tooltip) until the user changes the
+// control. Left alone, the control's default applies and the file keeps its
+// value; once changed, the control's value replaces it.
+class RefusalNote : public QLabel {
+  Q_OBJECT
+
+ public:
+  RefusalNote(std::string key, QWidget* parent);
+
+  // Shows the refused value of the note's key, if `refused` holds one, as
+  // not changed yet; hidden otherwise. Call it after the control shows its value.
+  void Show(const store::RefusedSettings& refused);
+  // Adds the note's refused value to `kept` while its control has not been
+  // changed since Show.
+  void AddKept(store::RefusedSettings& kept) const;
+
+ public slots:
+  // The control's value changed: it replaces the file's.
+  void ControlChanged();
+
+ private:
+  const std::string m_key;
+  store::RefusedSetting m_refused;
+  bool m_changed = false;
+};
+
+}  // namespace flowtally
