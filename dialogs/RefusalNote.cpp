@@ -1,19 +1,24 @@
 #include "dialogs/RefusalNote.h"
 
+#include <QStyle>
+
 namespace flowtally {
 
 using namespace flowtally::store;
 
 namespace {
 
-// The note is as short as it can be beside its control; its tooltip says all.
-constexpr std::size_t kNoteLetters = 12;
-constexpr std::size_t kToolTipLetters = 60;
+constexpr std::size_t kShownLetters = 60;
 
 }  // namespace
 
 RefusalNote::RefusalNote(std::string key, QWidget* parent) : QLabel(parent), m_key(std::move(key)) {
   setObjectName(QString::fromStdString("IDC_REFUSED_" + m_key));
+  // The rows beside the controls have no room for words: a warning sign,
+  // which says the value and why in its tooltip.
+  const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
+  setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(size, size));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   hide();
 }
 
@@ -23,9 +28,10 @@ void RefusalNote::Show(const RefusedSettings& refused) {
   m_refused = found ? *found : RefusedSetting{};
   setVisible(found != nullptr);
   if (!found) return;
-  setText(QString::fromStdString("Refused: " + ShownValue(*found, kNoteLetters)));
-  setToolTip(QString::fromStdString("flowtally.ini holds " + m_key + "=" + ShownValue(*found, kToolTipLetters) +
-                                    ", " + found->why + ". The file keeps it until this value is changed."));
+  const QString said = QString::fromStdString("flowtally.ini holds " + m_key + "=" + ShownValue(*found, kShownLetters) +
+                                              ", " + found->why + ": refused. The file keeps it until this value is changed.");
+  setToolTip(said);
+  setAccessibleName(said);
 }
 
 void RefusalNote::AddKept(RefusedSettings& kept) const {

@@ -7,9 +7,9 @@
 
 namespace flowtally {
 
-// Beside an Options control whose value in flowtally.ini was refused: shows
-// that value (the whole reason in its tooltip) until the user changes the
-// control. Left alone, the control's default applies and the file keeps its
+// Beside an Options control whose value in flowtally.ini was refused: a
+// warning sign whose tooltip says that value and why, until the user
+// changes the control. Left alone, the control's default applies and the file keeps its
 // value; once changed, the control's value replaces it.
 class RefusalNote : public QLabel {
   Q_OBJECT

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -132,6 +133,60 @@ TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
   Click(*dialog, "IDOK");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true}));
+}
+
+// A value flowtally.ini holds that was refused is noted beside its control;
+// OK keeps it for the file while the control is left alone.
+TEST_F(OptionsDlgTest, RefusedValuesAreNotedBesideTheirControlsAndKeptUntilChanged) {
+  adapters.adapters = {{"eth0", "10.0.0.2"}};
+  const RefusedSettings refused = {{kMonthStartDayKey, "999999999999", "not a day of the month from 1 to 28"},
+                                   {kMonthlyLimitBytesKey, "1e30", "not a whole number of bytes"},
+                                   {kCountIpv6Key, "yes", "neither true nor false"}};
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "left alone");
+    auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
+    dialog->m_userSettings = {};
+    dialog->m_refused = refused;
+    dialog->show();
+    const struct {
+      const char* control;
+      const char* note;
+      const char* says;  // empty: no note
+    } notes[] = {{"IDC_MONTH_START_DAY", "IDC_REFUSED_monthStartDay",
+                  "flowtally.ini holds monthStartDay=\"999999999999\", not a day of the month from 1 to 28: refused. "
+                  "The file keeps it until this value is changed."},
+                 {"IDC_MONTHLY_LIMIT", "IDC_REFUSED_monthlyLimitBytes",
+                  "flowtally.ini holds monthlyLimitBytes=\"1e30\", not a whole number of bytes: refused. "
+                  "The file keeps it until this value is changed."},
+                 {"IDC_WARN_PERCENT", "IDC_REFUSED_warnPercent", ""},
+                 {"IDC_COUNT_IPV6", "IDC_REFUSED_countIpv6",
+                  "flowtally.ini holds countIpv6=\"yes\", neither true nor false: refused. "
+                  "The file keeps it until this value is changed."}};
+    for (const auto& row : notes) {
+      SCOPED_TRACE(row.note);
+      auto* note = Find<QLabel>(*dialog, row.note);
+      EXPECT_EQ(note->isVisible(), *row.says != '\0');
+      if (!note->isVisible()) continue;
+      EXPECT_EQ(note->toolTip(), row.says);
+      EXPECT_FALSE(note->pixmap().isNull()) << "a sign to see";
+      QWidget* control = Find<QWidget>(*dialog, row.control);
+      EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "the control keeps its room";
+      const QRect controlBox(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+      const QRect noteBox(note->mapTo(dialog.get(), QPoint(0, 0)), note->size());
+      EXPECT_GT(noteBox.left(), controlBox.right()) << "after the control";
+      EXPECT_TRUE(noteBox.top() <= controlBox.bottom() && noteBox.bottom() >= controlBox.top()) << "on its row";
+    }
+    EXPECT_TRUE(ClippedTexts(*dialog).empty()) << ::testing::PrintToString(ClippedTexts(*dialog));
+    if (change) {
+      Find<QSpinBox>(*dialog, "IDC_MONTH_START_DAY")->setValue(12);
+      Check(*dialog, "IDC_COUNT_IPV6", true);
+      EXPECT_FALSE(Find<QLabel>(*dialog, "IDC_REFUSED_monthStartDay")->isVisible());
+    }
+    Click(*dialog, "IDOK");
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->m_refused, change ? RefusedSettings{refused[1]} : refused);
+    EXPECT_EQ(dialog->m_userSettings, change ? (UserSettings{12, 0, 90, true}) : UserSettings{});
+  }
 }
 
 TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {

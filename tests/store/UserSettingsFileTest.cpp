@@ -1,5 +1,6 @@
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,106 @@ TEST(UserSettingsFileTest, WritesInPlaceAndKeepsEverythingElse) {
     EXPECT_EQ(ReadWholeFile(file), row.after);
     EXPECT_EQ(ReadUserSettings(file).settings, With(2, 0, 90, true));
   }
+}
+
+// Each bad value the file holds is refused: its default is used, it is said
+// once on standard error, and the file keeps it when the settings are saved
+// with it kept.
+TEST(UserSettingsFileTest, EachRefusedValueIsSaidOnceAndKeptAsTheFileHoldsIt) {
+  const struct {
+    const char* key;
+    const char* line;  // as the file holds it
+    const char* text;  // the value the reader refused
+  } cases[] = {
+      {"monthStartDay", "monthStartDay=0", "0"},
+      {"monthStartDay", "monthStartDay=29", "29"},
+      {"monthStartDay", "monthStartDay=-5", "-5"},
+      {"monthStartDay", "monthStartDay=999999999999", "999999999999"},
+      {"monthStartDay", "monthStartDay=abc", "abc"},
+      {"monthlyLimitBytes", "monthlyLimitBytes=-5", "-5"},
+      {"monthlyLimitBytes", "monthlyLimitBytes=18446744073709551616", "18446744073709551616"},
+      {"monthlyLimitBytes", "monthlyLimitBytes=1e30", "1e30"},
+      {"monthlyLimitBytes", "monthlyLimitBytes=abc", "abc"},
+      {"monthlyLimitBytes", "monthlyLimitBytes=\" 1073741824\"", " 1073741824"},
+      {"warnPercent", "warnPercent=101", "101"},
+      {"warnPercent", "warnPercent=0", "0"},
+      {"warnPercent", "warnPercent=-1", "-1"},
+      {"countIpv6", "countIpv6=yes", "yes"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.line);
+    TempDir dir;
+    const fs::path file = dir.path() / "flowtally.ini";
+    const std::string before = std::string("[General]\n") + row.line + "\n";
+    WriteWholeFile(file, before);
+    testing::internal::CaptureStderr();
+    const UserSettingsRead read = ReadUserSettings(file);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read.settings, kDefaults);
+    ASSERT_EQ(read.refused.size(), 1u);
+    EXPECT_EQ(read.refused[0].key, row.key);
+    EXPECT_EQ(read.refused[0].text, row.text);
+    const std::string line = "flowtally: " + file.string() + ": " + row.key + "=\"" + row.text + "\" is refused, " +
+                             read.refused[0].why +
+                             ": its default is used, and the file keeps the value until Options sets it\n";
+    EXPECT_EQ(said, line);
+
+    // Saved with other settings, the refused key stays as it was.
+    ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 50, true), read.refused));
+    const std::string written = ReadWholeFile(file);
+    EXPECT_NE(written.find(std::string("\n") + row.line + "\n"), std::string::npos) << written;
+    EXPECT_EQ(ReadUserSettings(file).refused, read.refused);
+    // Saved without keeping it, the setting's own value replaces it.
+    ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 50, true)));
+    EXPECT_EQ(ReadUserSettings(file).settings, With(2, 0, 50, true));
+  }
+}
+
+TEST(UserSettingsFileTest, ARefusedValueIsShownShortAndWithoutControlCharacters) {
+  const RefusedSetting refused{"monthStartDay", std::string("a\tb\0c", 5) + std::string(100, 'x'), "why"};
+  EXPECT_EQ(ShownValue(refused, 8), "\"a?b?cxxx\"...");
+  EXPECT_EQ(ShownValue({"warnPercent", "101", "why"}, 8), "\"101\"");
+}
+
+// A file no settings file comes near is refused unread, said once, and never
+// written over; one of the bound itself is read.
+TEST(UserSettingsFileTest, AFileAboveTheBoundIsRefusedAndLeftAsItIs) {
+  TempDir dir;
+  const fs::path file = dir.path() / "flowtally.ini";
+  const std::string head = "[General]\nmonthStartDay=15\n;";
+  std::string bytes = head + std::string(kMaxUserSettingsFileSize - head.size(), 'x');
+  WriteWholeFile(file, bytes);
+  EXPECT_EQ(ReadUserSettings(file).settings.monthStartDay, 15) << "at the bound";
+
+  bytes += "x";
+  WriteWholeFile(file, bytes);
+  testing::internal::CaptureStderr();
+  const UserSettingsRead read = ReadUserSettings(file);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read.settings, kDefaults);
+  EXPECT_EQ(said, "flowtally: " + file.string() +
+                      " is refused, a settings file is at most 1 MiB: the settings start from their defaults and "
+                      "the file is never written over: File too large\n");
+  EXPECT_EQ(WriteUserSettings(file, With(2, 0, 90, true)), std::errc::file_too_large);
+  EXPECT_EQ(WriteUserSettingsKey(file, kLimitAlertsKey, "2024-03-01 warning 1000 90"), std::errc::file_too_large);
+  EXPECT_EQ(ReadWholeFile(file), bytes);
+  EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path()), {}), std::vector<fs::path>{file})
+      << "no temporary left";
+}
+
+// A save writes its temporary beside the file, never in the system's
+// temporary folder.
+TEST(UserSettingsFileTest, ASaveWritesNothingOutsideTheFilesFolder) {
+  TempDir dir;
+  TempDir systemTemporaries;
+  ScopedEnv tmpdir{"TMPDIR", systemTemporaries.path().c_str()};
+  const fs::path file = dir.path() / "flowtally.ini";
+  WriteWholeFile(file, "[General]\nfutureKey=" + std::string(100000, 'x') + "\n");
+  ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 90, true)));
+  ASSERT_FALSE(WriteUserSettingsKey(file, kLimitAlertsKey, "2024-03-01 warning 1000 90"));
+  EXPECT_TRUE(fs::is_empty(systemTemporaries.path()));
+  EXPECT_EQ(ReadUserSettings(file).limitAlerts, "2024-03-01 warning 1000 90");
+  EXPECT_EQ(ReadUserSettings(file).settings, With(2, 0, 90, true));
 }
 
 }  // namespace
