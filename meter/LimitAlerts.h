@@ -38,6 +38,8 @@ class LimitAlerts {
   // Takes up the Record of an earlier run, so that it is not announced again;
   // a text that is no record is passed over (false).
   bool Restore(std::string_view record);
+  // The first day of the period checked last, or of the restored record.
+  const store::LocalDate& PeriodStart() const { return m_periodStart; }
 
  private:
   store::LocalDate m_periodStart;

@@ -34,9 +34,11 @@ class UsageWatch {
   // The table has changed (a fold, a load): read its totals again.
   void TableChanged() { m_stale = true; }
 
-  // The alerts already given, as LimitAlerts keeps them across runs.
+  // The alerts already given, as LimitAlerts keeps them across runs. After
+  // SetSettings: a record of periods that start on another day is no guide
+  // and is passed over; false for a text that is no record.
   std::string AlertsRecord() const { return m_alerts.Record(); }
-  bool RestoreAlerts(std::string_view record) { return m_alerts.Restore(record); }
+  bool RestoreAlerts(std::string_view record);
 
  private:
   void ReadTable(const store::DayTable& table, const std::optional<store::LocalDate>& today, const std::string& todayText);
