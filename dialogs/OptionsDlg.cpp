@@ -44,7 +44,8 @@ COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autos
   m_countIpv6Box = Place(new QCheckBox("Count IPv6 traffic", this), "IDC_COUNT_IPV6",
                          {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
   m_countIpv6Note = new RefusalNote(kCountIpv6Key, this);
-  Place(m_countIpv6Note, m_countIpv6Note->objectName().toUtf8().constData(), {96, kIpv6BoxTop, 126, kIpv6BoxHeight});
+  Place(m_countIpv6Note, m_countIpv6Note->objectName().toUtf8().constData(),
+        {96, kIpv6BoxTop, 126, kIpv6BoxHeight});
   connect(m_countIpv6Box, &QCheckBox::toggled, m_countIpv6Note, &RefusalNote::ControlChanged);
 
   ok->setDefault(true);

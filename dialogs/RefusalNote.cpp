@@ -28,8 +28,9 @@ void RefusalNote::Show(const RefusedSettings& refused) {
   m_refused = found ? *found : RefusedSetting{};
   setVisible(found != nullptr);
   if (!found) return;
-  const QString said = QString::fromStdString("flowtally.ini holds " + m_key + "=" + ShownValue(*found, kShownLetters) +
-                                              ", " + found->why + ": refused. The file keeps it until this value is changed.");
+  const QString said =
+      QString::fromStdString("flowtally.ini holds " + m_key + "=" + ShownValue(*found, kShownLetters) + ", " +
+                             found->why + ": refused. The file keeps it until this value is changed.");
   setToolTip(said);
   setAccessibleName(said);
 }

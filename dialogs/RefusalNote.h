@@ -9,8 +9,8 @@ namespace flowtally {
 
 // Beside an Options control whose value in flowtally.ini was refused: a
 // warning sign whose tooltip says that value and why, until the user
-// changes the control. Left alone, the control's default applies and the file keeps its
-// value; once changed, the control's value replaces it.
+// changes the control. Left alone, the control's default applies and the
+// file keeps its value; once changed, the control's value replaces it.
 class RefusalNote : public QLabel {
   Q_OBJECT
 
@@ -18,7 +18,8 @@ class RefusalNote : public QLabel {
   RefusalNote(std::string key, QWidget* parent);
 
   // Shows the refused value of the note's key, if `refused` holds one, as
-  // not changed yet; hidden otherwise. Call it after the control shows its value.
+  // not changed yet; hidden otherwise. Called once the control shows its
+  // value.
   void Show(const store::RefusedSettings& refused);
   // Adds the note's refused value to `kept` while its control has not been
   // changed since Show.

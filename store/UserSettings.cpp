@@ -41,13 +41,16 @@ Value ReadOrRefuse(const std::optional<Value>& value, Value fallback, const char
 
 std::string ShownValue(const RefusedSetting& refused, std::size_t most) {
   std::string shown = "\"";
-  for (const char c : refused.text.substr(0, most)) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  for (const char c : refused.text.substr(0, most)) {
+    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  }
   shown += refused.text.size() > most ? "\"..." : "\"";
   return shown;
 }
 
 const RefusedSetting* RefusedValueOf(const RefusedSettings& refused, std::string_view key) {
-  const auto found = std::find_if(refused.begin(), refused.end(), [&](const RefusedSetting& r) { return r.key == key; });
+  const auto found =
+      std::find_if(refused.begin(), refused.end(), [&](const RefusedSetting& r) { return r.key == key; });
   return found == refused.end() ? nullptr : &*found;
 }
 
