@@ -254,7 +254,11 @@ TEST(UserSettingsFileTest, AFileAboveTheBoundIsRefusedAndLeftAsItIs) {
 TEST(UserSettingsFileTest, ASaveWritesNothingOutsideTheFilesFolder) {
   TempDir dir;
   TempDir systemTemporaries;
-  ScopedEnv tmpdir{"TMPDIR", systemTemporaries.path().c_str()};
+  const std::string temporaries = systemTemporaries.path().string();
+  // Where Linux and Windows look for the system's temporary folder.
+  ScopedEnv tmpdir{"TMPDIR", temporaries.c_str()};
+  ScopedEnv tmp{"TMP", temporaries.c_str()};
+  ScopedEnv temp{"TEMP", temporaries.c_str()};
   const fs::path file = dir.path() / "flowtally.ini";
   WriteWholeFile(file, "[General]\nfutureKey=" + std::string(100000, 'x') + "\n");
   ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 90, true)));
