@@ -59,8 +59,9 @@ const QFont& RateFont() {
   return font;
 }
 
-void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize) {
-  const std::optional<MeterPicture> picture = PictureOfMeter(state, controlSize.width(), controlSize.height());
+void DrawMeter(const MeterState& state, QPaintDevice& target, QSize controlSize, store::Units units) {
+  const std::optional<MeterPicture> picture =
+      PictureOfMeter(state, controlSize.width(), controlSize.height(), units);
   if (!picture) return;
   const QImage image = Render(*picture);
   QPainter painter(&target);

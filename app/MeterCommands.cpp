@@ -20,7 +20,7 @@ void CMeterDlg::OnMenuOptions() {
 }
 
 void CMeterDlg::OnMenuStatistics() {
-  CStatsDlg dialog(g_dayTable);
+  CStatsDlg dialog(g_dayTable, Settings());
   dialog.exec();
 }
 

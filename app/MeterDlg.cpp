@@ -101,7 +101,9 @@ void CMeterDlg::OnTimer(int /*timerId*/) {
   if (lcCapture().isInfoEnabled()) qCInfo(lcCapture).noquote() << QString::fromStdString(m_session.CaptureState());
 }
 
-void CMeterDlg::OnPaint() { DrawMeter(m_session.Meter(), *m_meterText, m_meterText->size()); }
+void CMeterDlg::OnPaint() {
+  DrawMeter(m_session.Meter(), *m_meterText, m_meterText->size(), Settings().units);
+}
 
 void CMeterDlg::Redraw() { m_meterText->update(); }
 

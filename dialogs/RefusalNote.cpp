@@ -1,5 +1,6 @@
 #include "dialogs/RefusalNote.h"
 
+#include <QHBoxLayout>
 #include <QStyle>
 
 namespace flowtally {
@@ -42,6 +43,18 @@ void RefusalNote::AddKept(RefusedSettings& kept) const {
 void RefusalNote::ControlChanged() {
   m_changed = true;
   hide();
+}
+
+void AddNotedRow(QFormLayout* form, const QString& label, QWidget* control, RefusalNote* note, QWidget* unit) {
+  // A row of widgets takes no buddy by itself: the label's mnemonic is given
+  // the control.
+  auto* caption = new QLabel(label, form->parentWidget());
+  caption->setBuddy(control);
+  auto* row = new QHBoxLayout;
+  row->addWidget(control, 1);
+  if (unit) row->addWidget(unit);
+  row->addWidget(note);
+  form->addRow(caption, row);
 }
 
 }  // namespace flowtally

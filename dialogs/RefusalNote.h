@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFormLayout>
 #include <QLabel>
 #include <string>
 
@@ -34,5 +35,16 @@ class RefusalNote : public QLabel {
   store::RefusedSetting m_refused;
   bool m_changed = false;
 };
+
+// Adds the row `label` to `form`: `control`, then `unit` where there is
+// one, then `note`, which hears of each change of the control.
+void AddNotedRow(QFormLayout* form, const QString& label, QWidget* control, RefusalNote* note,
+                 QWidget* unit = nullptr);
+template <typename Control, typename Signal>
+void AddNotedRow(QFormLayout* form, const QString& label, Control* control, Signal changed, RefusalNote* note,
+                 QWidget* unit = nullptr) {
+  QObject::connect(control, changed, note, &RefusalNote::ControlChanged);
+  AddNotedRow(form, label, static_cast<QWidget*>(control), note, unit);
+}
 
 }  // namespace flowtally

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "store/BillingPeriod.h"
+#include "store/Units.h"
 
 namespace flowtally::meter {
 
@@ -28,8 +29,9 @@ struct LimitAlert {
 class LimitAlerts {
  public:
   // The alert due for `total` bytes in `period`; none without a limit (0).
+  // Its byte counts are written with steps of `base`.
   std::optional<LimitAlert> Check(const store::BillingPeriod& period, double total, uint64_t limitBytes,
-                                  int warnPercent);
+                                  int warnPercent, store::UnitBase base = store::UnitBase::Binary);
 
   // What has been announced: "<the period's first day> <warning or reached>
   // <limit> <share>", "2024-03-15 warning 10737418240 90"; empty while

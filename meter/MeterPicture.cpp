@@ -49,12 +49,12 @@ void ForEachBar(const History& history, float scale, const MeterState& state, in
   }
 }
 
-void AddRateTexts(std::vector<PictureText>& texts, const MeterState& state, int height) {
+void AddRateTexts(std::vector<PictureText>& texts, const MeterState& state, int height, store::Units units) {
   const PictureText rates[] = {
-      {3, 3, FormatRate("Max rate: ", state.m_downloadScale), kBlackInk, false},
-      {3, 17, FormatRate("Curr rate: ", state.m_downloadHistory[g_historyLength - 1]), kBlackInk, false},
-      {3, height - 30, FormatRate("Max rate: ", state.m_uploadScale), kBlackInk, false},
-      {3, height - 16, FormatRate("Curr rate: ", state.m_uploadHistory[g_historyLength - 1]), kBlackInk, false},
+      {3, 3, FormatRate("Max rate: ", state.m_downloadScale, units), kBlackInk, false},
+      {3, 17, FormatRate("Curr rate: ", state.m_downloadHistory[g_historyLength - 1], units), kBlackInk, false},
+      {3, height - 30, FormatRate("Max rate: ", state.m_uploadScale, units), kBlackInk, false},
+      {3, height - 16, FormatRate("Curr rate: ", state.m_uploadHistory[g_historyLength - 1], units), kBlackInk, false},
   };
   const bool transparent = state.m_transparentText != 0;
   if (transparent) {
@@ -75,7 +75,7 @@ void AddRateTexts(std::vector<PictureText>& texts, const MeterState& state, int 
 
 }  // namespace
 
-std::optional<MeterPicture> PictureOfMeter(const MeterState& state, int width, int height) {
+std::optional<MeterPicture> PictureOfMeter(const MeterState& state, int width, int height, store::Units units) {
   if (state.m_drawEnabled == 0 || width <= 0 || height <= 0) return std::nullopt;
   MeterPicture picture;
   picture.width = width;
@@ -89,7 +89,7 @@ std::optional<MeterPicture> PictureOfMeter(const MeterState& state, int width, i
              [&](int x, double length) { AddDownloadBar(picture.fills, x, y0, length); });
   ForEachBar(state.m_uploadHistory, state.m_uploadScale, state, width,
              [&](int x, double length) { AddUploadBar(picture.fills, x, y0, length, height); });
-  AddRateTexts(picture.texts, state, height);
+  AddRateTexts(picture.texts, state, height, units);
   return picture;
 }
 

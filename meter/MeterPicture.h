@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "meter/MeterState.h"
+#include "store/Units.h"
 
 namespace flowtally::meter {
 
@@ -64,8 +65,9 @@ struct MeterPicture {
 // has samples; sample i (0 the newest) in column W - 1 - i, for each visible
 // sample above 0; download bars cover rows (trunc(y0 - L), y0 - 1] and
 // upload bars [y0 + 1, trunc(L + y0)), with L = sample / scale * half
-// height; the rate texts at rows 3, 17, H - 30 and H - 16. None while
+// height; the rate texts in `units` at rows 3, 17, H - 30 and H - 16. None while
 // m_drawEnabled is 0 or for an empty size: the control is left as it is.
-std::optional<MeterPicture> PictureOfMeter(const MeterState& state, int width, int height);
+std::optional<MeterPicture> PictureOfMeter(const MeterState& state, int width, int height,
+                                           store::Units units = {});
 
 }  // namespace flowtally::meter

@@ -1,6 +1,7 @@
 #include "store/UserSettings.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "store/CNumber.h"
 
@@ -22,10 +23,31 @@ std::optional<int> ReadInRange(const std::optional<std::string>& text, int lowes
   return static_cast<int>(*value);
 }
 
-std::optional<bool> ReadFlag(const std::optional<std::string>& text) {
-  if (text == "true") return true;
-  if (text == "false") return false;
+// The words a key's values are written as.
+template <typename Value>
+struct Word {
+  const char* text;
+  Value value;
+};
+constexpr Word<bool> kFlagWords[] = {{"true", true}, {"false", false}};
+constexpr Word<RateUnit> kRateUnitWords[] = {{"bits", RateUnit::Bits}, {"bytes", RateUnit::Bytes}};
+constexpr Word<UnitBase> kUnitBaseWords[] = {{"1024", UnitBase::Binary}, {"1000", UnitBase::Decimal}};
+
+// The value whose word `text` is; empty for any other text.
+template <typename Value, std::size_t N>
+std::optional<Value> ReadWord(const std::optional<std::string>& text, const Word<Value> (&words)[N]) {
+  for (const Word<Value>& word : words) {
+    if (text == word.text) return word.value;
+  }
   return std::nullopt;
+}
+
+template <typename Value, std::size_t N>
+std::string WordOf(Value value, const Word<Value> (&words)[N]) {
+  for (const Word<Value>& word : words) {
+    if (word.value == value) return word.text;
+  }
+  return words[0].text;
 }
 
 // The value read, else the default; a text that gave none is refused.
@@ -65,14 +87,19 @@ UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings&
                    text.monthlyLimitBytes, "not a whole number of bytes from 0 to 18446744073709551615", refused);
   settings.warnPercent = ReadOrRefuse(ReadInRange(text.warnPercent, 1, 100), defaults.warnPercent,
                                       kWarnPercentKey, text.warnPercent, "not a share from 1 to 100", refused);
-  settings.countIpv6 = ReadOrRefuse(ReadFlag(text.countIpv6), defaults.countIpv6, kCountIpv6Key, text.countIpv6,
-                                    "neither true nor false", refused);
+  settings.countIpv6 = ReadOrRefuse(ReadWord(text.countIpv6, kFlagWords), defaults.countIpv6, kCountIpv6Key,
+                                    text.countIpv6, "neither true nor false", refused);
+  settings.units.rate = ReadOrRefuse(ReadWord(text.rateUnit, kRateUnitWords), defaults.units.rate, kRateUnitKey,
+                                     text.rateUnit, "neither bits nor bytes", refused);
+  settings.units.base = ReadOrRefuse(ReadWord(text.unitBase, kUnitBaseWords), defaults.units.base, kUnitBaseKey,
+                                     text.unitBase, "neither 1024 nor 1000", refused);
   return settings;
 }
 
 UserSettingsText UserSettingsToText(const UserSettings& settings) {
   return {std::to_string(settings.monthStartDay), std::to_string(settings.monthlyLimitBytes),
-          std::to_string(settings.warnPercent), settings.countIpv6 ? "true" : "false"};
+          std::to_string(settings.warnPercent), WordOf(settings.countIpv6, kFlagWords),
+          WordOf(settings.units.rate, kRateUnitWords), WordOf(settings.units.base, kUnitBaseWords)};
 }
 
 }  // namespace flowtally::store

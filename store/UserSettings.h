@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/Units.h"
+
 namespace flowtally::store {
 
 // The settings beyond the watched address and the text style, kept in
@@ -15,6 +17,7 @@ struct UserSettings {
   uint64_t monthlyLimitBytes = 0;   // 0: no limit
   int warnPercent = 90;             // 1..100: the share of the limit that warns first
   bool countIpv6 = false;
+  Units units;                      // rates in bits or bytes, steps of 1024 or 1000
 
   bool operator==(const UserSettings&) const = default;
 };
@@ -24,6 +27,8 @@ inline constexpr const char* kMonthStartDayKey = "monthStartDay";
 inline constexpr const char* kMonthlyLimitBytesKey = "monthlyLimitBytes";
 inline constexpr const char* kWarnPercentKey = "warnPercent";
 inline constexpr const char* kCountIpv6Key = "countIpv6";
+inline constexpr const char* kRateUnitKey = "rateUnit";  // "bits" or "bytes"
+inline constexpr const char* kUnitBaseKey = "unitBase";  // "1024" or "1000"
 
 // A value of the file that the reader refused: its default is used, and the
 // file keeps the value until the user sets that key anew.
@@ -42,13 +47,16 @@ std::string ShownValue(const RefusedSetting& refused, std::size_t most);
 const RefusedSetting* RefusedValueOf(const RefusedSettings& refused, std::string_view key);
 
 // The file's texts of each key, empty where a key is missing; a missing or
-// bad value (not a plain decimal number, out of range, not "true" or "false")
-// reads as its default, and a bad one is added to `refused`.
+// bad value (not a plain decimal number, out of range, not "true" or "false",
+// not one of a key's words) reads as its default, and a bad one is added to
+// `refused`.
 struct UserSettingsText {
   std::optional<std::string> monthStartDay;
   std::optional<std::string> monthlyLimitBytes;
   std::optional<std::string> warnPercent;
   std::optional<std::string> countIpv6;
+  std::optional<std::string> rateUnit;
+  std::optional<std::string> unitBase;
 };
 UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings& refused);
 UserSettingsText UserSettingsToText(const UserSettings& settings);

@@ -1,7 +1,6 @@
 #include "store/UserSettingsFile.h"
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "store/AtomicFile.h"
@@ -13,7 +12,14 @@ namespace flowtally::store {
 
 namespace {
 
-using KeyValue = std::pair<std::string_view, std::string_view>;
+struct KeyValue {
+  std::string_view key;
+  std::string_view value;
+  // A key beyond the four a file has always held is written once it differs
+  // from its default or the file holds it already, so that a file of default
+  // settings keeps the four keys it always had.
+  bool leftOutWhileMissing = false;
+};
 
 // The file with each key set to its value, written over it; a file that
 // cannot be read whole is left as it is.
@@ -21,7 +27,10 @@ std::error_code Rewrite(const std::filesystem::path& file, const std::vector<Key
   const FileRead old = ReadDataFile(file, kMaxUserSettingsFileSize);
   if (old.outcome == FileRead::Outcome::Unreadable) return old.error;
   std::string bytes = old.bytes;
-  for (const auto& [key, value] : values) bytes = WithGeneralValue(bytes, key, value);
+  for (const KeyValue& value : values) {
+    if (value.leftOutWhileMissing && !GeneralValue(bytes, value.key)) continue;
+    bytes = WithGeneralValue(bytes, value.key, value.value);
+  }
   return ReplaceFileContents(file, bytes);
 }
 
@@ -41,7 +50,9 @@ UserSettingsRead ReadUserSettings(const std::filesystem::path& file) {
   result.settings = UserSettingsFromText({GeneralValue(read.bytes, kMonthStartDayKey),
                                           GeneralValue(read.bytes, kMonthlyLimitBytesKey),
                                           GeneralValue(read.bytes, kWarnPercentKey),
-                                          GeneralValue(read.bytes, kCountIpv6Key)},
+                                          GeneralValue(read.bytes, kCountIpv6Key),
+                                          GeneralValue(read.bytes, kRateUnitKey),
+                                          GeneralValue(read.bytes, kUnitBaseKey)},
                                          result.refused);
   for (const RefusedSetting& refused : result.refused) {
     util::Warn(file.string() + ": " + refused.key + "=" + ShownValue(refused, 40) + " is refused, " + refused.why +
@@ -55,13 +66,16 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
                                   const RefusedSettings& kept) {
   const UserSettingsText text = UserSettingsToText(settings);
   // In the order of the keys' names, as a new file lists them.
+  const Units defaults;
   const KeyValue all[] = {{kCountIpv6Key, *text.countIpv6},
                           {kMonthStartDayKey, *text.monthStartDay},
                           {kMonthlyLimitBytesKey, *text.monthlyLimitBytes},
+                          {kRateUnitKey, *text.rateUnit, settings.units.rate == defaults.rate},
+                          {kUnitBaseKey, *text.unitBase, settings.units.base == defaults.base},
                           {kWarnPercentKey, *text.warnPercent}};
   std::vector<KeyValue> written;
   for (const KeyValue& value : all) {
-    if (!RefusedValueOf(kept, value.first)) written.push_back(value);
+    if (!RefusedValueOf(kept, value.key)) written.push_back(value);
   }
   return Rewrite(file, written);
 }

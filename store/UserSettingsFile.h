@@ -31,8 +31,9 @@ struct UserSettingsRead {
 // defaults; each is said in one line on standard error.
 UserSettingsRead ReadUserSettings(const std::filesystem::path& file);
 
-// Writes the four keys, but those `kept` names, and keeps every other line
-// the file holds (keys, sections, comments); the file is replaced
+// Writes the four keys, and the units' two where they are not the defaults
+// or the file holds them already, but those `kept` names, and keeps every
+// other line the file holds (keys, sections, comments); the file is replaced
 // atomically, so a failed save leaves it whole. A file that exists but
 // cannot be read, or is too large, is not written over (its other keys
 // would be lost).

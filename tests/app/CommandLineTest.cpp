@@ -39,7 +39,9 @@ struct CommandLineTest : ::testing::Test {
 TEST_F(CommandLineTest, EachReportViewAndFormatWithItsValueAfterASpaceOrAnEqualsSign) {
   WriteLog("2024-03-04 7.34003e+008 1.57286e+007\r\r\n2024-03-05 987654 5.24288e+006\r\r\n");
   const std::string csv = "date,downloaded,uploaded\n2024-03-04,734003000,15728600\n2024-03-05,987654,5242880\n";
-  const std::string json = "[\n  {\"month\": \"March 2024\", \"downloaded\": 734990654, \"uploaded\": 20971480}\n]\n";
+  const std::string json =
+      "[\n  {\"month\": \"2024-03\", \"label\": \"March 2024\", \"first\": \"2024-03-01\", \"last\": "
+      "\"2024-03-31\", \"downloaded\": 734990654, \"uploaded\": 20971480}\n]\n";
   const struct {
     std::vector<const char*> arguments;
     std::string printed;
@@ -48,7 +50,9 @@ TEST_F(CommandLineTest, EachReportViewAndFormatWithItsValueAfterASpaceOrAnEquals
       {{"--report=days", "--format=csv"}, csv},
       {{"--format", "csv", "--report", "days"}, csv},
       {{"--report", "months", "--format=json"}, json},
-      {{"--report=months"}, "Month       Downloaded     Uploaded\nMarch 2024  700.94 Mbytes  20.00 Mbytes\n"},
+      {{"--report=months"},
+       "Month       Downloaded     Uploaded\nMarch 2024  700.94 Mbytes  20.00 Mbytes\n"
+       "Total       700.94 Mbytes  20.00 Mbytes\n"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.arguments[0]);
@@ -56,6 +60,20 @@ TEST_F(CommandLineTest, EachReportViewAndFormatWithItsValueAfterASpaceOrAnEquals
     EXPECT_EQ(out, row.printed);
     EXPECT_EQ(err, "");
   }
+}
+
+// The meter's flowtally.ini: its billing day makes the months periods, its
+// kilo the text's units.
+TEST_F(CommandLineTest, AReportFollowsTheSettingsOfTheDataFolder) {
+  WriteLog("2024-03-04 7.34003e+008 1.57286e+007\r\r\n2024-03-05 987654 5.24288e+006\r\r\n");
+  WriteWholeFile(dir.path() / "Flowtally" / "flowtally.ini", "[General]\nmonthStartDay=5\nunitBase=1000\n");
+  EXPECT_EQ(Run({"--report", "months"}).exitStatus, 0);
+  EXPECT_EQ(out,
+            "Month                     Downloaded  Uploaded\n"
+            "2024-02-05 to 2024-03-04  734.00 MB   15.73 MB\n"
+            "2024-03-05 to 2024-04-04  987.65 kB   5.24 MB\n"
+            "Total                     734.99 MB   20.97 MB\n");
+  EXPECT_EQ(err, "");
 }
 
 TEST_F(CommandLineTest, AReportWithoutALogIsStatusOneAndCreatesNoFolder) {

@@ -66,12 +66,17 @@ mkdir -p "$APPDATA/Flowtally"
 printf '2024-03-04 7.34003e+008 1.57286e+007\r\r\n2024-03-05 987654 5.24288e+006\r\r\n' \
   >"$APPDATA/Flowtally/stats.dat"
 check "--report days --format csv"    0 stdout "2024-03-05,987654,5242880"
-check "--report=months --format json" 0 stdout '  {"month": "March 2024", "downloaded": 734990654, "uploaded": 20971480}'
+check "--report=months --format json" 0 stdout '  {"month": "2024-03", "label": "March 2024", "first": "2024-03-01", "last": "2024-03-31", "downloaded": 734990654, "uploaded": 20971480}'
 check "--report months"               0 stdout "March 2024  700.94 Mbytes  20.00 Mbytes"
+check "--report months"               0 stdout "Total       700.94 Mbytes  20.00 Mbytes"
 if [ "$(ls -A "$APPDATA/Flowtally")" != stats.dat ]; then
   echo "FAIL flowtally --report left files beside the log:"; ls -A "$APPDATA/Flowtally"
   failures=$((failures + 1))
 fi
+# With a billing day in flowtally.ini the months are its periods.
+printf '[General]\nmonthStartDay=5\n' >"$APPDATA/Flowtally/flowtally.ini"
+check "--report months --format csv" 0 stdout "2024-02,2024-02-05 to 2024-03-04,2024-02-05,2024-03-04,734003000,15728600"
+check "--report months --format csv" 0 stdout "2024-03,2024-03-05 to 2024-04-04,2024-03-05,2024-04-04,987654,5242880"
 unset APPDATA
 
 # A relative APPDATA would name a folder wherever the program is started: it

@@ -147,11 +147,11 @@ TEST_F(MeterSessionTest, StartsOnTheDefaultAddressWithTheGeometryOfItsControl) {
 TEST_F(MeterSessionTest, StartsOnTheStoredAddressAndSettings) {
   CreateDataFolder(DataFolder());
   ASSERT_FALSE(WriteSettingsFile(DataFolder() / kSettingsFileName, {Ipv4(kOther), 1}));
-  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {5, 1000, 80, true}));
+  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {5, 1000, 80, true, {}}));
   StartSession();
   EXPECT_EQ(session->Meter().m_localAddress, Ipv4(kOther));
   EXPECT_EQ(session->Meter().m_transparentText, 1);
-  EXPECT_EQ(session->Settings(), (UserSettings{5, 1000, 80, true}));
+  EXPECT_EQ(session->Settings(), (UserSettings{5, 1000, 80, true, {}}));
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 1; }));
   EXPECT_TRUE(lastCountIpv6);
 }
@@ -197,10 +197,10 @@ TEST_F(MeterSessionTest, OptionsRestartTheWorkerOnlyForANewAddressOrIpv6AndAlway
   EXPECT_EQ(session->Meter().m_localAddress, Ipv4(kOther));
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther));
 
-  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true}, {}});
+  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true, {}}, {}});
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 3; }));
   EXPECT_TRUE(lastCountIpv6);
-  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName).settings, (UserSettings{20, 0, 90, true}));
+  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName).settings, (UserSettings{20, 0, 90, true, {}}));
   EXPECT_TRUE(frontEnd.boxes.empty());
 }
 
@@ -208,7 +208,7 @@ TEST_F(MeterSessionTest, OptionsThatCannotBeSavedShowOneBoxAndStillApply) {
   StartSession();
   fs::create_directory(DataFolder() / kSettingsFileName);
   fs::create_directory(DataFolder() / kUserSettingsFileName);
-  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false}, {}});
+  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false, {}}, {}});
   EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
   EXPECT_EQ(session->Meter().m_transparentText, 1);
   EXPECT_EQ(session->Settings().monthStartDay, 3);
@@ -272,7 +272,7 @@ TEST_F(MeterSessionTest, TheSessionsSaveLeavesThePendingBytesToTheNextSample) {
 
 TEST_F(MeterSessionTest, TheLimitsShareAndTheLimitAreEachNotifiedOnce) {
   CreateDataFolder(DataFolder());
-  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {1, 10000, 50, false}));
+  ASSERT_FALSE(WriteUserSettings(DataFolder() / kUserSettingsFileName, {1, 10000, 50, false, {}}));
   StartSession();
   Ticks(4, 1000);
   EXPECT_TRUE(frontEnd.notifications.empty());
@@ -297,7 +297,7 @@ TEST_F(MeterSessionTest, ANewSizeRecomputesTheGeometryAndRedraws) {
 
 TEST_F(MeterSessionTest, AnAlertGivenIsNotGivenAgainAfterARestartInTheSamePeriod) {
   CreateDataFolder(DataFolder());
-  ASSERT_FALSE(WriteUserSettings(UserSettingsFile(), {1, 10000, 50, false}));
+  ASSERT_FALSE(WriteUserSettings(UserSettingsFile(), {1, 10000, 50, false, {}}));
   StartSession();
   Ticks(5, 1000);
   ASSERT_EQ(frontEnd.notifications.size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(MeterSessionTest, AnAlertGivenIsNotGivenAgainAfterARestartInTheSamePeriod
   Ticks(5, 1000);
   ASSERT_EQ(frontEnd.notifications.size(), 3u);
   EXPECT_EQ(ReadUserSettings(UserSettingsFile()).limitAlerts, "2024-04-01 warning 10000 50");
-  EXPECT_EQ(ReadUserSettings(UserSettingsFile()).settings, (UserSettings{1, 10000, 50, false}));
+  EXPECT_EQ(ReadUserSettings(UserSettingsFile()).settings, (UserSettings{1, 10000, 50, false, {}}));
 }
 
 TEST_F(MeterSessionTest, RefusedValuesRunOnDefaultsAndStayInTheFileUntilOptionsChangesThem) {
@@ -325,19 +325,19 @@ TEST_F(MeterSessionTest, RefusedValuesRunOnDefaultsAndStayInTheFileUntilOptionsC
   testing::internal::CaptureStderr();
   StartSession();
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(session->Settings(), (UserSettings{1, 0, 75, false}));
+  EXPECT_EQ(session->Settings(), (UserSettings{1, 0, 75, false, {}}));
   ASSERT_EQ(session->Refused().size(), 2u);
   EXPECT_NE(said.find("monthStartDay=\"abc\" is refused"), std::string::npos) << said;
   EXPECT_NE(said.find("monthlyLimitBytes=\"1e30\" is refused"), std::string::npos) << said;
 
   // OK with both left alone: the file keeps them, the share changes.
-  session->ApplyOptions({Ipv4(kWatched), 0, {1, 0, 60, false}, session->Refused()});
+  session->ApplyOptions({Ipv4(kWatched), 0, {1, 0, 60, false, {}}, session->Refused()});
   EXPECT_EQ(ReadWholeFile(UserSettingsFile()),
             "[General]\nmonthStartDay=abc\nmonthlyLimitBytes=1e30\nwarnPercent=60\ncountIpv6=false\n");
   // OK with the day set: it replaces the file's, the limit's stays.
   const RefusedSettings limitOnly = {session->Refused()[1]};
   ASSERT_EQ(limitOnly[0].key, kMonthlyLimitBytesKey);
-  session->ApplyOptions({Ipv4(kWatched), 0, {5, 0, 60, false}, limitOnly});
+  session->ApplyOptions({Ipv4(kWatched), 0, {5, 0, 60, false, {}}, limitOnly});
   EXPECT_EQ(ReadWholeFile(UserSettingsFile()),
             "[General]\nmonthStartDay=5\nmonthlyLimitBytes=1e30\nwarnPercent=60\ncountIpv6=false\n");
   EXPECT_EQ(session->Refused(), limitOnly);
@@ -354,7 +354,7 @@ TEST_F(MeterSessionTest, ASettingsFileAboveTheBoundRunsOnDefaultsAndIsNeverWritt
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(session->Settings(), UserSettings{});
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  session->ApplyOptions({Ipv4(kOther), 1, {3, 0, 90, false}, {}});
+  session->ApplyOptions({Ipv4(kOther), 1, {3, 0, 90, false, {}}, {}});
   EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther)) << "conf01.dat is saved";
   EXPECT_EQ(ReadWholeFile(UserSettingsFile()), huge);

@@ -17,7 +17,7 @@ namespace {
 int SaveUnprivileged(const fs::path& file) {
   return RunInChild([&] {
     if (!DropRoot()) return 100;
-    return WriteUserSettings(file, UserSettings{20, 0, 90, false}) ? 1 : 0;
+    return WriteUserSettings(file, UserSettings{20, 0, 90, false, {}}) ? 1 : 0;
   });
 }
 

@@ -21,7 +21,11 @@ struct ReadCase {
 
 constexpr UserSettings kDefaults{};
 
-UserSettings With(int startDay, uint64_t limit, int warn, bool ipv6) { return {startDay, limit, warn, ipv6}; }
+UserSettings With(int startDay, uint64_t limit, int warn, bool ipv6, Units units = {}) {
+  return {startDay, limit, warn, ipv6, units};
+}
+
+constexpr Units kBytes1000{RateUnit::Bytes, UnitBase::Decimal};
 
 TEST(UserSettingsFileTest, ReaderTable) {
   const ReadCase cases[] = {
@@ -48,6 +52,10 @@ TEST(UserSettingsFileTest, ReaderTable) {
        kDefaults},
       {"a list is no number", "[General]\nmonthStartDay=3, 4\n", kDefaults},
       {"one bad value leaves the others", "[General]\nmonthStartDay=99\nwarnPercent=50\n", With(1, 0, 50, false)},
+      {"units", "[General]\nrateUnit=bytes\nunitBase=1000\n", With(1, 0, 90, false, kBytes1000)},
+      {"the default units written out", "[General]\nrateUnit=bits\nunitBase=1024\n", kDefaults},
+      {"other words for units", "[General]\nrateUnit=Bytes\nunitBase=1e3\n", kDefaults},
+      {"one unit alone", "[General]\nunitBase=1000\n", With(1, 0, 90, false, {RateUnit::Bits, UnitBase::Decimal})},
       {"not an INI file at all", std::string("\0\1\2garbage\xff=\n=\n[", 17), kDefaults},
   };
   for (const ReadCase& row : cases) {
@@ -66,6 +74,12 @@ TEST(UserSettingsFileTest, WritesEveryKeyUnderGeneral) {
   EXPECT_EQ(ReadWholeFile(file),
             "[General]\ncountIpv6=true\nmonthStartDay=15\nmonthlyLimitBytes=10737418240\nwarnPercent=75\n");
   EXPECT_EQ(ReadUserSettings(file).settings, With(15, 10737418240u, 75, true));
+  ASSERT_FALSE(WriteUserSettings(file, With(15, 10737418240u, 75, true, kBytes1000)));
+  EXPECT_EQ(ReadUserSettings(file).settings, With(15, 10737418240u, 75, true, kBytes1000));
+  EXPECT_NE(ReadWholeFile(file).find("rateUnit=bytes\nunitBase=1000\n"), std::string::npos);
+  ASSERT_FALSE(WriteUserSettings(file, With(15, 10737418240u, 75, true)));
+  EXPECT_EQ(ReadUserSettings(file).settings, With(15, 10737418240u, 75, true)) << "the units back to their defaults";
+  EXPECT_NE(ReadWholeFile(file).find("rateUnit=bits\nunitBase=1024\n"), std::string::npos);
 }
 
 TEST(UserSettingsFileTest, UnknownKeysAndSectionsAreKeptOnWrite) {
@@ -187,6 +201,10 @@ TEST(UserSettingsFileTest, EachRefusedValueIsSaidOnceAndKeptAsTheFileHoldsIt) {
       {"warnPercent", "warnPercent=0", "0"},
       {"warnPercent", "warnPercent=-1", "-1"},
       {"countIpv6", "countIpv6=yes", "yes"},
+      {"rateUnit", "rateUnit=Bytes", "Bytes"},
+      {"rateUnit", "rateUnit=bit", "bit"},
+      {"unitBase", "unitBase=1012", "1012"},
+      {"unitBase", "unitBase=1000.0", "1000.0"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.line);
