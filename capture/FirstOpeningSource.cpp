@@ -3,9 +3,11 @@
 #include <cerrno>
 
 #include "capture/AddressAwaitingSource.h"
+#include "capture/CaptureHelper.h"
 #include "capture/KernelCountingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
+#include "capture/SourceReading.h"
 
 namespace flowtally::capture {
 
@@ -13,18 +15,27 @@ namespace {
 
 class FirstOpeningSource final : public DatagramSource {
  public:
-  explicit FirstOpeningSource(std::vector<DatagramSourceFactory> backends)
-      : m_backends(std::move(backends)) {}
+  FirstOpeningSource(std::vector<DatagramSourceFactory> backends, std::function<bool(int)> triesNextAfter)
+      : m_backends(std::move(backends)), m_triesNextAfter(std::move(triesNextAfter)) {}
+
+  void SetStopSignal(int stopDescriptor) override { m_stop = stopDescriptor; }
 
   int Open(uint32_t localAddress) override {
     int error = ENODEV;  // no backend at all
     for (const DatagramSourceFactory& makeBackend : m_backends) {
+      // Asked to stop: no further backend is tried.
+      if (m_stop >= 0 && WaitForStop(m_stop, 0)) {
+        error = ECANCELED;
+        break;
+      }
       std::unique_ptr<DatagramSource> backend = makeBackend();
+      backend->SetStopSignal(m_stop);
       error = backend->Open(localAddress);
       if (error == 0) {
         m_chosen = std::move(backend);
         break;
       }
+      if (!m_triesNextAfter(error)) break;
     }
     m_backends.clear();
     return error;
@@ -36,20 +47,23 @@ class FirstOpeningSource final : public DatagramSource {
   std::chrono::milliseconds RestAfterRead() const override { return m_chosen->RestAfterRead(); }
   void TakePendingError() override { m_chosen->TakePendingError(); }
   uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
-  bool WatchedInterfaceMoved() const override { return m_chosen->WatchedInterfaceMoved(); }
+  bool WantsReopening() const override { return m_chosen->WantsReopening(); }
   int Ipv6Interface() const override { return m_chosen->Ipv6Interface(); }
   std::optional<CaptureBackend> Backend() const override { return m_chosen->Backend(); }
-  std::shared_ptr<KernelCounters> Counters() const override { return m_chosen->Counters(); }
+  std::shared_ptr<SharedCounts> Counters() const override { return m_chosen->Counters(); }
 
  private:
   std::vector<DatagramSourceFactory> m_backends;
+  const std::function<bool(int)> m_triesNextAfter;
+  int m_stop = -1;
   std::unique_ptr<DatagramSource> m_chosen;
 };
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends) {
-  return std::make_unique<FirstOpeningSource>(std::move(backends));
+std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends,
+                                                       std::function<bool(int error)> triesNextAfter) {
+  return std::make_unique<FirstOpeningSource>(std::move(backends), std::move(triesNextAfter));
 }
 
 std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper,
@@ -67,7 +81,9 @@ std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper,
       return nullptr;
     });
   }
-  return MakeAddressAwaitingSource(MakeFirstOpeningSource(std::move(backends)));
+  // A helper that did not answer for one backend would not for the next.
+  return MakeAddressAwaitingSource(MakeFirstOpeningSource(
+      std::move(backends), [](int error) { return error != ECANCELED && error != ETIMEDOUT; }));
 }
 
 }  // namespace flowtally::capture

@@ -63,7 +63,8 @@ class COptionsDlg : public ModalDialog {
   int m_autostart = 0;
   int m_transparent = 0;
   // Below the designed controls and above OK and Cancel: the billing month
-  // and the data limit in a group, whether IPv6 counts too, and the units.
+  // and the data limit in a group, whether IPv6 counts too, whether the
+  // meter starts where it was left, and the units.
   store::UserSettings m_userSettings;
   BillingGroup* m_billingGroup = nullptr;
   QCheckBox* m_countIpv6Box = nullptr;
@@ -71,6 +72,8 @@ class COptionsDlg : public ModalDialog {
   // OK, those whose controls were not changed, which the file keeps.
   store::RefusedSettings m_refused;
   RefusalNote* m_countIpv6Note = nullptr;
+  QCheckBox* m_rememberPositionBox = nullptr;
+  RefusalNote* m_rememberPositionNote = nullptr;
   UnitsGroup* m_unitsGroup = nullptr;
 
  protected:
@@ -80,6 +83,8 @@ class COptionsDlg : public ModalDialog {
   void AddSorted(const QString& label);
   int WatchedItem() const;
   int SelectedItem() const;
+  // The sign of `key`'s refused value to the right of the check box at `top`.
+  RefusalNote* PlaceNote(const char* key, QCheckBox* box, int top);
 
   const platform::AdapterTable& m_adapterTable;
   platform::AutostartStore& m_autostartStore;

@@ -96,9 +96,25 @@ void MeterSession::LoadSettings() {
   const UserSettingsRead read = ReadUserSettings(userSettingsFile);
   m_usage.SetSettings(read.settings);
   m_refused = read.refused;
+  m_savedPlace = read.place;
   if (read.limitAlerts && !m_usage.RestoreAlerts(*read.limitAlerts)) {
     util::Warn(userSettingsFile.string() + ": " + kLimitAlertsKey + " is no record of the alerts given, passed over");
   }
+}
+
+std::optional<MeterPlace> MeterSession::RememberedPlace() const {
+  if (!m_usage.Settings().rememberPosition) return std::nullopt;
+  return m_savedPlace;
+}
+
+void MeterSession::SavePlace() {
+  if (!m_usage.Settings().rememberPosition || !m_shownPlace || m_shownPlace == m_savedPlace) return;
+  const fs::path file = m_dataFolder / kUserSettingsFileName;
+  if (const std::error_code error = WriteMeterPlace(file, *m_shownPlace)) {
+    util::WarnFailure("cannot keep the meter's place in " + file.string(), error.value());
+    return;
+  }
+  m_savedPlace = m_shownPlace;
 }
 
 void MeterSession::SaveSettings() {
@@ -167,6 +183,7 @@ void MeterSession::FinishCounting() {
                  error.message().c_str());
     m_exitStatus = kSaveFailedStatus;
   }
+  SavePlace();
 }
 
 }  // namespace flowtally::meter

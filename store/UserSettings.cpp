@@ -93,13 +93,17 @@ UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings&
                                      text.rateUnit, "neither bits nor bytes", refused);
   settings.units.base = ReadOrRefuse(ReadWord(text.unitBase, kUnitBaseWords), defaults.units.base, kUnitBaseKey,
                                      text.unitBase, "neither 1024 nor 1000", refused);
+  settings.rememberPosition =
+      ReadOrRefuse(ReadWord(text.rememberPosition, kFlagWords), defaults.rememberPosition, kRememberPositionKey,
+                   text.rememberPosition, "neither true nor false", refused);
   return settings;
 }
 
 UserSettingsText UserSettingsToText(const UserSettings& settings) {
   return {std::to_string(settings.monthStartDay), std::to_string(settings.monthlyLimitBytes),
           std::to_string(settings.warnPercent), WordOf(settings.countIpv6, kFlagWords),
-          WordOf(settings.units.rate, kRateUnitWords), WordOf(settings.units.base, kUnitBaseWords)};
+          WordOf(settings.units.rate, kRateUnitWords), WordOf(settings.units.base, kUnitBaseWords),
+          WordOf(settings.rememberPosition, kFlagWords)};
 }
 
 }  // namespace flowtally::store

@@ -18,6 +18,7 @@ struct UserSettings {
   int warnPercent = 90;             // 1..100: the share of the limit that warns first
   bool countIpv6 = false;
   Units units;                      // rates in bits or bytes, steps of 1024 or 1000
+  bool rememberPosition = false;    // the meter starts where it was left, not in the corner
 
   bool operator==(const UserSettings&) const = default;
 };
@@ -29,9 +30,11 @@ inline constexpr const char* kWarnPercentKey = "warnPercent";
 inline constexpr const char* kCountIpv6Key = "countIpv6";
 inline constexpr const char* kRateUnitKey = "rateUnit";  // "bits" or "bytes"
 inline constexpr const char* kUnitBaseKey = "unitBase";  // "1024" or "1000"
+inline constexpr const char* kRememberPositionKey = "rememberPosition";
 
 // A value of the file that the reader refused: its default is used, and the
-// file keeps the value until the user sets that key anew.
+// file keeps the value until the user sets that key anew (a key of the
+// meter's place: no place is used, and the meter's next place replaces it).
 struct RefusedSetting {
   std::string key;
   std::string text;  // as the file holds it
@@ -57,6 +60,7 @@ struct UserSettingsText {
   std::optional<std::string> countIpv6;
   std::optional<std::string> rateUnit;
   std::optional<std::string> unitBase;
+  std::optional<std::string> rememberPosition;
 };
 UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings& refused);
 UserSettingsText UserSettingsToText(const UserSettings& settings);

@@ -31,7 +31,17 @@ std::error_code Rewrite(const std::filesystem::path& file, const std::vector<Key
     if (value.leftOutWhileMissing && !GeneralValue(bytes, value.key)) continue;
     bytes = WithGeneralValue(bytes, value.key, value.value);
   }
+  // The next start would refuse it, and nothing would write it again.
+  if (bytes.size() > kMaxUserSettingsFileSize) return std::make_error_code(std::errc::file_too_large);
   return ReplaceFileContents(file, bytes);
+}
+
+// Each refused value in one line, with what comes of it.
+void SayRefused(const std::filesystem::path& file, const RefusedSettings& refused, const std::string& outcome) {
+  for (const RefusedSetting& value : refused) {
+    util::Warn(file.string() + ": " + value.key + "=" + ShownValue(value, 40) + " is refused, " + value.why + ": " +
+               outcome);
+  }
 }
 
 }  // namespace
@@ -52,12 +62,16 @@ UserSettingsRead ReadUserSettings(const std::filesystem::path& file) {
                                           GeneralValue(read.bytes, kWarnPercentKey),
                                           GeneralValue(read.bytes, kCountIpv6Key),
                                           GeneralValue(read.bytes, kRateUnitKey),
-                                          GeneralValue(read.bytes, kUnitBaseKey)},
+                                          GeneralValue(read.bytes, kUnitBaseKey),
+                                          GeneralValue(read.bytes, kRememberPositionKey)},
                                          result.refused);
-  for (const RefusedSetting& refused : result.refused) {
-    util::Warn(file.string() + ": " + refused.key + "=" + ShownValue(refused, 40) + " is refused, " + refused.why +
-               ": its default is used, and the file keeps the value until Options sets it");
-  }
+  SayRefused(file, result.refused, "its default is used, and the file keeps the value until Options sets it");
+  RefusedSettings refusedPlace;
+  result.place = MeterPlaceFromText(GeneralValue(read.bytes, kMeterXKey), GeneralValue(read.bytes, kMeterYKey),
+                                    GeneralValue(read.bytes, kMeterWidthKey), refusedPlace);
+  SayRefused(file, refusedPlace,
+             "no place is remembered, and the file keeps the value until the meter keeps a new place");
+  result.refused.insert(result.refused.end(), refusedPlace.begin(), refusedPlace.end());
   result.limitAlerts = GeneralValue(read.bytes, kLimitAlertsKey);
   return result;
 }
@@ -71,6 +85,7 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
                           {kMonthStartDayKey, *text.monthStartDay},
                           {kMonthlyLimitBytesKey, *text.monthlyLimitBytes},
                           {kRateUnitKey, *text.rateUnit, settings.units.rate == defaults.rate},
+                          {kRememberPositionKey, *text.rememberPosition, !settings.rememberPosition},
                           {kUnitBaseKey, *text.unitBase, settings.units.base == defaults.base},
                           {kWarnPercentKey, *text.warnPercent}};
   std::vector<KeyValue> written;
@@ -82,6 +97,13 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
 
 std::error_code WriteUserSettingsKey(const std::filesystem::path& file, std::string_view key, std::string_view value) {
   return Rewrite(file, {{key, value}});
+}
+
+std::error_code WriteMeterPlace(const std::filesystem::path& file, const MeterPlace& place) {
+  const std::string width = std::to_string(place.width);
+  const std::string x = std::to_string(place.x);
+  const std::string y = std::to_string(place.y);
+  return Rewrite(file, {{kMeterWidthKey, width}, {kMeterXKey, x}, {kMeterYKey, y}});
 }
 
 }  // namespace flowtally::store

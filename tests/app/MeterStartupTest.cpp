@@ -5,6 +5,8 @@
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
 #include "meter/CaptureSetupFailure.h"
+#include "store/DataFolder.h"
+#include "store/UserSettingsFile.h"
 #include "support/ProcessEventsUntil.h"
 #include "MeterFixture.h"
 
@@ -36,6 +38,58 @@ TEST_F(MeterStartup, WindowIsAFramelessTranslucentTopmostToolWindowAtTheBottomRi
   EXPECT_EQ(meter->geometry().bottomRight(), workArea.bottomRight());
   EXPECT_EQ(meter->TrayIcon().toolTip(), "Flowtally");
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Moved and made wider, ended and started again as a user does it.
+TEST_F(MeterStartup, WithRememberPositionTheMeterStartsWhereItWasLeft) {
+  CreateDataFolder(DataFolder());
+  WriteWholeFile(DataFolder() / "flowtally.ini", "[General]\nrememberPosition=true\n");
+  StartMeter();
+  meter->move(40, 50);
+  meter->resize(400, meter->height());
+  QCoreApplication::processEvents();
+  meter->OnMenuExit();
+  meter.reset();
+  EXPECT_EQ(ReadUserSettings(DataFolder() / "flowtally.ini").place, (MeterPlace{40, 50, 400}));
+
+  StartMeter();
+  EXPECT_EQ(meter->geometry(), QRect(40, 50, 400, 96));
+  EXPECT_EQ(meter->MeterControl()->width(), 400) << "the control follows the remembered width";
+  EXPECT_EQ(meter->Meter().m_visibleSamples, 398);
+}
+
+// A place on a screen that is no longer there, a refused one, or the check
+// box off: the corner. The place a meter ends in is kept only while the box
+// is on, and never in a file refused for its size.
+TEST_F(MeterStartup, APlaceNoScreenHoldsOrOneNotToBeRememberedStartsInTheCorner) {
+  const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+  const std::string remembered = "[General]\nrememberPosition=true\nmeterX=40\nmeterY=50\nmeterWidth=400\n;";
+  const std::string tooLarge = remembered + std::string(kMaxUserSettingsFileSize + 1 - remembered.size(), 'x');
+  const struct {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"[General]\nrememberPosition=true\nmeterX=-5000\nmeterY=50\nmeterWidth=400\n",
+       "[General]\nrememberPosition=true\nmeterX=60\nmeterY=70\nmeterWidth=251\n"},
+      {"[General]\nrememberPosition=true\nmeterX=left\nmeterY=50\nmeterWidth=400\n",
+       "[General]\nrememberPosition=true\nmeterX=60\nmeterY=70\nmeterWidth=251\n"},
+      {"[General]\nmeterX=40\nmeterY=50\nmeterWidth=400\n", "[General]\nmeterX=40\nmeterY=50\nmeterWidth=400\n"},
+      {tooLarge, tooLarge},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.before.substr(0, 80));
+    CreateDataFolder(DataFolder());
+    WriteWholeFile(DataFolder() / "flowtally.ini", row.before);
+    StartMeter();
+    EXPECT_EQ(meter->size(), QSize(251, 96));
+    EXPECT_EQ(meter->geometry().bottomRight(), workArea.bottomRight());
+    meter->move(60, 70);
+    QCoreApplication::processEvents();
+    meter->OnMenuExit();
+    meter.reset();
+    const std::string after = ReadWholeFile(DataFolder() / "flowtally.ini");
+    EXPECT_TRUE(after == row.after) << after.substr(0, 200);
+  }
 }
 
 TEST_F(MeterStartup, EnterEscapeAndCloseLeaveTheWindowOpen) {

@@ -97,8 +97,9 @@ struct MeterSessionTest : ::testing::Test {
   void StartSession() {
     session = std::make_unique<MeterSession>(
         frontEnd, SessionServices{[this](const flowtally::capture::CaptureOptions& options) {
-                                    ++sourcesMade;
+                                    // Set before the count that tests wait on.
                                     lastCountIpv6 = options.countIpv6;
+                                    ++sourcesMade;
                                     return std::make_unique<FakeDatagramSource>(feed, openError);
                                   },
                                   [] { return Ipv4(kWatched); }, clock, "flowtally"});
@@ -180,7 +181,8 @@ TEST_F(MeterSessionTest, ASetupFailureIsOneBoxFromTheUserInterfaceThreadAndTheTo
   Ticks(1, 0);
   const std::string& tip = frontEnd.toolTips.back();
   EXPECT_EQ(tip.substr(0, tip.find("\nDownload")),
-            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)");
+            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
+            "kernel's counter)");
 }
 
 TEST_F(MeterSessionTest, OptionsRestartTheWorkerOnlyForANewAddressOrIpv6AndAlwaysSave) {
@@ -354,9 +356,17 @@ TEST_F(MeterSessionTest, ASettingsFileAboveTheBoundRunsOnDefaultsAndIsNeverWritt
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(session->Settings(), UserSettings{});
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-  session->ApplyOptions({Ipv4(kOther), 1, {3, 0, 90, false, {}}, {}});
+  // "Remember position" turned on: the place the meter ends in is not kept there either.
+  session->ApplyOptions({Ipv4(kOther), 1, {3, 0, 90, false, {}, true}, {}});
   EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther)) << "conf01.dat is saved";
+  session->OnPlaced({60, 70, 251});
+  testing::internal::CaptureStderr();
+  session->FinishCounting();
+  const std::string atTheEnd = testing::internal::GetCapturedStderr();
+  EXPECT_NE(atTheEnd.find("cannot keep the meter's place in " + UserSettingsFile().string()), std::string::npos)
+      << atTheEnd;
+  EXPECT_EQ(session->ExitStatus(), 0) << "the daily log was saved";
   EXPECT_EQ(ReadWholeFile(UserSettingsFile()), huge);
 }
 

@@ -96,6 +96,74 @@ TEST(UserSettingsFileTest, UnknownKeysAndSectionsAreKeptOnWrite) {
   EXPECT_EQ(ReadUserSettings(file).settings, With(5, 1000, 80, false));
 }
 
+// The place is kept beside the settings: each save leaves the other's keys.
+TEST(UserSettingsFileTest, ThePlaceAndItsCheckBoxBesideTheSettings) {
+  TempDir dir;
+  const fs::path file = dir.path() / "flowtally.ini";
+  EXPECT_EQ(ReadUserSettings(file).place, std::nullopt);
+  ASSERT_FALSE(WriteUserSettings(file, With(5, 0, 90, false)));
+  EXPECT_EQ(ReadWholeFile(file).find("rememberPosition"), std::string::npos) << "off, as by default, adds no key";
+  UserSettings remembering = With(5, 0, 90, false);
+  remembering.rememberPosition = true;
+  ASSERT_FALSE(WriteUserSettings(file, remembering));
+  ASSERT_FALSE(WriteMeterPlace(file, {-1280, 40, 400}));
+  EXPECT_EQ(ReadUserSettings(file).place, (MeterPlace{-1280, 40, 400}));
+  EXPECT_EQ(ReadUserSettings(file).settings, remembering);
+  ASSERT_FALSE(WriteUserSettings(file, With(6, 0, 90, false)));
+  EXPECT_EQ(ReadUserSettings(file).place, (MeterPlace{-1280, 40, 400}));
+  EXPECT_FALSE(ReadUserSettings(file).settings.rememberPosition);
+  EXPECT_NE(ReadWholeFile(file).find("rememberPosition=false\n"), std::string::npos);
+}
+
+// A bad key's value is refused, said and kept through a save of the
+// settings; the meter's next place replaces it.
+TEST(UserSettingsFileTest, APlaceReadsOnlyWholeAndABadValueIsRefusedUntilTheNextPlace) {
+  const struct {
+    const char* file;
+    std::optional<MeterPlace> expected;
+    std::vector<std::string> refused;  // the keys
+  } cases[] = {
+      {"[General]\nmeterX=10\nmeterY=-20\nmeterWidth=300\n", MeterPlace{10, -20, 300}, {}},
+      {"[General]\nmeterX=-2147483648\nmeterY=2147483647\nmeterWidth=1\n",
+       MeterPlace{-2147483648, 2147483647, 1}, {}},
+      {"[General]\nmeterX=10\nmeterY=20\n", std::nullopt, {}},
+      {"[General]\nmeterX=10\nmeterY=20\nmeterWidth=0\n", std::nullopt, {"meterWidth"}},
+      {"[General]\nmeterX=10\nmeterY=20\nmeterWidth=-300\n", std::nullopt, {"meterWidth"}},
+      {"[General]\nmeterX=1.5\nmeterY=20\nmeterWidth=300\n", std::nullopt, {"meterX"}},
+      {"[General]\nmeterX=99999999999\nmeterY=20\nmeterWidth=300\n", std::nullopt, {"meterX"}},
+      {"[General]\nmeterX=10\nmeterY=\nmeterWidth=wide\n", std::nullopt, {"meterY", "meterWidth"}},
+      {"[General]\nmeterX= 7\nmeterY=\"8\"\nmeterWidth=300 ; wide\n", MeterPlace{7, 8, 300}, {}},
+      {"[Window]\nmeterX=10\nmeterY=20\nmeterWidth=300\n", std::nullopt, {}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.file);
+    TempDir dir;
+    const fs::path file = dir.path() / "flowtally.ini";
+    WriteWholeFile(file, row.file);
+    testing::internal::CaptureStderr();
+    const UserSettingsRead read = ReadUserSettings(file);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read.place, row.expected);
+    std::vector<std::string> refusedKeys;
+    std::string lines;
+    for (const RefusedSetting& refused : read.refused) {
+      refusedKeys.push_back(refused.key);
+      lines += "flowtally: " + file.string() + ": " + refused.key + "=" + ShownValue(refused, 40) + " is refused, " +
+               refused.why + ": no place is remembered, and the file keeps the value until the meter keeps a new place\n";
+    }
+    EXPECT_EQ(refusedKeys, row.refused);
+    EXPECT_EQ(said, lines);
+    if (row.refused.empty()) continue;
+
+    ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 50, true), read.refused));
+    EXPECT_EQ(ReadUserSettings(file).refused, read.refused) << "a save of the settings keeps a bad place";
+    ASSERT_FALSE(WriteMeterPlace(file, {60, 70, 251}));
+    const UserSettingsRead placed = ReadUserSettings(file);
+    EXPECT_EQ(placed.place, (MeterPlace{60, 70, 251}));
+    EXPECT_TRUE(placed.refused.empty());
+  }
+}
+
 // A second save right after the first, with a file of the same size, must be
 // read back as written: nothing of the first may linger in a cache.
 TEST(UserSettingsFileTest, EachReadSeesTheLastWrite) {
@@ -205,6 +273,7 @@ TEST(UserSettingsFileTest, EachRefusedValueIsSaidOnceAndKeptAsTheFileHoldsIt) {
       {"rateUnit", "rateUnit=bit", "bit"},
       {"unitBase", "unitBase=1012", "1012"},
       {"unitBase", "unitBase=1000.0", "1000.0"},
+      {"rememberPosition", "rememberPosition=on", "on"},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.line);
@@ -242,7 +311,7 @@ TEST(UserSettingsFileTest, ARefusedValueIsShownShortAndWithoutControlCharacters)
 }
 
 // A file no settings file comes near is refused unread, said once, and never
-// written over; one of the bound itself is read.
+// written over; one of the bound itself is read, but not made larger.
 TEST(UserSettingsFileTest, AFileAboveTheBoundIsRefusedAndLeftAsItIs) {
   TempDir dir;
   const fs::path file = dir.path() / "flowtally.ini";
@@ -250,6 +319,8 @@ TEST(UserSettingsFileTest, AFileAboveTheBoundIsRefusedAndLeftAsItIs) {
   std::string bytes = head + std::string(kMaxUserSettingsFileSize - head.size(), 'x');
   WriteWholeFile(file, bytes);
   EXPECT_EQ(ReadUserSettings(file).settings.monthStartDay, 15) << "at the bound";
+  EXPECT_EQ(WriteMeterPlace(file, {60, 70, 251}), std::errc::file_too_large);
+  EXPECT_EQ(ReadWholeFile(file), bytes) << "made too large to be read again";
 
   bytes += "x";
   WriteWholeFile(file, bytes);
@@ -262,6 +333,7 @@ TEST(UserSettingsFileTest, AFileAboveTheBoundIsRefusedAndLeftAsItIs) {
                       "the file is never written over: File too large\n");
   EXPECT_EQ(WriteUserSettings(file, With(2, 0, 90, true)), std::errc::file_too_large);
   EXPECT_EQ(WriteUserSettingsKey(file, kLimitAlertsKey, "2024-03-01 warning 1000 90"), std::errc::file_too_large);
+  EXPECT_EQ(WriteMeterPlace(file, {60, 70, 251}), std::errc::file_too_large);
   EXPECT_EQ(ReadWholeFile(file), bytes);
   EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir.path()), {}), std::vector<fs::path>{file})
       << "no temporary left";
