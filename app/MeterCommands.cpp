@@ -14,8 +14,9 @@ void CMeterDlg::OnMenuOptions() {
   dialog.m_address = Meter().m_localAddress;
   dialog.m_transparent = Meter().m_transparentText;
   dialog.m_userSettings = Settings();
+  dialog.m_refused = m_session.Refused();
   if (dialog.exec() != QDialog::Accepted) return;
-  m_session.ApplyOptions({dialog.m_address, dialog.m_transparent, dialog.m_userSettings});
+  m_session.ApplyOptions({dialog.m_address, dialog.m_transparent, dialog.m_userSettings, dialog.m_refused});
 }
 
 void CMeterDlg::OnMenuStatistics() {

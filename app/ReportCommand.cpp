@@ -10,8 +10,8 @@ using namespace flowtally::store;
 int RunReportCommand(ReportView view, ReportFormat format, std::ostream& out, std::ostream& err) {
   // Months follow the billing day, and the text the units, of the meter's settings.
   const std::filesystem::path folder = GetDataFolder();
-  return PrintReport(folder / kDayLogFileName, view, format, ReadUserSettings(folder / kUserSettingsFileName), out,
-                     err);
+  const UserSettings settings = ReadUserSettings(folder / kUserSettingsFileName).settings;
+  return PrintReport(folder / kDayLogFileName, view, format, settings, out, err);
 }
 
 }  // namespace flowtally

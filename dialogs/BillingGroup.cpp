@@ -1,8 +1,8 @@
 #include "dialogs/BillingGroup.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLocale>
+#include <QSignalBlocker>
 #include <cmath>
 
 #include "dialogs/DialogLocale.h"
@@ -39,18 +39,19 @@ BillingGroup::BillingGroup(QWidget* parent) : QGroupBox(tr("Billing month and da
   m_limitUnit->setObjectName("IDC_LIMIT_UNIT");
   m_warnPercent->setObjectName("IDC_WARN_PERCENT");
 
-  auto* limitRow = new QHBoxLayout;
-  limitRow->addWidget(m_limit, 1);
-  limitRow->addWidget(m_limitUnit);
-  auto* limitLabel = new QLabel(tr("Monthly &limit:"), this);
-  limitLabel->setBuddy(m_limit);
+  m_startDayNote = new RefusalNote(kMonthStartDayKey, this);
+  m_limitNote = new RefusalNote(kMonthlyLimitBytesKey, this);
+  m_warnPercentNote = new RefusalNote(kWarnPercentKey, this);
+
   auto* layout = new QFormLayout(this);
-  layout->addRow(tr("Month starts on &day:"), m_startDay);
-  layout->addRow(limitLabel, limitRow);
-  layout->addRow(tr("&Warn at:"), m_warnPercent);
+  AddNotedRow(layout, tr("Month starts on &day:"), m_startDay, &QSpinBox::valueChanged, m_startDayNote);
+  AddNotedRow(layout, tr("Monthly &limit:"), m_limit, &QDoubleSpinBox::valueChanged, m_limitNote, m_limitUnit);
+  AddNotedRow(layout, tr("&Warn at:"), m_warnPercent, &QSpinBox::valueChanged, m_warnPercentNote);
 }
 
 void BillingGroup::Show(const UserSettings& settings) {
+  // Showing a value is no change of the user's.
+  const QSignalBlocker startDay(m_startDay), limit(m_limit), warnPercent(m_warnPercent);
   m_startDay->setValue(settings.monthStartDay);
   m_base = settings.units.base;
   ShowLimit(settings.monthlyLimitBytes);
@@ -63,9 +64,20 @@ void BillingGroup::Take(UserSettings& settings) const {
   settings.warnPercent = m_warnPercent->value();
 }
 
+void BillingGroup::ShowRefused(const RefusedSettings& refused) {
+  for (RefusalNote* note : {m_startDayNote, m_limitNote, m_warnPercentNote}) note->Show(refused);
+}
+
+void BillingGroup::AddKept(RefusedSettings& kept) const {
+  for (const RefusalNote* note : {m_startDayNote, m_limitNote, m_warnPercentNote}) note->AddKept(kept);
+}
+
 void BillingGroup::SetBase(UnitBase base) {
   const uint64_t bytes = LimitBytes();
   m_base = base;
+  // The same limit in another unit is no change of the user's: a refused
+  // limit stays kept.
+  const QSignalBlocker limit(m_limit);
   ShowLimit(bytes);
 }
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QSpinBox>
 
+#include "dialogs/RefusalNote.h"
 #include "store/UserSettings.h"
 
 namespace flowtally {
@@ -24,6 +25,10 @@ class BillingGroup : public QGroupBox {
   // Puts the controls' values into `settings`. A limit left as shown keeps
   // its exact byte count, which two decimals may not hold.
   void Take(store::UserSettings& settings) const;
+  // The notes beside the controls whose values in flowtally.ini were
+  // refused (RefusalNote): shown after Show, and those still kept at OK.
+  void ShowRefused(const store::RefusedSettings& refused);
+  void AddKept(store::RefusedSettings& kept) const;
   // Shows the limit in the unit of another kilo, the same bytes.
   void SetBase(store::UnitBase base);
 
@@ -40,6 +45,9 @@ class BillingGroup : public QGroupBox {
   QDoubleSpinBox* m_limit = nullptr;
   QLabel* m_limitUnit = nullptr;
   QSpinBox* m_warnPercent = nullptr;
+  RefusalNote* m_startDayNote = nullptr;
+  RefusalNote* m_limitNote = nullptr;
+  RefusalNote* m_warnPercentNote = nullptr;
   store::UnitBase m_base = store::UnitBase::Binary;
   uint64_t m_shownLimitBytes = 0;
   double m_shownLimit = 0;

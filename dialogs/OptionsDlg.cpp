@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <algorithm>
 
 #include "dialogs/SystemError.h"
@@ -23,13 +24,16 @@ constexpr const char* kNoInterfaceText =
 
 // Between the designed controls, which keep their places from the top, and
 // the OK and Cancel row, which keeps its place at the bottom edge: the
-// billing group, the IPv6 and place check boxes side by side and the units
-// group. The dialog is that much higher. In dialog units.
+// billing group, the IPv6 check box, the place check box below it (each with
+// the sign of a refused value to its right) and the units group. The dialog
+// is that much higher. In dialog units.
 constexpr int kBillingGroupTop = 42 + 34 + 7;
 constexpr int kBillingGroupHeight = 76;
+constexpr int kCheckBoxHeight = 10;
 constexpr int kIpv6BoxTop = kBillingGroupTop + kBillingGroupHeight + 4;
-constexpr int kIpv6BoxHeight = 10;
-constexpr int kUnitsGroupTop = kIpv6BoxTop + kIpv6BoxHeight + 4;
+// As far below as the designed check boxes lie one below the other.
+constexpr int kRememberPositionBoxTop = kIpv6BoxTop + 13;
+constexpr int kUnitsGroupTop = kRememberPositionBoxTop + kCheckBoxHeight + 4;
 constexpr int kUnitsGroupHeight = 56;
 constexpr int kButtonRowTop = kUnitsGroupTop + kUnitsGroupHeight + 7;
 // As designed: a button row 14 units high, 7 from the bottom edge.
@@ -51,9 +55,11 @@ COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autos
   m_billingGroup =
       Place(new BillingGroup(this), "IDC_BILLING", {7, kBillingGroupTop, 215, kBillingGroupHeight});
   m_countIpv6Box = Place(new QCheckBox(tr("Count IPv6 traffic"), this), "IDC_COUNT_IPV6",
-                         {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
+                         {12, kIpv6BoxTop, 80, kCheckBoxHeight});
+  m_countIpv6Note = PlaceNote(kCountIpv6Key, m_countIpv6Box, kIpv6BoxTop);
   m_rememberPositionBox = Place(new QCheckBox(tr("Remember position"), this), "IDC_REMEMBER_POSITION",
-                                {115, kIpv6BoxTop, 100, kIpv6BoxHeight});
+                                {12, kRememberPositionBoxTop, 84, kCheckBoxHeight});
+  m_rememberPositionNote = PlaceNote(kRememberPositionKey, m_rememberPositionBox, kRememberPositionBoxTop);
   m_unitsGroup = Place(new UnitsGroup(this), "IDC_UNITS", {7, kUnitsGroupTop, 215, kUnitsGroupHeight});
   // Another kilo shows the same limit in GiB or GB.
   connect(m_unitsGroup, &UnitsGroup::BaseChanged, m_billingGroup, &BillingGroup::SetBase);
@@ -77,15 +83,35 @@ void COptionsDlg::DoDataExchange(bool save) {
     m_userSettings.countIpv6 = m_countIpv6Box->isChecked();
     m_userSettings.rememberPosition = m_rememberPositionBox->isChecked();
     m_unitsGroup->Take(m_userSettings.units);
+    m_refused.clear();
+    m_billingGroup->AddKept(m_refused);
+    m_countIpv6Note->AddKept(m_refused);
+    m_rememberPositionNote->AddKept(m_refused);
+    m_unitsGroup->AddKept(m_refused);
   } else {
     m_autostartBox->setChecked(m_autostart != 0);
     m_transparentBox->setChecked(m_transparent != 0);
     // The units first: the billing group then shows the limit in their unit.
     m_unitsGroup->Show(m_userSettings.units);
     m_billingGroup->Show(m_userSettings);
-    m_countIpv6Box->setChecked(m_userSettings.countIpv6);
-    m_rememberPositionBox->setChecked(m_userSettings.rememberPosition);
+    {
+      const QSignalBlocker showingIpv6(m_countIpv6Box);
+      const QSignalBlocker showingPlace(m_rememberPositionBox);
+      m_countIpv6Box->setChecked(m_userSettings.countIpv6);
+      m_rememberPositionBox->setChecked(m_userSettings.rememberPosition);
+    }
+    m_billingGroup->ShowRefused(m_refused);
+    m_countIpv6Note->Show(m_refused);
+    m_rememberPositionNote->Show(m_refused);
+    m_unitsGroup->ShowRefused(m_refused);
   }
+}
+
+RefusalNote* COptionsDlg::PlaceNote(const char* key, QCheckBox* box, int top) {
+  auto* note = new RefusalNote(key, this);
+  Place(note, note->objectName().toUtf8().constData(), {96, top, 126, kCheckBoxHeight});
+  connect(box, &QCheckBox::toggled, note, &RefusalNote::ControlChanged);
+  return note;
 }
 
 void COptionsDlg::OnInitDialog() {

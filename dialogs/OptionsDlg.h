@@ -32,8 +32,10 @@ struct AdapterEntry {
 //   dialog.m_address = <the watched address>;
 //   dialog.m_transparent = <the text style>;
 //   dialog.m_userSettings = <the settings of flowtally.ini>;
+//   dialog.m_refused = <the values of flowtally.ini that were refused>;
 //   if (dialog.exec() == QDialog::Accepted) {
-//     apply dialog.m_address, dialog.m_transparent, dialog.m_userSettings
+//     apply dialog.m_address, dialog.m_transparent, dialog.m_userSettings,
+//     keeping dialog.m_refused as the file holds them
 //   }
 // The dialog itself writes or removes the autostart entry inside OK; Cancel
 // and the close box change nothing.
@@ -66,7 +68,12 @@ class COptionsDlg : public ModalDialog {
   store::UserSettings m_userSettings;
   BillingGroup* m_billingGroup = nullptr;
   QCheckBox* m_countIpv6Box = nullptr;
+  // The refused values of flowtally.ini, each noted beside its control; on
+  // OK, those whose controls were not changed, which the file keeps.
+  store::RefusedSettings m_refused;
+  RefusalNote* m_countIpv6Note = nullptr;
   QCheckBox* m_rememberPositionBox = nullptr;
+  RefusalNote* m_rememberPositionNote = nullptr;
   UnitsGroup* m_unitsGroup = nullptr;
 
  protected:
@@ -76,6 +83,8 @@ class COptionsDlg : public ModalDialog {
   void AddSorted(const QString& label);
   int WatchedItem() const;
   int SelectedItem() const;
+  // The sign of `key`'s refused value to the right of the check box at `top`.
+  RefusalNote* PlaceNote(const char* key, QCheckBox* box, int top);
 
   const platform::AdapterTable& m_adapterTable;
   platform::AutostartStore& m_autostartStore;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 
+#include "dialogs/RefusalNote.h"
 #include "store/Units.h"
 
 namespace flowtally {
@@ -18,6 +19,10 @@ class UnitsGroup : public QGroupBox {
 
   void Show(const store::Units& units);
   void Take(store::Units& units) const;
+  // The notes beside the boxes whose values in flowtally.ini were refused
+  // (RefusalNote): shown after Show, and those still kept at OK.
+  void ShowRefused(const store::RefusedSettings& refused);
+  void AddKept(store::RefusedSettings& kept) const;
 
   QComboBox* RateBox() const { return m_rate; }
   QComboBox* BaseBox() const { return m_base; }
@@ -29,6 +34,8 @@ class UnitsGroup : public QGroupBox {
  private:
   QComboBox* m_rate = nullptr;
   QComboBox* m_base = nullptr;
+  RefusalNote* m_rateNote = nullptr;
+  RefusalNote* m_baseNote = nullptr;
 };
 
 }  // namespace flowtally

@@ -1,6 +1,8 @@
 #include "meter/LimitAlerts.h"
 
 #include "store/ByteFormat.h"
+#include "store/CNumber.h"
+#include "store/DateText.h"
 #include "util/UserText.h"
 
 namespace flowtally::meter {
@@ -42,11 +44,11 @@ LimitLevel LevelOf(double total, uint64_t limitBytes, int warnPercent) {
 
 std::optional<LimitAlert> LimitAlerts::Check(const BillingPeriod& period, double total, uint64_t limitBytes,
                                              int warnPercent, UnitBase base) {
-  const bool firstCheck = m_period.start == LocalDate{};
-  if (!firstCheck && period.start < m_period.start) return std::nullopt;
-  if (firstCheck || period.start > m_period.start || limitBytes != m_limitBytes ||
+  const bool firstCheck = m_periodStart == LocalDate{};
+  if (!firstCheck && period.start < m_periodStart) return std::nullopt;
+  if (firstCheck || period.start > m_periodStart || limitBytes != m_limitBytes ||
       warnPercent != m_warnPercent) {
-    m_period = period;
+    m_periodStart = period.start;
     m_limitBytes = limitBytes;
     m_warnPercent = warnPercent;
     m_announced = LimitLevel::None;
@@ -55,6 +57,36 @@ std::optional<LimitAlert> LimitAlerts::Check(const BillingPeriod& period, double
   if (level <= m_announced) return std::nullopt;
   m_announced = level;
   return AlertFor(level, period, total, limitBytes, warnPercent, base);
+}
+
+std::string LimitAlerts::Record() const {
+  if (m_announced == LimitLevel::None) return {};
+  return FormatDate(m_periodStart) + (m_announced == LimitLevel::Reached ? " reached " : " warning ") +
+         std::to_string(m_limitBytes) + " " + std::to_string(m_warnPercent);
+}
+
+bool LimitAlerts::Restore(std::string_view record) {
+  const auto word = [&record] {
+    SkipCSpace(record);
+    return TakeCWord(record);
+  };
+  const std::string_view date = word();
+  const std::string_view level = word();
+  const std::optional<uint64_t> limitBytes = ReadPlainUnsigned(word());
+  const std::optional<uint64_t> warnPercent = ReadPlainUnsigned(word());
+  SkipCSpace(record);
+  LocalDate start;
+  const bool dateRead = ScanDate(date, start.year, start.month, start.day) == 3 && FormatDate(start) == date &&
+                        start.month >= 1 && start.month <= 12 && start.day >= 1 && start.day <= 31;
+  if (!dateRead || (level != "warning" && level != "reached") || !limitBytes || !warnPercent ||
+      *warnPercent > 100 || !record.empty()) {
+    return false;
+  }
+  m_periodStart = start;
+  m_limitBytes = *limitBytes;
+  m_warnPercent = static_cast<int>(*warnPercent);
+  m_announced = level == "reached" ? LimitLevel::Reached : LimitLevel::Warning;
+  return true;
 }
 
 }  // namespace flowtally::meter

@@ -15,6 +15,7 @@ namespace flowtally::meter {
 
 using namespace flowtally::store;
 using namespace flowtally::capture;
+namespace fs = std::filesystem;
 
 MeterSession::MeterSession(MeterFrontEnd& frontEnd, SessionServices services)
     : m_frontEnd(frontEnd),
@@ -30,8 +31,7 @@ MeterSession::MeterSession(MeterFrontEnd& frontEnd, SessionServices services)
                   });
                 }),
       m_daySaver(g_dayTable, m_services.clock, m_dataFolder / kDayLogFileName, [this] { ShowSaveFailure(); }),
-      m_usage(m_services.clock,
-              [&frontEnd](const LimitAlert& alert) { frontEnd.Notify(alert.summary, alert.body); }) {
+      m_usage(m_services.clock, [this](const LimitAlert& alert) { AnnounceLimitAlert(alert); }) {
   // The tooltip's and the alerts' sums follow the folds.
   m_daySaver.SetFollower(&m_usage);
 }
@@ -97,8 +97,14 @@ void MeterSession::LoadSettings() {
   const StoredSettings settings = ReadSettingsFile(m_dataFolder / kSettingsFileName);
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;
-  m_usage.SetSettings(ReadUserSettings(m_dataFolder / kUserSettingsFileName));
-  m_savedPlace = ReadMeterPlace(m_dataFolder / kUserSettingsFileName);
+  const fs::path userSettingsFile = m_dataFolder / kUserSettingsFileName;
+  const UserSettingsRead read = ReadUserSettings(userSettingsFile);
+  m_usage.SetSettings(read.settings);
+  m_refused = read.refused;
+  m_savedPlace = read.place;
+  if (read.limitAlerts && !m_usage.RestoreAlerts(*read.limitAlerts)) {
+    util::Warn(userSettingsFile.string() + ": " + kLimitAlertsKey + " is no record of the alerts given, passed over");
+  }
 }
 
 std::optional<MeterPlace> MeterSession::RememberedPlace() const {
@@ -108,7 +114,7 @@ std::optional<MeterPlace> MeterSession::RememberedPlace() const {
 
 void MeterSession::SavePlace() {
   if (!m_usage.Settings().rememberPosition || !m_shownPlace || m_shownPlace == m_savedPlace) return;
-  const std::filesystem::path file = m_dataFolder / kUserSettingsFileName;
+  const fs::path file = m_dataFolder / kUserSettingsFileName;
   if (const std::error_code error = WriteMeterPlace(file, *m_shownPlace)) {
     util::WarnFailure("cannot keep the meter's place in " + file.string(), error.value());
     return;
@@ -119,7 +125,7 @@ void MeterSession::SavePlace() {
 void MeterSession::SaveSettings() {
   const StoredSettings settings{m_state.m_localAddress, m_state.m_transparentText};
   const bool designedSaved = !WriteSettingsFile(m_dataFolder / kSettingsFileName, settings);
-  const bool othersSaved = !WriteUserSettings(m_dataFolder / kUserSettingsFileName, m_usage.Settings());
+  const bool othersSaved = !WriteUserSettings(m_dataFolder / kUserSettingsFileName, m_usage.Settings(), m_refused);
   // One box for both files: they are saved together.
   if (!designedSaved || !othersSaved) ShowSaveFailure();
 }
@@ -138,12 +144,23 @@ void MeterSession::ShowSaveFailure() {
                             util::UserText("SettingsFile", kSaveFailureCaption));
 }
 
+void MeterSession::AnnounceLimitAlert(const LimitAlert& alert) {
+  m_frontEnd.Notify(alert.summary, alert.body);
+  // Without it the next start in this period gives the alert again; a box
+  // would say more than that is worth.
+  const fs::path file = m_dataFolder / kUserSettingsFileName;
+  if (const std::error_code error = WriteUserSettingsKey(file, kLimitAlertsKey, m_usage.AlertsRecord())) {
+    util::WarnFailure("cannot keep the limit's alert in " + file.string(), error.value());
+  }
+}
+
 void MeterSession::ApplyOptions(const OptionsChoice& choice) {
   // The same address and the same choice of IPv6 leave the worker alone.
   const bool restart =
       choice.address != m_state.m_localAddress || choice.settings.countIpv6 != m_usage.Settings().countIpv6;
   m_state.m_transparentText = choice.transparentText;
   m_usage.SetSettings(choice.settings);
+  m_refused = choice.keptAsInFile;
   if (restart) {
     // Start stops and joins the old worker first, so only the new choice counts.
     m_state.m_localAddress = choice.address;

@@ -42,6 +42,9 @@ struct OptionsChoice {
   uint32_t address = 0;  // network byte order
   int32_t transparentText = 0;
   store::UserSettings settings;
+  // The refused values of flowtally.ini whose controls were left alone: the
+  // file keeps them.
+  store::RefusedSettings keptAsInFile;
 };
 
 // The meter's run, the same under every front end: it owns MeterState, the
@@ -105,6 +108,8 @@ class MeterSession {
 
   const MeterState& Meter() const { return m_state; }
   const store::UserSettings& Settings() const { return m_usage.Settings(); }
+  // The values of flowtally.ini that were refused and that the file keeps.
+  const store::RefusedSettings& Refused() const { return m_refused; }
 
   // --verbose's line for the last tick: the watched address, the backend,
   // the sample's bytes and the drops, or why nothing is counted.
@@ -119,6 +124,8 @@ class MeterSession {
   // flowtally.ini says.
   void StartCapture();
   void ShowSaveFailure();
+  // Notifies, and keeps in flowtally.ini that it has been given.
+  void AnnounceLimitAlert(const LimitAlert& alert);
   void SavePlace();
 
   MeterFrontEnd& m_frontEnd;
@@ -131,6 +138,7 @@ class MeterSession {
   store::DayLogSaver m_daySaver;
   // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
   UsageWatch m_usage;
+  store::RefusedSettings m_refused;
   std::string m_toolTip;
   // The place flowtally.ini held at the start, and the window's last one.
   std::optional<store::MeterPlace> m_savedPlace;

@@ -17,6 +17,13 @@ void UsageWatch::SetSettings(const UserSettings& settings) {
   m_stale = true;
 }
 
+bool UsageWatch::RestoreAlerts(std::string_view record) {
+  LimitAlerts restored;
+  if (!restored.Restore(record)) return false;
+  if (restored.PeriodStart().day == m_settings.monthStartDay) m_alerts = restored;
+  return true;
+}
+
 void UsageWatch::ReadTable(const DayTable& table, const std::optional<LocalDate>& today,
                            const std::string& todayText, bool resum) {
   m_date = todayText;

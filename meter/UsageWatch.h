@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "meter/LimitAlerts.h"
 #include "meter/MeterState.h"
@@ -34,6 +35,12 @@ class UsageWatch : public store::TableFollower {
 
   void TableRead() override { m_stale = true; }
   void Folded(const std::string& date, double downloaded, double uploaded) override;
+
+  // The alerts already given, as LimitAlerts keeps them across runs. After
+  // SetSettings: a record of periods that start on another day is no guide
+  // and is passed over; false for a text that is no record.
+  std::string AlertsRecord() const { return m_alerts.Record(); }
+  bool RestoreAlerts(std::string_view record);
 
  private:
   // Today's figures from the first record of today's date; the period's

@@ -68,4 +68,12 @@ std::optional<double> ScanCDouble(std::string_view& text) {
   return negative ? -value : value;
 }
 
+std::optional<uint64_t> ReadPlainUnsigned(std::string_view text) {
+  uint64_t value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
 }  // namespace flowtally::store

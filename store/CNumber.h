@@ -34,4 +34,8 @@ std::optional<int> ScanCInt(std::string_view& text);
 // themselves; out of range is empty.
 std::optional<double> ScanCDouble(std::string_view& text);
 
+// A number as the program writes it: decimal digits only, no sign, white
+// space or other text; empty for anything else and beyond 64 bits.
+std::optional<uint64_t> ReadPlainUnsigned(std::string_view text);
+
 }  // namespace flowtally::store

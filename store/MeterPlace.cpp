@@ -1,6 +1,7 @@
 #include "store/MeterPlace.h"
 
 #include <charconv>
+#include <limits>
 
 namespace flowtally::store {
 
@@ -15,14 +16,27 @@ std::optional<int> ReadInt(const std::optional<std::string>& text) {
   return value;
 }
 
+// The number a key's text gives, when it is one of at least `lowest`; else
+// none, and a text there is refused.
+std::optional<int> ReadOrRefuse(const char* key, const std::optional<std::string>& text, int lowest, const char* why,
+                                RefusedSettings& refused) {
+  const std::optional<int> value = ReadInt(text);
+  if (value && *value >= lowest) return value;
+  if (text) refused.push_back({key, *text, why});
+  return std::nullopt;
+}
+
+constexpr int kAnyInt = std::numeric_limits<int>::min();
+
 }  // namespace
 
 std::optional<MeterPlace> MeterPlaceFromText(const std::optional<std::string>& x, const std::optional<std::string>& y,
-                                             const std::optional<std::string>& width) {
-  const std::optional<int> left = ReadInt(x);
-  const std::optional<int> top = ReadInt(y);
-  const std::optional<int> wide = ReadInt(width);
-  if (!left || !top || !wide || *wide <= 0) return std::nullopt;
+                                             const std::optional<std::string>& width, RefusedSettings& refused) {
+  const char* const notPixels = "not a whole number of pixels";
+  const std::optional<int> left = ReadOrRefuse(kMeterXKey, x, kAnyInt, notPixels, refused);
+  const std::optional<int> top = ReadOrRefuse(kMeterYKey, y, kAnyInt, notPixels, refused);
+  const std::optional<int> wide = ReadOrRefuse(kMeterWidthKey, width, 1, "not a width in pixels above 0", refused);
+  if (!left || !top || !wide) return std::nullopt;
   return MeterPlace{*left, *top, *wide};
 }
 

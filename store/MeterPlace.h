@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "store/UserSettings.h"
+
 namespace flowtally::store {
 
 // Where the user left the meter window: its top-left corner on the desktop
@@ -21,8 +23,9 @@ inline constexpr const char* kMeterYKey = "meterY";
 inline constexpr const char* kMeterWidthKey = "meterWidth";
 
 // The place the three keys' texts give: whole decimal numbers, the width
-// above 0; none when a key is missing or any one is bad.
+// above 0; none when a key is missing or any one is bad, and each bad one is
+// added to `refused`.
 std::optional<MeterPlace> MeterPlaceFromText(const std::optional<std::string>& x, const std::optional<std::string>& y,
-                                             const std::optional<std::string>& width);
+                                             const std::optional<std::string>& width, RefusedSettings& refused);
 
 }  // namespace flowtally::store

@@ -55,12 +55,12 @@ const char* KindOfFile(unsigned mode) {
 }
 
 // Reads until the end or one byte past the limit, into room made once.
-FileRead ReadOpened(int fd) {
+FileRead ReadOpened(int fd, std::size_t maxSize) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return Unreadable(errno);
   if (!S_ISREG(status.st_mode)) return Unreadable(S_ISDIR(status.st_mode) ? EISDIR : EINVAL, KindOfFile(status.st_mode));
   const auto size = static_cast<std::size_t>(status.st_size);
-  if (size > kMaxDataFileSize) return Unreadable(EFBIG);
+  if (size > maxSize) return Unreadable(EFBIG);
 
   FileRead read;
   read.outcome = FileRead::Outcome::Read;
@@ -76,8 +76,8 @@ FileRead ReadOpened(int fd) {
   for (;;) {
     if (filled == read.bytes.size()) {
       // The file grew while it was read.
-      if (read.bytes.size() > kMaxDataFileSize) return Unreadable(EFBIG);
-      read.bytes.resize(std::min(read.bytes.size() * 2, kMaxDataFileSize + 1));
+      if (read.bytes.size() > maxSize) return Unreadable(EFBIG);
+      read.bytes.resize(std::min(read.bytes.size() * 2, maxSize + 1));
     }
     // Windows' read takes at most INT_MAX bytes at a time.
     const auto room = static_cast<unsigned>(std::min<std::size_t>(read.bytes.size() - filled, INT_MAX));
@@ -95,13 +95,13 @@ FileRead ReadOpened(int fd) {
 
 }  // namespace
 
-FileRead ReadDataFile(const std::filesystem::path& file) {
+FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize) {
   std::filesystem::path target = file;
   if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
   const int fd = OpenToRead(target);
   FileRead read;
   if (fd >= 0) {
-    read = ReadOpened(fd);
+    read = ReadOpened(fd, maxSize);
     ::close(fd);
   } else if (errno != ENOENT) {
     // Windows refuses to open a folder at all.

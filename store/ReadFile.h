@@ -18,7 +18,7 @@ struct FileRead {
   enum class Outcome { Read, Missing, Unreadable };
   Outcome outcome = Outcome::Missing;
   std::string bytes;        // the whole file when read
-  std::error_code error;    // why it was unreadable (EFBIG: above kMaxDataFileSize)
+  std::error_code error;    // why it was unreadable (EFBIG: above the size allowed)
   FileStamp stamp;          // of the file read, as it stood when it was opened
   // Refused as no regular file: what stands there instead, in words ("a FIFO",
   // "a character device", "a folder", ...); null otherwise.
@@ -31,7 +31,7 @@ struct FileRead {
 // Reads a regular file whole, in one pass. Anything else in its place (a
 // folder, a FIFO, a device, also behind a symbolic link) is unreadable and is
 // never waited on: the open does not block. Links are followed as
-// FollowLinks allows.
-FileRead ReadDataFile(const std::filesystem::path& file);
+// FollowLinks allows. A file above `maxSize` bytes is refused unread (EFBIG).
+FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize = kMaxDataFileSize);
 
 }  // namespace flowtally::store

@@ -1,7 +1,9 @@
 #include "store/UserSettings.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstddef>
+
+#include "store/CNumber.h"
 
 namespace flowtally::store {
 
@@ -10,18 +12,13 @@ namespace {
 // A whole decimal number without sign, fill or other text, as the file
 // writes it; anything else is a bad value.
 std::optional<uint64_t> ReadUnsigned(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return std::nullopt;
-  uint64_t value = 0;
-  const char* const end = text->data() + text->size();
-  const auto [stop, error] = std::from_chars(text->data(), end, value);
-  if (error != std::errc() || stop != end) return std::nullopt;
-  return value;
+  return text ? ReadPlainUnsigned(*text) : std::nullopt;
 }
 
-int ReadInRange(const std::optional<std::string>& text, int lowest, int highest, int fallback) {
+std::optional<int> ReadInRange(const std::optional<std::string>& text, int lowest, int highest) {
   const std::optional<uint64_t> value = ReadUnsigned(text);
   if (!value || *value < static_cast<uint64_t>(lowest) || *value > static_cast<uint64_t>(highest)) {
-    return fallback;
+    return std::nullopt;
   }
   return static_cast<int>(*value);
 }
@@ -53,18 +50,52 @@ std::string WordOf(Value value, const Word<Value> (&words)[N]) {
   return words[0].text;
 }
 
+// The value read, else the default; a text that gave none is refused.
+template <typename Value>
+Value ReadOrRefuse(const std::optional<Value>& value, Value fallback, const char* key,
+                   const std::optional<std::string>& text, const char* why, RefusedSettings& refused) {
+  if (value) return *value;
+  if (text) refused.push_back({key, *text, why});
+  return fallback;
+}
+
 }  // namespace
 
-UserSettings UserSettingsFromText(const UserSettingsText& text) {
+std::string ShownValue(const RefusedSetting& refused, std::size_t most) {
+  std::string shown = "\"";
+  for (const char c : refused.text.substr(0, most)) {
+    shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+  }
+  shown += refused.text.size() > most ? "\"..." : "\"";
+  return shown;
+}
+
+const RefusedSetting* RefusedValueOf(const RefusedSettings& refused, std::string_view key) {
+  const auto found =
+      std::find_if(refused.begin(), refused.end(), [&](const RefusedSetting& r) { return r.key == key; });
+  return found == refused.end() ? nullptr : &*found;
+}
+
+UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings& refused) {
   const UserSettings defaults;
   UserSettings settings;
-  settings.monthStartDay = ReadInRange(text.monthStartDay, 1, 28, defaults.monthStartDay);
-  settings.monthlyLimitBytes = ReadUnsigned(text.monthlyLimitBytes).value_or(defaults.monthlyLimitBytes);
-  settings.warnPercent = ReadInRange(text.warnPercent, 1, 100, defaults.warnPercent);
-  settings.countIpv6 = ReadWord(text.countIpv6, kFlagWords).value_or(defaults.countIpv6);
-  settings.units.rate = ReadWord(text.rateUnit, kRateUnitWords).value_or(defaults.units.rate);
-  settings.units.base = ReadWord(text.unitBase, kUnitBaseWords).value_or(defaults.units.base);
-  settings.rememberPosition = ReadWord(text.rememberPosition, kFlagWords).value_or(defaults.rememberPosition);
+  settings.monthStartDay = ReadOrRefuse(ReadInRange(text.monthStartDay, 1, 28), defaults.monthStartDay,
+                                        kMonthStartDayKey, text.monthStartDay, "not a day of the month from 1 to 28",
+                                        refused);
+  settings.monthlyLimitBytes =
+      ReadOrRefuse(ReadUnsigned(text.monthlyLimitBytes), defaults.monthlyLimitBytes, kMonthlyLimitBytesKey,
+                   text.monthlyLimitBytes, "not a whole number of bytes from 0 to 18446744073709551615", refused);
+  settings.warnPercent = ReadOrRefuse(ReadInRange(text.warnPercent, 1, 100), defaults.warnPercent,
+                                      kWarnPercentKey, text.warnPercent, "not a share from 1 to 100", refused);
+  settings.countIpv6 = ReadOrRefuse(ReadWord(text.countIpv6, kFlagWords), defaults.countIpv6, kCountIpv6Key,
+                                    text.countIpv6, "neither true nor false", refused);
+  settings.units.rate = ReadOrRefuse(ReadWord(text.rateUnit, kRateUnitWords), defaults.units.rate, kRateUnitKey,
+                                     text.rateUnit, "neither bits nor bytes", refused);
+  settings.units.base = ReadOrRefuse(ReadWord(text.unitBase, kUnitBaseWords), defaults.units.base, kUnitBaseKey,
+                                     text.unitBase, "neither 1024 nor 1000", refused);
+  settings.rememberPosition =
+      ReadOrRefuse(ReadWord(text.rememberPosition, kFlagWords), defaults.rememberPosition, kRememberPositionKey,
+                   text.rememberPosition, "neither true nor false", refused);
   return settings;
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "store/Units.h"
 
@@ -31,9 +32,27 @@ inline constexpr const char* kRateUnitKey = "rateUnit";  // "bits" or "bytes"
 inline constexpr const char* kUnitBaseKey = "unitBase";  // "1024" or "1000"
 inline constexpr const char* kRememberPositionKey = "rememberPosition";
 
+// A value of the file that the reader refused: its default is used, and the
+// file keeps the value until the user sets that key anew (a key of the
+// meter's place: no place is used, and the meter's next place replaces it).
+struct RefusedSetting {
+  std::string key;
+  std::string text;  // as the file holds it
+  std::string why;   // "not a day of the month from 1 to 28"
+  bool operator==(const RefusedSetting&) const = default;
+};
+using RefusedSettings = std::vector<RefusedSetting>;
+
+// `refused`'s value as a message shows it: in double quotes, control
+// characters as '?', cut to `most` characters and "...".
+std::string ShownValue(const RefusedSetting& refused, std::size_t most);
+// The refused value of `key`, if it is one.
+const RefusedSetting* RefusedValueOf(const RefusedSettings& refused, std::string_view key);
+
 // The file's texts of each key, empty where a key is missing; a missing or
 // bad value (not a plain decimal number, out of range, not "true" or "false",
-// not one of a key's words) reads as its default.
+// not one of a key's words) reads as its default, and a bad one is added to
+// `refused`.
 struct UserSettingsText {
   std::optional<std::string> monthStartDay;
   std::optional<std::string> monthlyLimitBytes;
@@ -43,7 +62,7 @@ struct UserSettingsText {
   std::optional<std::string> unitBase;
   std::optional<std::string> rememberPosition;
 };
-UserSettings UserSettingsFromText(const UserSettingsText& text);
+UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings& refused);
 UserSettingsText UserSettingsToText(const UserSettings& settings);
 
 }  // namespace flowtally::store

@@ -25,8 +25,10 @@ void CopyDiagnostic(std::string_view line) {
 }
 
 void WarnFailure(std::string_view what, int error) {
-  SayDiagnostic("flowtally: " + std::string(what) + ": " + std::generic_category().message(error));
+  Warn(std::string(what) + ": " + std::generic_category().message(error));
 }
+
+void Warn(std::string_view what) { SayDiagnostic("flowtally: " + std::string(what)); }
 
 void RepeatingFailure::Report(int error, std::string_view subject) {
   if (m_lastError.exchange(error, std::memory_order_relaxed) == error || error == 0) return;

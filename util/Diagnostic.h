@@ -23,6 +23,8 @@ void CopyDiagnostic(std::string_view line);
 // error ("flowtally: <what>: <the errno text>") so that it leaves a trace.
 // Nothing else is printed while the program runs well.
 void WarnFailure(std::string_view what, int error);
+// The same without an errno: "flowtally: <what>".
+void Warn(std::string_view what);
 
 // A failure that can come back again and again (at every wake-up, every
 // second) is said once, and again only when its errno changes.

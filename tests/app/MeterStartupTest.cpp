@@ -54,7 +54,7 @@ TEST_F(MeterStartup, WithRememberPositionTheMeterStartsWhereItWasLeft) {
   QCoreApplication::processEvents();
   meter->OnMenuExit();
   meter.reset();
-  EXPECT_EQ(ReadMeterPlace(DataFolder() / "flowtally.ini"), (MeterPlace{40, 50, 400}));
+  EXPECT_EQ(ReadUserSettings(DataFolder() / "flowtally.ini").place, (MeterPlace{40, 50, 400}));
 
   StartMeter();
   EXPECT_EQ(meter->geometry(), QRect(40, 50, 400, 96));
@@ -62,20 +62,26 @@ TEST_F(MeterStartup, WithRememberPositionTheMeterStartsWhereItWasLeft) {
   EXPECT_EQ(meter->Meter().m_visibleSamples, 398);
 }
 
-// A place on a screen that is no longer there, or the check box off: the
-// corner. The place a meter ends in is kept only while the box is on.
+// A place on a screen that is no longer there, a refused one, or the check
+// box off: the corner. The place a meter ends in is kept only while the box
+// is on, and never in a file refused for its size.
 TEST_F(MeterStartup, APlaceNoScreenHoldsOrOneNotToBeRememberedStartsInTheCorner) {
   const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+  const std::string remembered = "[General]\nrememberPosition=true\nmeterX=40\nmeterY=50\nmeterWidth=400\n;";
+  const std::string tooLarge = remembered + std::string(kMaxUserSettingsFileSize + 1 - remembered.size(), 'x');
   const struct {
-    const char* before;
-    const char* after;
+    std::string before;
+    std::string after;
   } cases[] = {
       {"[General]\nrememberPosition=true\nmeterX=-5000\nmeterY=50\nmeterWidth=400\n",
        "[General]\nrememberPosition=true\nmeterX=60\nmeterY=70\nmeterWidth=251\n"},
+      {"[General]\nrememberPosition=true\nmeterX=left\nmeterY=50\nmeterWidth=400\n",
+       "[General]\nrememberPosition=true\nmeterX=60\nmeterY=70\nmeterWidth=251\n"},
       {"[General]\nmeterX=40\nmeterY=50\nmeterWidth=400\n", "[General]\nmeterX=40\nmeterY=50\nmeterWidth=400\n"},
+      {tooLarge, tooLarge},
   };
   for (const auto& row : cases) {
-    SCOPED_TRACE(row.before);
+    SCOPED_TRACE(row.before.substr(0, 80));
     CreateDataFolder(DataFolder());
     WriteWholeFile(DataFolder() / "flowtally.ini", row.before);
     StartMeter();
@@ -85,7 +91,8 @@ TEST_F(MeterStartup, APlaceNoScreenHoldsOrOneNotToBeRememberedStartsInTheCorner)
     QCoreApplication::processEvents();
     meter->OnMenuExit();
     meter.reset();
-    EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"), row.after);
+    const std::string after = ReadWholeFile(DataFolder() / "flowtally.ini");
+    EXPECT_TRUE(after == row.after) << after.substr(0, 200);
   }
 }
 

@@ -49,6 +49,26 @@ struct OptionsDlgTest : ::testing::Test {
   static void Check(COptionsDlg& dialog, const char* id, bool on) {
     Find<QCheckBox>(dialog, id)->setChecked(on);
   }
+  // The pairs of the dialog's own visible controls (group boxes as one) that
+  // lie one over the other, by their names.
+  static std::vector<std::string> OverlappingControls(COptionsDlg& dialog) {
+    std::vector<QWidget*> shown;
+    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isVisible()) shown.push_back(child);
+    }
+    std::vector<std::string> overlapping;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      for (std::size_t j = i + 1; j < shown.size(); ++j) {
+        // The list's group box frames it, as designed.
+        const QString pair = shown[i]->objectName() + " " + shown[j]->objectName();
+        const bool framed = pair == "IDC_INTERFACE IDC_STATIC" || pair == "IDC_STATIC IDC_INTERFACE";
+        if (!framed && shown[i]->geometry().intersects(shown[j]->geometry())) {
+          overlapping.push_back((shown[i]->objectName() + " over " + shown[j]->objectName()).toStdString());
+        }
+      }
+    }
+    return overlapping;
+  }
   static std::vector<std::string> Items(const COptionsDlg& dialog) {
     std::vector<std::string> items;
     for (int i = 0; i < dialog.m_interfaceBox->count(); ++i) {
@@ -66,14 +86,14 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_TRUE(dialog->isModal());
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
-  // The designed 229 x 108 units, grown by the billing group, the IPv6
-  // check box and the units group between the designed controls and the
-  // OK and Cancel row, which stays 7 units above the bottom edge.
-  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 261)));
+  // The designed 229 x 108 units, grown by the billing group, the IPv6 and
+  // place check boxes and the units group between the designed controls and
+  // the OK and Cancel row, which stays 7 units above the bottom edge.
+  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 274)));
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->text(), "OK");
   EXPECT_TRUE(Find<QPushButton>(*dialog, "IDOK")->isDefault());
-  EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->geometry(), units.ToPixels(QRect(7, 240, 50, 14)));
-  EXPECT_EQ(Find<QPushButton>(*dialog, "IDCANCEL")->geometry(), units.ToPixels(QRect(172, 240, 50, 14)));
+  EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->geometry(), units.ToPixels(QRect(7, 253, 50, 14)));
+  EXPECT_EQ(Find<QPushButton>(*dialog, "IDCANCEL")->geometry(), units.ToPixels(QRect(172, 253, 50, 14)));
   EXPECT_EQ(dialog->height() - Find<QPushButton>(*dialog, "IDOK")->geometry().bottom() - 1, units.Y(7));
   // The designed controls keep their places from the top.
   EXPECT_EQ(Find<QCheckBox>(*dialog, "IDC_AUTOSTART")->geometry(), units.ToPixels(QRect(12, 12, 64, 10)));
@@ -87,6 +107,7 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_EQ(dialog->m_interfaceBox, Find<QComboBox>(*dialog, "IDC_INTERFACE"));
   EXPECT_TRUE(dialog->m_interfaceBox->isEditable());
   EXPECT_TRUE(ClippedTexts(*dialog).empty()) << ::testing::PrintToString(ClippedTexts(*dialog));
+  EXPECT_TRUE(OverlappingControls(*dialog).empty()) << ::testing::PrintToString(OverlappingControls(*dialog));
   EXPECT_EQ(TabOrder(*dialog),
             (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART", "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT",
                                       "IDC_MONTH_START_DAY", "IDC_MONTHLY_LIMIT", "IDC_WARN_PERCENT",
@@ -105,9 +126,9 @@ TEST_F(OptionsDlgTest, TheNewGroupsLieBetweenTheDesignedControlsAndTheButtons) {
   EXPECT_EQ(billing->title(), "Billing month and data limit: ");
   EXPECT_EQ(billing->geometry(), units.ToPixels(QRect(7, 83, 215, 76)));
   EXPECT_EQ(unitsGroup->title(), "Units: ");
-  EXPECT_EQ(unitsGroup->geometry(), units.ToPixels(QRect(7, 177, 215, 56)));
+  EXPECT_EQ(unitsGroup->geometry(), units.ToPixels(QRect(7, 190, 215, 56)));
   EXPECT_GT(billing->y(), Find<QGroupBox>(*dialog, "IDC_STATIC")->geometry().bottom());
-  EXPECT_GT(unitsGroup->y(), Find<QCheckBox>(*dialog, "IDC_COUNT_IPV6")->geometry().bottom());
+  EXPECT_GT(unitsGroup->y(), Find<QCheckBox>(*dialog, "IDC_REMEMBER_POSITION")->geometry().bottom());
   EXPECT_LT(unitsGroup->geometry().bottom(), Find<QPushButton>(*dialog, "IDOK")->y());
   for (QGroupBox* group : {billing, unitsGroup}) {
     EXPECT_GE(group->height(), group->sizeHint().height()) << "its rows fit";
@@ -133,7 +154,7 @@ TEST_F(OptionsDlgTest, UnitsAreShownTakenAndTheLimitFollowsTheirKilo) {
   EXPECT_EQ(dialog->m_userSettings, (UserSettings{1, 10000000000u, 90, false, {}})) << "the limit's bytes kept";
 }
 
-// "Remember position" beside it, off by default (the meter starts in its corner).
+// "Remember position" below it, off by default (the meter starts in its corner).
 TEST_F(OptionsDlgTest, TheIpv6AndPlaceCheckBoxesLieBelowTheBillingGroupAndOkTakesThem) {
   adapters.adapters = {{"eth0", "10.0.0.2"}};
   EXPECT_FALSE(UserSettings{}.rememberPosition);
@@ -148,7 +169,7 @@ TEST_F(OptionsDlgTest, TheIpv6AndPlaceCheckBoxesLieBelowTheBillingGroupAndOkTake
     EXPECT_EQ(box->text(), "Count IPv6 traffic");
     EXPECT_EQ(place->text(), "Remember position");
     EXPECT_EQ(box->geometry(), units.ToPixels(QRect(12, 163, 80, 10)));
-    EXPECT_EQ(place->geometry(), units.ToPixels(QRect(115, 163, 100, 10)));
+    EXPECT_EQ(place->geometry(), units.ToPixels(QRect(12, 176, 84, 10)));
     EXPECT_GT(box->y(), Find<QGroupBox>(*dialog, "IDC_BILLING")->geometry().bottom());
     EXPECT_EQ(box->isChecked(), shown);
     EXPECT_EQ(place->isChecked(), !shown);
@@ -173,6 +194,98 @@ TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
   Click(*dialog, "IDOK");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
   EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true, {}}));
+}
+
+// A value flowtally.ini holds that was refused is noted beside its control;
+// OK keeps it for the file while the control is left alone.
+TEST_F(OptionsDlgTest, RefusedValuesAreNotedBesideTheirControlsAndKeptUntilChanged) {
+  adapters.adapters = {{"eth0", "10.0.0.2"}};
+  const RefusedSettings refused = {{kMonthStartDayKey, "999999999999", "not a day of the month from 1 to 28"},
+                                   {kMonthlyLimitBytesKey, "1e30", "not a whole number of bytes"},
+                                   {kCountIpv6Key, "yes", "neither true nor false"},
+                                   {kRememberPositionKey, "on", "neither true nor false"},
+                                   {kUnitBaseKey, "1012", "neither 1024 nor 1000"}};
+  for (const bool change : {false, true}) {
+    SCOPED_TRACE(change ? "changed" : "left alone");
+    auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
+    dialog->m_userSettings = {};
+    dialog->m_refused = refused;
+    dialog->show();
+    const struct {
+      const char* control;
+      const char* note;
+      const char* says;  // empty: no note
+    } notes[] = {{"IDC_MONTH_START_DAY", "IDC_REFUSED_monthStartDay",
+                  "flowtally.ini holds monthStartDay=\"999999999999\", not a day of the month from 1 to 28: refused. "
+                  "The file keeps it until this value is changed."},
+                 {"IDC_MONTHLY_LIMIT", "IDC_REFUSED_monthlyLimitBytes",
+                  "flowtally.ini holds monthlyLimitBytes=\"1e30\", not a whole number of bytes: refused. "
+                  "The file keeps it until this value is changed."},
+                 {"IDC_WARN_PERCENT", "IDC_REFUSED_warnPercent", ""},
+                 {"IDC_COUNT_IPV6", "IDC_REFUSED_countIpv6",
+                  "flowtally.ini holds countIpv6=\"yes\", neither true nor false: refused. "
+                  "The file keeps it until this value is changed."},
+                 {"IDC_RATE_UNIT", "IDC_REFUSED_rateUnit", ""},
+                 {"IDC_UNIT_BASE", "IDC_REFUSED_unitBase",
+                  "flowtally.ini holds unitBase=\"1012\", neither 1024 nor 1000: refused. "
+                  "The file keeps it until this value is changed."},
+                 {"IDC_REMEMBER_POSITION", "IDC_REFUSED_rememberPosition",
+                  "flowtally.ini holds rememberPosition=\"on\", neither true nor false: refused. "
+                  "The file keeps it until this value is changed."}};
+    for (const auto& row : notes) {
+      SCOPED_TRACE(row.note);
+      auto* note = Find<QLabel>(*dialog, row.note);
+      EXPECT_EQ(note->isVisible(), *row.says != '\0');
+      if (!note->isVisible()) continue;
+      EXPECT_EQ(note->toolTip(), row.says);
+      EXPECT_FALSE(note->pixmap().isNull()) << "a sign to see";
+      QWidget* control = Find<QWidget>(*dialog, row.control);
+      EXPECT_GE(control->width(), control->minimumSizeHint().width()) << "the control keeps its room";
+      const QRect controlBox(control->mapTo(dialog.get(), QPoint(0, 0)), control->size());
+      const QRect noteBox(note->mapTo(dialog.get(), QPoint(0, 0)), note->size());
+      EXPECT_GT(noteBox.left(), controlBox.right()) << "after the control";
+      EXPECT_TRUE(noteBox.top() <= controlBox.bottom() && noteBox.bottom() >= controlBox.top()) << "on its row";
+    }
+    EXPECT_TRUE(ClippedTexts(*dialog).empty()) << ::testing::PrintToString(ClippedTexts(*dialog));
+    EXPECT_TRUE(OverlappingControls(*dialog).empty()) << ::testing::PrintToString(OverlappingControls(*dialog));
+    if (change) {
+      Find<QSpinBox>(*dialog, "IDC_MONTH_START_DAY")->setValue(12);
+      Check(*dialog, "IDC_COUNT_IPV6", true);
+      Check(*dialog, "IDC_REMEMBER_POSITION", true);
+      auto* base = Find<QComboBox>(*dialog, "IDC_UNIT_BASE");
+      base->setCurrentIndex(base->findText("1000"));
+      EXPECT_FALSE(Find<QLabel>(*dialog, "IDC_REFUSED_monthStartDay")->isVisible());
+      EXPECT_FALSE(Find<QLabel>(*dialog, "IDC_REFUSED_unitBase")->isVisible());
+      EXPECT_FALSE(Find<QLabel>(*dialog, "IDC_REFUSED_rememberPosition")->isVisible());
+    }
+    Click(*dialog, "IDOK");
+    ASSERT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->m_refused, change ? RefusedSettings{refused[1]} : refused);
+    EXPECT_EQ(dialog->m_userSettings,
+              change ? (UserSettings{12, 0, 90, true, {RateUnit::Bits, UnitBase::Decimal}, true}) : UserSettings{});
+  }
+}
+
+// Another kilo shows the limit anew, which is no change of the user's: a
+// refused limit stays noted and kept.
+TEST_F(OptionsDlgTest, AnotherKiloKeepsARefusedLimit) {
+  adapters.adapters = {{"eth0", "10.0.0.2"}};
+  const RefusedSettings refused = {{kMonthlyLimitBytesKey, "1e30", "not a whole number of bytes"}};
+  auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
+  dialog->m_userSettings = {};
+  dialog->m_refused = refused;
+  dialog->show();
+  auto* base = Find<QComboBox>(*dialog, "IDC_UNIT_BASE");
+  for (const char* kilo : {"1000", "1024", "1000"}) {
+    SCOPED_TRACE(kilo);
+    base->setCurrentIndex(base->findText(kilo));
+    EXPECT_EQ(Find<QLabel>(*dialog, "IDC_LIMIT_UNIT")->text(), std::string(kilo) == "1000" ? "GB" : "GiB");
+    EXPECT_TRUE(Find<QLabel>(*dialog, "IDC_REFUSED_monthlyLimitBytes")->isVisible());
+  }
+  Click(*dialog, "IDOK");
+  ASSERT_EQ(dialog->result(), QDialog::Accepted);
+  EXPECT_EQ(dialog->m_refused, refused);
+  EXPECT_EQ(dialog->m_userSettings, (UserSettings{1, 0, 90, false, {RateUnit::Bits, UnitBase::Decimal}}));
 }
 
 TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {

@@ -105,6 +105,53 @@ TEST(LimitAlertsTest, TextsTellTheUsageAndThePeriod) {
             "This month's traffic has reached its limit: 10.25 Gbytes of 10.00 Gbytes since 2024-03-15.");
 }
 
+// What a run announced, taken up by the next run, is not announced again in
+// that period, for that limit and share.
+TEST(LimitAlertsTest, ARestoredRecordCarriesTheAnnouncedLevelsIntoTheNextRun) {
+  LimitAlerts first;
+  EXPECT_EQ(first.Record(), "");
+  EXPECT_EQ(Announced(first, kMarch, 950), LimitLevel::Warning);
+  EXPECT_EQ(first.Record(), "2024-03-01 warning 1000 90");
+
+  LimitAlerts next;
+  ASSERT_TRUE(next.Restore(first.Record()));
+  EXPECT_EQ(Announced(next, kMarch, 960), LimitLevel::None);
+  EXPECT_EQ(Announced(next, kMarch, 1000), LimitLevel::Reached);
+  EXPECT_EQ(next.Record(), "2024-03-01 reached 1000 90");
+
+  LimitAlerts reached;
+  ASSERT_TRUE(reached.Restore(next.Record()));
+  EXPECT_EQ(Announced(reached, kMarch, 5000), LimitLevel::None);
+  EXPECT_EQ(Announced(reached, kApril, 950), LimitLevel::Warning) << "a new period starts over";
+
+  // Given for another limit or share, or in an earlier period: no guide.
+  const struct {
+    const char* record;
+    LimitLevel expected;
+  } others[] = {{"2024-03-01 reached 2000 90", LimitLevel::Warning},
+                {"2024-03-01 reached 1000 80", LimitLevel::Warning},
+                {"2024-02-01 reached 1000 90", LimitLevel::Warning},
+                {"2024-04-01 warning 1000 90", LimitLevel::None}};
+  for (const auto& row : others) {
+    LimitAlerts alerts;
+    ASSERT_TRUE(alerts.Restore(row.record)) << row.record;
+    EXPECT_EQ(Announced(alerts, kMarch, 950), row.expected) << row.record;
+  }
+}
+
+TEST(LimitAlertsTest, ATextThatIsNoRecordIsPassedOver) {
+  for (const char* text : {"", "2024-03-01", "2024-03-01 warning 1000", "2024-03-01 warned 1000 90",
+                           "2024-3-1 warning 1000 90", "2024-13-01 warning 1000 90", "2024-03-00 warning 1000 90",
+                           "2024-03-01 warning -1000 90", "2024-03-01 warning 1000 101",
+                           "2024-03-01 warning 1000 90 more", "abc"}) {
+    SCOPED_TRACE(text);
+    LimitAlerts alerts;
+    EXPECT_FALSE(alerts.Restore(text));
+    EXPECT_EQ(alerts.Record(), "");
+    EXPECT_EQ(Announced(alerts, kMarch, 950), LimitLevel::Warning);
+  }
+}
+
 TEST(LimitAlertsTest, TextsInStepsOfAThousand) {
   LimitAlerts alerts;
   const std::optional<LimitAlert> warning =

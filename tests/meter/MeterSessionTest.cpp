@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -108,6 +109,13 @@ struct MeterSessionTest : ::testing::Test {
     session.reset();
     g_dayTable.clear();
   }
+  // The program ends and starts again on the same data folder.
+  void Restart() {
+    session->FinishCounting();
+    TearDown();
+    StartSession();
+  }
+  fs::path UserSettingsFile() const { return DataFolder() / kUserSettingsFileName; }
 
   // One upload datagram of `bytes` (total length + 14) from the watched address.
   void CountUpload(uint16_t bytes) {
@@ -181,20 +189,20 @@ TEST_F(MeterSessionTest, OptionsRestartTheWorkerOnlyForANewAddressOrIpv6AndAlway
   StartSession();
   ASSERT_TRUE(WaitUntil([&] { return sourcesMade == 1; }));
   const int redraws = frontEnd.redraws;
-  session->ApplyOptions({Ipv4(kWatched), 1, {}});
+  session->ApplyOptions({Ipv4(kWatched), 1, {}, {}});
   EXPECT_EQ(session->Meter().m_transparentText, 1);
   EXPECT_EQ(frontEnd.redraws, redraws + 1);
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kWatched));
 
-  session->ApplyOptions({Ipv4(kOther), 1, {}});
+  session->ApplyOptions({Ipv4(kOther), 1, {}, {}});
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 2; }));
   EXPECT_EQ(session->Meter().m_localAddress, Ipv4(kOther));
   EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther));
 
-  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true, {}}});
+  session->ApplyOptions({Ipv4(kOther), 1, {20, 0, 90, true, {}}, {}});
   EXPECT_TRUE(WaitUntil([&] { return sourcesMade == 3; }));
   EXPECT_TRUE(lastCountIpv6);
-  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName), (UserSettings{20, 0, 90, true, {}}));
+  EXPECT_EQ(ReadUserSettings(DataFolder() / kUserSettingsFileName).settings, (UserSettings{20, 0, 90, true, {}}));
   EXPECT_TRUE(frontEnd.boxes.empty());
 }
 
@@ -202,7 +210,7 @@ TEST_F(MeterSessionTest, OptionsThatCannotBeSavedShowOneBoxAndStillApply) {
   StartSession();
   fs::create_directory(DataFolder() / kSettingsFileName);
   fs::create_directory(DataFolder() / kUserSettingsFileName);
-  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false, {}}});
+  session->ApplyOptions({Ipv4(kWatched), 1, {3, 0, 90, false, {}}, {}});
   EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
   EXPECT_EQ(session->Meter().m_transparentText, 1);
   EXPECT_EQ(session->Settings().monthStartDay, 3);
@@ -287,6 +295,80 @@ TEST_F(MeterSessionTest, ANewSizeRecomputesTheGeometryAndRedraws) {
   EXPECT_EQ(session->Meter().m_visibleSamples, 998);
   EXPECT_EQ(session->Meter().m_uploadScale, 1000.0f) << "rescanned over the newest v - 1 samples";
   EXPECT_EQ(frontEnd.redraws, 2);
+}
+
+TEST_F(MeterSessionTest, AnAlertGivenIsNotGivenAgainAfterARestartInTheSamePeriod) {
+  CreateDataFolder(DataFolder());
+  ASSERT_FALSE(WriteUserSettings(UserSettingsFile(), {1, 10000, 50, false, {}}));
+  StartSession();
+  Ticks(5, 1000);
+  ASSERT_EQ(frontEnd.notifications.size(), 1u);
+  EXPECT_EQ(ReadUserSettings(UserSettingsFile()).limitAlerts, "2024-03-01 warning 10000 50");
+  Restart();
+  Ticks(1, 0);
+  EXPECT_EQ(frontEnd.notifications.size(), 1u) << "the warning stays given";
+  Ticks(5, 1000);
+  ASSERT_EQ(frontEnd.notifications.size(), 2u);
+  EXPECT_EQ(frontEnd.notifications[1].first, "Data limit reached");
+  Restart();
+  Ticks(1, 0);
+  EXPECT_EQ(frontEnd.notifications.size(), 2u) << "the limit stays given";
+  // The next billing month warns again. The first tick of the new date books
+  // its second on the day before, so one more tick reaches the share.
+  clock.now = StartOfDay(2024, 4, 2);
+  Ticks(6, 1000);
+  ASSERT_EQ(frontEnd.notifications.size(), 3u);
+  EXPECT_EQ(ReadUserSettings(UserSettingsFile()).limitAlerts, "2024-04-01 warning 10000 50");
+  EXPECT_EQ(ReadUserSettings(UserSettingsFile()).settings, (UserSettings{1, 10000, 50, false, {}}));
+}
+
+TEST_F(MeterSessionTest, RefusedValuesRunOnDefaultsAndStayInTheFileUntilOptionsChangesThem) {
+  CreateDataFolder(DataFolder());
+  WriteWholeFile(UserSettingsFile(), "[General]\nmonthStartDay=abc\nmonthlyLimitBytes=1e30\nwarnPercent=75\n");
+  testing::internal::CaptureStderr();
+  StartSession();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(session->Settings(), (UserSettings{1, 0, 75, false, {}}));
+  ASSERT_EQ(session->Refused().size(), 2u);
+  EXPECT_NE(said.find("monthStartDay=\"abc\" is refused"), std::string::npos) << said;
+  EXPECT_NE(said.find("monthlyLimitBytes=\"1e30\" is refused"), std::string::npos) << said;
+
+  // OK with both left alone: the file keeps them, the share changes.
+  session->ApplyOptions({Ipv4(kWatched), 0, {1, 0, 60, false, {}}, session->Refused()});
+  EXPECT_EQ(ReadWholeFile(UserSettingsFile()),
+            "[General]\nmonthStartDay=abc\nmonthlyLimitBytes=1e30\nwarnPercent=60\ncountIpv6=false\n");
+  // OK with the day set: it replaces the file's, the limit's stays.
+  const RefusedSettings limitOnly = {session->Refused()[1]};
+  ASSERT_EQ(limitOnly[0].key, kMonthlyLimitBytesKey);
+  session->ApplyOptions({Ipv4(kWatched), 0, {5, 0, 60, false, {}}, limitOnly});
+  EXPECT_EQ(ReadWholeFile(UserSettingsFile()),
+            "[General]\nmonthStartDay=5\nmonthlyLimitBytes=1e30\nwarnPercent=60\ncountIpv6=false\n");
+  EXPECT_EQ(session->Refused(), limitOnly);
+  EXPECT_EQ(session->Settings().monthStartDay, 5);
+  EXPECT_TRUE(frontEnd.boxes.empty());
+}
+
+TEST_F(MeterSessionTest, ASettingsFileAboveTheBoundRunsOnDefaultsAndIsNeverWrittenOver) {
+  CreateDataFolder(DataFolder());
+  const std::string huge = "[General]\nmonthStartDay=15\n;" + std::string(kMaxUserSettingsFileSize, 'x');
+  WriteWholeFile(UserSettingsFile(), huge);
+  testing::internal::CaptureStderr();
+  StartSession();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(session->Settings(), UserSettings{});
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  // "Remember position" turned on: the place the meter ends in is not kept there either.
+  session->ApplyOptions({Ipv4(kOther), 1, {3, 0, 90, false, {}, true}, {}});
+  EXPECT_EQ(frontEnd.boxes, (std::vector<Box>{{kSaveFailureText, kSaveFailureCaption}}));
+  EXPECT_EQ(ReadSettingsFile(DataFolder() / kSettingsFileName).address, Ipv4(kOther)) << "conf01.dat is saved";
+  session->OnPlaced({60, 70, 251});
+  testing::internal::CaptureStderr();
+  session->FinishCounting();
+  const std::string atTheEnd = testing::internal::GetCapturedStderr();
+  EXPECT_NE(atTheEnd.find("cannot keep the meter's place in " + UserSettingsFile().string()), std::string::npos)
+      << atTheEnd;
+  EXPECT_EQ(session->ExitStatus(), 0) << "the daily log was saved";
+  EXPECT_EQ(ReadWholeFile(UserSettingsFile()), huge);
 }
 
 }  // namespace

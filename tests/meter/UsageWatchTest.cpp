@@ -181,4 +181,24 @@ TEST_F(UsageWatchTest, WithoutALocalDateNoPeriodAndNoAlerts) {
   EXPECT_TRUE(announced.empty());
 }
 
+// A run's record of the alerts given is taken up for periods that start on
+// the same day; one made under another start day is no guide.
+TEST_F(UsageWatchTest, ARestoredRecordCountsOnlyForPeriodsOfTheSameStartDay) {
+  const struct {
+    const char* record;
+    size_t announced;
+  } cases[] = {{"2024-03-15 warning 1000 90", 0}, {"2024-03-18 reached 1000 90", 1}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.record);
+    UsageWatch next{clock, [this](const LimitAlert& alert) { announced.push_back(alert); }};
+    next.SetSettings({15, 1000, 90, false, {}});
+    announced.clear();
+    ASSERT_TRUE(next.RestoreAlerts(row.record));
+    Unsaved(500, 0);
+    next.Tick(state, table);
+    EXPECT_EQ(announced.size(), row.announced);
+  }
+  EXPECT_FALSE(watch.RestoreAlerts("no record"));
+}
+
 }  // namespace
