@@ -34,11 +34,12 @@ constexpr std::chrono::milliseconds kRestUnderLoad{2};
 // options. A longer one is cut here; its sizes are in its first bytes.
 constexpr size_t kFrameRoom = 256;
 
-// The most the kernel may hold queued for the reader. It charges each
-// datagram its whole buffer (about a kibibyte for a small one), not the cut
-// headers: 64 MiB hold some 60000 datagrams, more than half a second of a
-// 100000-a-second flood, so that a reader kept off its CPU for a while drops
-// nothing. Only queued datagrams take memory.
+// The most the kernel may hold queued for the reader, of which it allows
+// twice as much as asked. It charges each datagram its whole buffer (some
+// 800 bytes for a small one), not the cut headers: 64 MiB hold some 160000
+// datagrams, more than a second and a half of a 100000-a-second flood, so
+// that a reader kept off its CPU for a while drops nothing. Only queued
+// datagrams take memory.
 constexpr int kReceiveBufferBytes = 64 << 20;
 
 // Raises the socket's receive buffer: past the machine's limit where this
