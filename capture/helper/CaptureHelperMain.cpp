@@ -18,9 +18,9 @@
 // (having counted what it still held), when anything at all arrives on it,
 // and when the thread that started it ends. It holds CAP_NET_RAW, and
 // CAP_BPF for the kernel backend (CAP_NET_ADMIN for the socket backend's
-// receive buffer, where it was given that), only until the socket is open; it reads
-// no environment, and is not dumpable, so nobody can trace it or take its
-// descriptors. It opens no file of its own: the loader reads the kernel's
+// receive buffer, where it was given that), only until the socket is open;
+// it reads no environment, and is not dumpable, so nobody can trace it or
+// take its descriptors. It opens no file of its own: the loader reads the kernel's
 // CPU list in /sys.
 //
 // Exit status: 0 once the meter ended, else the errno of what failed (EINVAL
