@@ -17,9 +17,10 @@
 // It ends when the meter's end of the pair closes or is shut for writing
 // (having counted what it still held), when anything at all arrives on it,
 // and when the thread that started it ends. It holds CAP_NET_RAW, and
-// CAP_BPF for the kernel backend, only until the socket is open; it reads
-// no environment, and is not dumpable, so nobody can trace it or take its
-// descriptors. It opens no file of its own: the loader reads the kernel's
+// CAP_BPF for the kernel backend (CAP_NET_ADMIN for the socket backend's
+// receive buffer, where it was given that), only until the socket is open;
+// it reads no environment, and is not dumpable, so nobody can trace it or
+// take its descriptors. It opens no file of its own: the loader reads the kernel's
 // CPU list in /sys.
 //
 // Exit status: 0 once the meter ended, else the errno of what failed (EINVAL
@@ -194,17 +195,22 @@ int main(int argc, char** argv) {
   }
   if (prctl(PR_SET_DUMPABLE, 0) != 0) return Fail(errno, "cannot make this program undumpable");
   clearenv();
-  if (const int error = KeepOnlyCapabilities(CapabilityBit(CAP_NET_RAW) | CapabilityBit(CAP_BPF));
-      error != 0) {
+  const CapabilityMask openingRights = CapabilityBit(CAP_NET_RAW);
+  const CapabilityMask counterRight = CapabilityBit(CAP_BPF);
+  const CapabilityMask bufferRight = CapabilityBit(CAP_NET_ADMIN);
+  if (const int error = KeepOnlyCapabilities(openingRights | counterRight | bufferRight); error != 0) {
     return Fail(error, "cannot drop the capabilities it does not need: ", std::strerror(error));
   }
   Arguments arguments;
   if (const int error = ParseArguments(argc, argv, arguments); error != 0) return error;
-  // CAP_BPF serves the counter only.
-  if (*arguments.backend != CaptureBackend::Kernel) {
-    if (const int error = KeepOnlyCapabilities(CapabilityBit(CAP_NET_RAW)); error != 0) {
-      return Fail(error, "cannot drop the capabilities it does not need: ", std::strerror(error));
-    }
+  // CAP_BPF serves the counter only; CAP_NET_ADMIN, where this program holds
+  // it at all, only the plain socket's receive buffer beyond the machine's
+  // limit.
+  CapabilityMask neededToOpen = openingRights;
+  if (*arguments.backend == CaptureBackend::Kernel) neededToOpen |= counterRight;
+  if (*arguments.backend == CaptureBackend::Socket) neededToOpen |= bufferRight;
+  if (const int error = KeepOnlyCapabilities(neededToOpen); error != 0) {
+    return Fail(error, "cannot drop the capabilities it does not need: ", std::strerror(error));
   }
   if (!IsUnixSocket(kHandOverDescriptor)) {
     return Fail(EBADF, "descriptor 3 is not the meter's socket pair (the meter starts this program)");

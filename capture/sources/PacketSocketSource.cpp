@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "capture/linux/OffloadHeader.h"
@@ -23,10 +24,32 @@ constexpr int kMaxDatagramsPerRead = 1024;
 // Datagrams taken per receive call.
 constexpr unsigned kBatch = 32;
 
+// After a read that took at least a whole batch (heavy traffic) the worker
+// rests this long, so that the next wake-up finds many datagrams queued, not
+// one: the receive buffer holds far more than arrive meanwhile.
+constexpr std::chrono::milliseconds kRestUnderLoad{2};
+
 // Room for the offload header and a frame the filter cut after its headers:
 // link header, IP header with options or extension headers, TCP header with
 // options. A longer one is cut here; its sizes are in its first bytes.
 constexpr size_t kFrameRoom = 256;
+
+// The most the kernel may hold queued for the reader, of which it allows
+// twice as much as asked. It charges each datagram its whole buffer (some
+// 800 bytes for a small one), not the cut headers: 64 MiB hold some 160000
+// datagrams, more than a second and a half of a 100000-a-second flood, so
+// that a reader kept off its CPU for a while drops nothing. Only queued
+// datagrams take memory.
+constexpr int kReceiveBufferBytes = 64 << 20;
+
+// Raises the socket's receive buffer: past the machine's limit where this
+// process may (CAP_NET_ADMIN), else up to that limit. 0 or errno.
+int EnlargeReceiveBuffer(int packetSocket) {
+  const int bytes = kReceiveBufferBytes;
+  if (setsockopt(packetSocket, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) == 0) return 0;
+  if (errno != EPERM) return errno;
+  return setsockopt(packetSocket, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes) == 0 ? 0 : errno;
+}
 
 // Room for a packet's auxiliary data, which carries its real length and
 // where its IP header starts.
@@ -69,6 +92,7 @@ class PacketSocketSource final : public DatagramSource {
     if (setsockopt(watched.socket.Get(), SOL_PACKET, PACKET_AUXDATA, &on, sizeof on) != 0) {
       return errno;
     }
+    if (const int error = EnlargeReceiveBuffer(watched.socket.Get()); error != 0) return error;
     if (const int error = StartReceiving(watched); error != 0) return error;
     m_watched = std::move(watched);
     return 0;
@@ -77,6 +101,7 @@ class PacketSocketSource final : public DatagramSource {
   int Descriptor() const override { return m_watched.socket.Get(); }
 
   void ReadAvailable(DatagramSink& sink) override {
+    m_rest = std::chrono::milliseconds(0);
     for (int handed = 0; handed < kMaxDatagramsPerRead;) {
       std::array<mmsghdr, kBatch> messages{};
       for (unsigned i = 0; i < kBatch; ++i) {
@@ -107,9 +132,14 @@ class PacketSocketSource final : public DatagramSource {
                                         ntohs(m_links[i].sll_protocol)));
       }
       handed += received;
-      if (received < static_cast<int>(kBatch)) return;  // drained
+      if (received < static_cast<int>(kBatch)) {  // drained
+        if (handed >= static_cast<int>(kBatch)) m_rest = kRestUnderLoad;
+        return;
+      }
     }
   }
+
+  std::chrono::milliseconds RestAfterRead() const override { return m_rest; }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
   bool WantsReopening() const override { return capture::WatchedInterfaceMoved(m_watched); }
@@ -123,6 +153,7 @@ class PacketSocketSource final : public DatagramSource {
   std::array<sockaddr_ll, kBatch> m_links{};
   std::array<iovec, kBatch> m_data{};
   std::array<AuxiliaryControl, kBatch> m_controls{};
+  std::chrono::milliseconds m_rest{0};  // after the last ReadAvailable
 };
 
 }  // namespace

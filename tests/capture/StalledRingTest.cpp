@@ -8,7 +8,8 @@ using namespace flowtally::capture;
 using namespace flowtally::meter;
 
 // A reader held off while the ring fills: what is dropped is counted, and
-// the default ring holds seconds at a low rate.
+// the default ring holds seconds at a low rate. The plain socket holds a
+// burst far beyond the kernel's default receive buffer.
 
 namespace {
 
@@ -80,6 +81,30 @@ TEST_F(StalledRingTest, ALowRateOverSecondsOfStallLosesNothing) {
   }
   reading = true;
   EXPECT_TRUE(WaitUntil([&] { return capture.state.m_pendingDownload >= kSent * CountedSize(0); }));
+  capture.worker.Stop();
+  EXPECT_EQ(capture.worker.Dropped(), 0u);
+  EXPECT_EQ(capture.state.m_pendingDownload, kSent * CountedSize(0));
+}
+
+class StalledSocketTest : public VethCaptureTest {};
+
+// The kernel's default receive buffer holds a few hundred small datagrams.
+TEST_F(StalledSocketTest, ABurstOfThousandsWhileTheReaderIsHeldOffLosesNothing) {
+  constexpr uint64_t kSent = 5000;
+  std::atomic<bool> reading{false};
+  CaptureIn capture(*a, kAddressA, [&reading] {
+    return std::make_unique<StalledSource>(MakeBackendSource(CaptureBackend::Socket), reading);
+  });
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  ASSERT_NO_FATAL_FAILURE(Receive(atA, 0));
+  for (uint64_t i = 1; i < kSent; ++i) ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 0));
+  reading = true;
+  EXPECT_TRUE(WaitUntil([&] {
+    return capture.state.m_pendingDownload / CountedSize(0) + capture.worker.Dropped() >= kSent;
+  }));
   capture.worker.Stop();
   EXPECT_EQ(capture.worker.Dropped(), 0u);
   EXPECT_EQ(capture.state.m_pendingDownload, kSent * CountedSize(0));
