@@ -83,6 +83,12 @@ class DatagramSource {
   // too (IPv6 counted, and an interface holds the watched address); 0: it
   // hands over IPv4 datagrams only.
   virtual int Ipv6Interface() const { return 0; }
+  // How many times a source that compares IPv6 addresses ahead of its reads
+  // (the kernel's counter) has taken the interface's address list anew, at
+  // its opening and at each change since: a datagram sent after the count
+  // grew past a change is compared with the new list. Any thread may ask.
+  // 0 for a source that compares in the reader, as each datagram is read.
+  virtual uint64_t Ipv6AddressListsTaken() const { return 0; }
   // Which backend reads, once open; none for a source of another kind.
   virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
   // A source that counts in the kernel, or has flowtally-capture read for
