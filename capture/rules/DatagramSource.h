@@ -74,7 +74,8 @@ class DatagramSource {
   virtual uint64_t TakeDrops() { return 0; }
   // True when a source opened anew would count where this one cannot:
   // another interface than the one it reads now holds the watched address
-  // (its own was removed and made again under a new index, or it reads all
+  // (it moved there while its own stays, its own was removed and made again
+  // under a new index, or it reads all
   // of them because none held the address at Open), or the helper that read
   // for it ended. Asked about once a second. A source bound to no interface
   // keeps false.
