@@ -24,11 +24,8 @@ class KernelCountingSource final : public DatagramSource {
     if (const int error = counters->Map(watched.counters.Get(), watched.watched.Get()); error != 0) {
       return error;
     }
-    if (watched.passesIpv6) {
-      m_ipv6 = std::make_unique<Ipv6AddressWatch>();
-      // Its addresses cannot be followed: IPv6 counts nowhere, as with the ring.
-      if (m_ipv6->Open(watched.interfaceIndex) != 0) m_ipv6.reset();
-    }
+    // Its addresses cannot be followed: IPv6 counts nowhere, as with the ring.
+    if (watched.passesIpv6) m_ipv6 = OpenIpv6AddressWatch(watched.interfaceIndex);
     m_localAddress = localAddress;
     m_counters = std::move(counters);
     WriteWatchedAddresses();
