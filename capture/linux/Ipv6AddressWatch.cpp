@@ -31,6 +31,14 @@ int Ipv6AddressWatch::Open(int interfaceIndex) {
   return 0;
 }
 
+std::unique_ptr<Ipv6AddressWatch> OpenIpv6AddressWatch(int interfaceIndex) {
+  static RepeatingFailure failure("capture: cannot follow the interface's IPv6 addresses, IPv6 is not counted");
+  auto watch = std::make_unique<Ipv6AddressWatch>();
+  const int error = watch->Open(interfaceIndex);
+  failure.Report(error);
+  return error == 0 ? std::move(watch) : nullptr;
+}
+
 bool Ipv6AddressWatch::Update() {
   bool changed = false;
   // The messages themselves are not read: any change reads the list anew.

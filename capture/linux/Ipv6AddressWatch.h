@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "capture/rules/Ipv6AddressSet.h"
 #include "util/UniqueFd.h"
 
@@ -29,5 +31,10 @@ class Ipv6AddressWatch {
   int m_interfaceIndex = 0;
   Ipv6AddressSet m_addresses;
 };
+
+// A watch open on `interfaceIndex`; null when the kernel refuses one. That
+// interface's IPv6 then counts nowhere, which is said in one line (again only
+// when the reason changes).
+std::unique_ptr<Ipv6AddressWatch> OpenIpv6AddressWatch(int interfaceIndex);
 
 }  // namespace flowtally::capture

@@ -63,12 +63,9 @@ int StartReceiving(const LockedPacketSocket& watched) {
 }
 
 bool WatchedInterfaceMoved(const LockedPacketSocket& watched) {
-  // While the bound interface exists the address is taken to stay with it.
-  // The kernel unbinds the socket (index -1) when the interface is removed:
-  // asking the socket costs no new socket and no walk over every address.
-  if (watched.interfaceIndex != 0 && BoundInterface(watched.socket.Get()) == watched.interfaceIndex) {
-    return false;
-  }
+  // The address can move while the interface it was on stays (moved by
+  // hand, onto a bridge made over the adapter): where it is now is looked up
+  // each time, not taken from the socket's interface still being there.
   const InterfaceLookup now = FindInterfaceHolding(watched.localAddress);
   return now.error == 0 && now.index != 0 && now.index != watched.interfaceIndex;
 }

@@ -23,9 +23,10 @@ LockedPacketSocket OpenOnWatchedInterface(uint32_t localAddress, const CaptureOp
 // outgoing datagrams) of the watched interface; 0 or errno.
 int StartReceiving(const LockedPacketSocket& watched);
 
-// True when the interface `watched` is bound to is gone, or it reads every
-// interface, and another interface now holds its address. While none holds
-// it, or the lookup fails, the socket is left as it is: false.
+// True when another interface than the one `watched` is bound to now holds
+// its address (that one was removed, the address moved away from it, or it
+// reads every interface). While none holds it, or the lookup fails, the
+// socket is left as it is: false.
 bool WatchedInterfaceMoved(const LockedPacketSocket& watched);
 
 // The interface whose IPv6 datagrams `watched` passes; 0: none.

@@ -74,7 +74,8 @@ class DatagramSource {
   virtual uint64_t TakeDrops() { return 0; }
   // True when a source opened anew would count where this one cannot:
   // another interface than the one it reads now holds the watched address
-  // (its own was removed and made again under a new index, or it reads all
+  // (it moved there while its own stays, its own was removed and made again
+  // under a new index, or it reads all
   // of them because none held the address at Open), or the helper that read
   // for it ended. Asked about once a second. A source bound to no interface
   // keeps false.
@@ -83,6 +84,12 @@ class DatagramSource {
   // too (IPv6 counted, and an interface holds the watched address); 0: it
   // hands over IPv4 datagrams only.
   virtual int Ipv6Interface() const { return 0; }
+  // How many times a source that compares IPv6 addresses ahead of its reads
+  // (the kernel's counter) has taken the interface's address list anew, at
+  // its opening and at each change since: a datagram sent after the count
+  // grew past a change is compared with the new list. Any thread may ask.
+  // 0 for a source that compares in the reader, as each datagram is read.
+  virtual uint64_t Ipv6AddressListsTaken() const { return 0; }
   // Which backend reads, once open; none for a source of another kind.
   virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
   // A source that counts in the kernel, or has flowtally-capture read for

@@ -23,6 +23,7 @@ class ForwardingSource : public DatagramSource {
   uint64_t TakeDrops() override { return m_inner->TakeDrops(); }
   bool WantsReopening() const override { return m_inner->WantsReopening(); }
   int Ipv6Interface() const override { return m_inner->Ipv6Interface(); }
+  uint64_t Ipv6AddressListsTaken() const override { return m_inner->Ipv6AddressListsTaken(); }
   std::optional<CaptureBackend> Backend() const override { return m_inner->Backend(); }
   std::shared_ptr<SharedCounts> Counters() const override { return m_inner->Counters(); }
 

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "capture/linux/Ipv6AddressWatch.h"
@@ -23,11 +24,8 @@ class KernelCountingSource final : public DatagramSource {
     if (const int error = counters->Map(watched.counters.Get(), watched.watched.Get()); error != 0) {
       return error;
     }
-    if (watched.passesIpv6) {
-      m_ipv6 = std::make_unique<Ipv6AddressWatch>();
-      // Its addresses cannot be followed: IPv6 counts nowhere, as with the ring.
-      if (m_ipv6->Open(watched.interfaceIndex) != 0) m_ipv6.reset();
-    }
+    // Its addresses cannot be followed: IPv6 counts nowhere, as with the ring.
+    if (watched.passesIpv6) m_ipv6 = OpenIpv6AddressWatch(watched.interfaceIndex);
     m_localAddress = localAddress;
     m_counters = std::move(counters);
     WriteWatchedAddresses();
@@ -53,10 +51,12 @@ class KernelCountingSource final : public DatagramSource {
   bool WantsReopening() const override { return capture::WatchedInterfaceMoved(m_watched); }
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
   std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
+  uint64_t Ipv6AddressListsTaken() const override { return m_listsTaken.load(std::memory_order_acquire); }
 
  private:
   void WriteWatchedAddresses() {
     m_counters->Watch(m_localAddress, m_ipv6 != nullptr ? &m_ipv6->Addresses() : nullptr);
+    if (m_ipv6 != nullptr) m_listsTaken.fetch_add(1, std::memory_order_release);
   }
 
   const CaptureOptions m_options;
@@ -64,6 +64,7 @@ class KernelCountingSource final : public DatagramSource {
   uint32_t m_localAddress = 0;
   std::shared_ptr<KernelCounters> m_counters;
   std::unique_ptr<Ipv6AddressWatch> m_ipv6;  // while IPv6 counts and can be followed
+  std::atomic<uint64_t> m_listsTaken{0};
 };
 
 }  // namespace

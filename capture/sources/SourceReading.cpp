@@ -31,12 +31,8 @@ void Ipv6Following::FollowFor(const DatagramSource& source, CountingSink& sink) 
   m_watch.reset();
   const int interfaceIndex = source.Ipv6Interface();
   if (interfaceIndex == 0) return;
-  m_watch = std::make_unique<Ipv6AddressWatch>();
-  if (m_watch->Open(interfaceIndex) != 0) {
-    m_watch.reset();
-    return;
-  }
-  sink.CompareIpv6With(&m_watch->Addresses());
+  m_watch = OpenIpv6AddressWatch(interfaceIndex);
+  if (m_watch != nullptr) sink.CompareIpv6With(&m_watch->Addresses());
 }
 
 int SourceReading::Open() {

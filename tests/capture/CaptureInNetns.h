@@ -129,6 +129,7 @@ struct CaptureIn {
   std::atomic<int> setupError{0};
   std::atomic<uint64_t> handedOver{0};
   std::atomic<size_t> mostCaptured{0};  // bytes of a datagram, from its IP header on
+  std::atomic<uint64_t> ipv6ListsTaken{0};  // by a source that compares ahead of its reads
   CaptureWorker worker;
   TickingKernelCounts ticks{worker};
 
@@ -137,7 +138,7 @@ struct CaptureIn {
             state, state.m_captureRunning,
             [this, &netns, make] {
               return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver,
-                                                     mostCaptured);
+                                                     mostCaptured, ipv6ListsTaken);
             },
             [this](int error) { setupError = error; }) {
     state.m_localAddress = Ipv4(address);
@@ -146,6 +147,15 @@ struct CaptureIn {
 
   bool WaitOpened() {
     return WaitUntil([this] { return opens > 0 || setupError != 0; }) && opens > 0;
+  }
+
+  // Runs `change` of the interface's IPv6 addresses and returns once the
+  // source compares with the list it made: at once for a source that
+  // compares as it reads, else when it took a list after the change.
+  bool ChangeIpv6Addresses(const std::function<bool()>& change) {
+    const uint64_t before = ipv6ListsTaken;
+    if (!change()) return false;
+    return before == 0 || WaitUntil([&] { return ipv6ListsTaken > before; });
   }
 
   // Waits for the expected totals, gives anything extra a moment to show up,

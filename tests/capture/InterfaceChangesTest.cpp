@@ -118,4 +118,35 @@ TEST_P(VethCaptureTest, FollowsTheAddressToTheInterfaceMadeAgain) {
   EXPECT_EQ(capture.worker.Dropped(), 0u);
 }
 
+// The watched address moved to another interface while the one it was on
+// stays (moved by hand, onto a bridge over the adapter): the worker opens
+// anew where it is now and counts exactly what crosses that one.
+TEST_P(VethCaptureTest, FollowsTheAddressMovedToAnotherInterfaceThatStays) {
+  CaptureIn capture(*a, kAddressA, GetParam().Make());
+  ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
+  ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
+  EXPECT_TRUE(WaitUntil([&] {
+    return capture.state.m_pendingUpload == CountedSize(200) &&
+           capture.state.m_pendingDownload == CountedSize(100);
+  })) << "before the move: counted " << capture.state.m_pendingUpload << " up, "
+      << capture.state.m_pendingDownload << " down";
+
+  ASSERT_TRUE(a->Ip({"link", "add", "veth-c", "type", "veth", "peer", "name", "veth-d", "netns",
+                     b->Name()}));
+  ASSERT_TRUE(a->Ip({"addr", "del", std::string(kAddressA) + "/24", "dev", "veth-a"}));
+  ASSERT_TRUE(b->Ip({"addr", "del", std::string(kAddressB) + "/24", "dev", "veth-b"}));
+  ASSERT_TRUE(a->Ip({"addr", "add", std::string(kAddressA) + "/24", "dev", "veth-c"}));
+  ASSERT_TRUE(b->Ip({"addr", "add", std::string(kAddressB) + "/24", "dev", "veth-d"}));
+  ASSERT_TRUE(a->Ip({"link", "set", "veth-c", "up"}));
+  ASSERT_TRUE(b->Ip({"link", "set", "veth-d", "up"}));
+  ASSERT_TRUE(WaitUntil([&] { return capture.opens == 2; }))
+      << "not opened on veth-c, where the address is now (" << capture.opens << " opens)";
+  ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
+  capture.StopWhenCounted(2 * CountedSize(200), 2 * CountedSize(100));
+  EXPECT_EQ(capture.opens, 2);
+  EXPECT_EQ(capture.setupError, 0);
+  EXPECT_EQ(capture.state.m_pendingUpload, 2 * CountedSize(200));
+  EXPECT_EQ(capture.state.m_pendingDownload, 2 * CountedSize(100));
+}
+
 }  // namespace

@@ -74,6 +74,13 @@ class Ipv6CaptureTest : public PacketCaptureTest {
   TestNetns* b = nullptr;
 };
 
+// The kernel makes a new address's local route after `ip addr add` has
+// returned, on a work queue of its own; a datagram for the address that comes
+// before it is not delivered.
+bool HasLocalRoute(const TestNetns& netns, const std::string& address) {
+  return RunProgram({"sh", "-c", "ip -n " + netns.Name() + " -6 route show table local " + address + " | grep -q ."});
+}
+
 // A destination options header of 8 bytes (padding only) on every datagram
 // `socket` sends.
 void AddDestinationOptions(const UniqueFd& socket) {
@@ -165,7 +172,10 @@ TEST_P(Ipv6CaptureTest, FollowsTheInterfacesAddressesAsTheyChange) {
   const std::unique_ptr<CaptureIn> capture = Capture(true);
   ASSERT_TRUE(capture->opens > 0);
   const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
-  ASSERT_TRUE(a->Ip({"addr", "add", std::string(kTemporaryA) + "/64", "dev", "veth-a", "nodad"}));
+  ASSERT_TRUE(capture->ChangeIpv6Addresses([&] {
+    return a->Ip({"addr", "add", std::string(kTemporaryA) + "/64", "dev", "veth-a", "nodad"}) &&
+           WaitUntil([&] { return HasLocalRoute(*a, kTemporaryA); });
+  })) << "the new address was not taken";
   const UniqueFd atTemporary = UdpSocketIn(*a, kTemporaryA, 6001);
   ASSERT_NO_FATAL_FAILURE(Send(atB, kTemporaryA, 6001, 100));
   ASSERT_NO_FATAL_FAILURE(Receive(atTemporary, 100));
@@ -178,7 +188,9 @@ TEST_P(Ipv6CaptureTest, FollowsTheInterfacesAddressesAsTheyChange) {
       << capture->state.m_pendingDownload << " down";
 
   // Gone from the interface: what still arrives for it is another host's.
-  ASSERT_TRUE(a->Ip({"addr", "del", std::string(kTemporaryA) + "/64", "dev", "veth-a"}));
+  ASSERT_TRUE(capture->ChangeIpv6Addresses(
+      [&] { return a->Ip({"addr", "del", std::string(kTemporaryA) + "/64", "dev", "veth-a"}); }))
+      << "the address's going was not taken";
   ASSERT_NO_FATAL_FAILURE(Send(atB, kTemporaryA, 6001, 300));
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
   ASSERT_NO_FATAL_FAILURE(Send(atB, kAddressA, 6001, 400));

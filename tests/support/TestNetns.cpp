@@ -122,7 +122,10 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
 int SourceInNetns::Open(uint32_t localAddress) {
   if (const int error = m_netns.EnterOnThisThread(); error != 0) return error;
   const int error = ForwardingSource::Open(localAddress);
-  if (error == 0) ++m_opens;
+  if (error == 0) {
+    m_ipv6ListsTaken = Ipv6AddressListsTaken();
+    ++m_opens;
+  }
   return error;
 }
 
@@ -150,4 +153,5 @@ class TallyingSink final : public DatagramSink {
 void SourceInNetns::ReadAvailable(DatagramSink& sink) {
   TallyingSink tallying(sink, m_handedOver, m_mostCaptured);
   ForwardingSource::ReadAvailable(tallying);
+  m_ipv6ListsTaken = Ipv6AddressListsTaken();
 }

@@ -74,12 +74,13 @@ class SourceInNetns final : public ForwardingSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
                 std::atomic<int>& opens, std::atomic<uint64_t>& handedOver,
-                std::atomic<size_t>& mostCaptured)
+                std::atomic<size_t>& mostCaptured, std::atomic<uint64_t>& ipv6ListsTaken)
       : ForwardingSource(std::move(real)),
         m_netns(netns),
         m_opens(opens),
         m_handedOver(handedOver),
-        m_mostCaptured(mostCaptured) {}
+        m_mostCaptured(mostCaptured),
+        m_ipv6ListsTaken(ipv6ListsTaken) {}
   int Open(uint32_t localAddress) override;
   void ReadAvailable(DatagramSink& sink) override;
 
@@ -88,4 +89,5 @@ class SourceInNetns final : public ForwardingSource {
   std::atomic<int>& m_opens;
   std::atomic<uint64_t>& m_handedOver;
   std::atomic<size_t>& m_mostCaptured;
+  std::atomic<uint64_t>& m_ipv6ListsTaken;  // as the source said after its last open or read
 };
