@@ -3,7 +3,6 @@
 #include "dialogs/AboutDlg.h"
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/StatsDlg.h"
-#include "store/DayTraffic.h"
 
 namespace flowtally {
 
@@ -20,7 +19,7 @@ void CMeterDlg::OnMenuOptions() {
 }
 
 void CMeterDlg::OnMenuStatistics() {
-  CStatsDlg dialog(g_dayTable, Settings());
+  CStatsDlg dialog(m_session.History(), Settings());
   dialog.exec();
 }
 

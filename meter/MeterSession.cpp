@@ -67,6 +67,8 @@ void MeterSession::OnTimer() {
   // Midnight: what was counted until now stays on the day now ended.
   m_daySaver.FoldAtDateChange(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
   m_frontEnd.Redraw();
+  // The period's total is the history's once the start's reading is in.
+  m_daySaver.TakeLoadWhenReady();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
   std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic);
   if (toolTip != m_toolTip) {
@@ -132,7 +134,13 @@ void MeterSession::SaveSettings() {
 
 void MeterSession::LoadDayTable() {
   CreateDataFolder(m_dataFolder);
-  m_daySaver.Load();
+  // A long history is read beside the window and the counting.
+  m_daySaver.StartLoad();
+}
+
+const DayTable& MeterSession::History() {
+  m_daySaver.WaitForLoad();
+  return g_dayTable;
 }
 
 void MeterSession::FoldAndSave() {

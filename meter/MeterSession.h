@@ -16,6 +16,7 @@
 #include "meter/UsageWatch.h"
 #include "store/Clock.h"
 #include "store/DayLogSaver.h"
+#include "store/DayTraffic.h"
 #include "store/MeterPlace.h"
 #include "store/UserSettings.h"
 
@@ -62,8 +63,9 @@ class MeterSession {
   MeterSession& operator=(const MeterSession&) = delete;
 
   // The meter's start-up steps, in order, for a meter control of the given
-  // size: drawing on, geometry, MeterState cleared, both settings files and
-  // the daily log read, the scales reset, the default address where none is
+  // size: drawing on, geometry, MeterState cleared, both settings files
+  // read, today's record of the daily log read and the rest of it started on
+  // a thread of its own, the scales reset, the default address where none is
   // set, and the capture worker started. The front end starts its timer
   // right after.
   void Start(int controlWidth, int controlHeight);
@@ -105,6 +107,10 @@ class MeterSession {
   // so it may run while the window system is gone.
   void FinishCounting();
   int ExitStatus() const { return m_exitStatus; }
+
+  // The daily table once the start has read the whole log into it, waited
+  // for when the start is still reading: what Statistics shows.
+  const store::DayTable& History();
 
   const MeterState& Meter() const { return m_state; }
   const store::UserSettings& Settings() const { return m_usage.Settings(); }

@@ -47,6 +47,12 @@ struct DayLogRead {
 };
 DayLogRead ReadDayLog(const std::filesystem::path& file);
 
+// Today's record as the log's last lines hold it, read without the rest of
+// the file so that today's totals are there before the history is: none when
+// those lines hold no record of `today` or the file cannot be read. `whole`
+// tells whether those lines were all the file held.
+DayTable TodayFromLogEnd(const std::filesystem::path& file, const std::string& today, bool& whole);
+
 // Appends the file's records to `table` (ReadDayLog); a missing file adds
 // nothing. A file that is there but cannot be read (see ReadDataFile) adds
 // nothing either and gives the reason: it must never be replaced as if it

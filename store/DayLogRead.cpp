@@ -23,6 +23,25 @@ DayLogRead ReadDayLog(const std::filesystem::path& file) {
   return log;
 }
 
+DayTable TodayFromLogEnd(const std::filesystem::path& file, const std::string& today, bool& whole) {
+  // Today's line is the last as a rule, and no line is near this long.
+  constexpr std::size_t kEndBytes = 4096;
+  const FileRead end = ReadDataFileEnd(file, kEndBytes);
+  whole = end.outcome != FileRead::Outcome::Read || end.bytes.size() < kEndBytes;
+  if (end.outcome != FileRead::Outcome::Read) return {};
+  std::string_view lines = end.bytes;
+  if (!whole) {
+    // The first line may be cut: from the first line end on.
+    const std::size_t lineEnd = lines.find('\n');
+    if (lineEnd == std::string_view::npos) return {};
+    lines.remove_prefix(lineEnd + 1);
+  }
+  const DayTable records = ParseDayLog(lines);
+  const std::size_t record = FirstRecordOf(records, today);
+  if (record == records.size()) return {};
+  return {records[record]};
+}
+
 std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table) {
   DayLogRead log = ReadDayLog(file);
   if (log.file.outcome == FileRead::Outcome::Unreadable) return log.file.error;

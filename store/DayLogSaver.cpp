@@ -51,19 +51,51 @@ DayLogSaver::DayLogSaver(DayTable& table, const Clock& clock, std::filesystem::p
 
 DayLogSaver::~DayLogSaver() {
   WaitForWrite();
+  if (m_load.valid()) m_load.wait();
   if (m_readRender.valid()) m_readRender.wait();
 }
 
-void DayLogSaver::Load() {
-  m_countingDate = FormatToday(m_clock);
+void DayLogSaver::StartLoad() {
+  WaitForLoad();
   WaitForReadRender();
-  m_table.clear();
   m_text.clear();
   m_renderedRecords = m_firstStale = m_renderStart = m_renderStartOffset = 0;
   m_disk = {};
   m_unwritten.clear();
   m_writing.clear();
-  ReadLog();
+  bool whole = false;
+  m_countingDate = FormatToday(m_clock);
+  DayTable today = TodayFromLogEnd(m_file, m_countingDate, whole);
+  m_recordDate.clear();
+  // A log its last lines hold whole (or none, or one that cannot be read) is
+  // read at once: nothing to wait for.
+  if (whole) {
+    m_table.clear();
+    TakeRead(ReadAndParse(m_file));
+    return;
+  }
+  m_table = std::move(today);
+  if (m_follower) m_follower->TableRead();
+  m_load = RunBeside([file = m_file] { return ReadAndParse(file); });
+}
+
+void DayLogSaver::WaitForLoad() {
+  if (m_load.valid()) TakeRead(m_load.get());
+}
+
+void DayLogSaver::TakeLoadWhenReady() {
+  if (m_load.valid() && Ready(m_load)) WaitForLoad();
+}
+
+void DayLogSaver::Load() {
+  StartLoad();
+  WaitForLoad();
+}
+
+DayLogSaver::LogRead DayLogSaver::ReadAndParse(const std::filesystem::path& file) {
+  LogRead read{ReadDayLog(file), {}};
+  if (read.log.file.outcome == FileRead::Outcome::Read) read.records = ParseDayLog(read.log.file.bytes);
+  return read;
 }
 
 DayLogSaver::RenderedRead DayLogSaver::RenderOver(std::string bytes, const DayTable& table) {
@@ -78,7 +110,11 @@ DayLogSaver::RenderedRead DayLogSaver::RenderOver(std::string bytes, const DayTa
 
 bool DayLogSaver::ReadLog() {
   WaitForReadRender();
-  DayLogRead log = ReadDayLog(m_file);
+  return TakeRead(ReadAndParse(m_file));
+}
+
+bool DayLogSaver::TakeRead(LogRead read) {
+  DayLogRead& log = read.log;
   if (log.file.outcome == FileRead::Outcome::Unreadable) {
     if (!m_unreadable) TellUnreadable(m_file, log.file.error);
     m_unreadable = log.file.error;
@@ -103,9 +139,8 @@ bool DayLogSaver::ReadLog() {
     std::error_code ignored;
     std::filesystem::remove(*log.staleJournal, ignored);
   }
-  DayTable read = ParseDayLog(log.file.bytes);
-  FoldAll(read, m_unwritten);
-  m_table = std::move(read);
+  FoldAll(read.records, m_unwritten);
+  m_table = std::move(read.records);
   m_recordDate.clear();
   m_disk = {log.file.stamp, 0};
   m_finishedFrom = log.finishedFrom.value_or(SIZE_MAX);
@@ -156,6 +191,7 @@ std::error_code DayLogSaver::TakeWrite(const LogWrite& done) {
 }
 
 bool DayLogSaver::ReportEndedWrite() {
+  TakeLoadWhenReady();
   const bool wasWriting = m_write.valid();
   if (TakeEndedWrite()) {
     m_reportFailure();
@@ -183,6 +219,7 @@ bool DayLogSaver::FoldAtDateChange(double& unsavedDownload, double& unsavedUploa
 }
 
 bool DayLogSaver::FoldAndSaveOn(const std::string& date, double& unsavedDownload, double& unsavedUpload) {
+  TakeLoadWhenReady();
   const std::error_code failed = TakeEndedWrite();
   if (failed) m_reportFailure();
   if (!Fold(date, unsavedDownload, unsavedUpload)) {
@@ -194,6 +231,7 @@ bool DayLogSaver::FoldAndSaveOn(const std::string& date, double& unsavedDownload
 }
 
 std::error_code DayLogSaver::FinishSaving(double& unsavedDownload, double& unsavedUpload) {
+  WaitForLoad();
   WaitForWrite();
   // A failed write is tried again below, and a file changed meanwhile read again.
   TakeEndedWrite();
@@ -280,7 +318,8 @@ void DayLogSaver::BeginWrite() {
 }
 
 void DayLogSaver::StartWrite() {
-  if (!HasUnsavedChanges() || m_write.valid() || m_unreadable) return;
+  // Nothing is written before the start's reading is in: it may hold any day.
+  if (!HasUnsavedChanges() || m_write.valid() || m_unreadable || m_load.valid()) return;
   // A table just read is written once its lines are rendered: at the next look.
   if (m_readRender.valid() && !Ready(m_readRender)) return;
   Render();

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "store/Clock.h"
+#include "store/DayLog.h"
 #include "store/DayLogWrite.h"
 #include "store/DayTraffic.h"
 #include "store/TableFollower.h"
@@ -43,9 +44,18 @@ class DayLogSaver {
   // Told of each change of the table from now on; null: nobody.
   void SetFollower(TableFollower* follower) { m_follower = follower; }
 
-  // The start-up step: the table becomes the file's records (a tail a crash
-  // left part-written is finished from its journal at the first save), and
-  // what killed saves of the log left behind is removed.
+  // The start-up step, which does not wait for the history: the table holds
+  // today's record from the log's last lines at once, and becomes the file's
+  // records (a tail a crash left part-written is finished from its journal at
+  // the first save) once a thread of its own has read them. Folds meanwhile
+  // count into the table and join the records read; nothing is written before.
+  void StartLoad();
+  // Returns once the table holds the file's records (what Statistics shows).
+  void WaitForLoad();
+  // Takes the start's reading once it is in, without waiting for it (a
+  // tick's look, and each fold's).
+  void TakeLoadWhenReady();
+  // StartLoad, then WaitForLoad.
   void Load();
 
   // The tick's fold into today's record. Zeroes both totals; false when
@@ -82,6 +92,13 @@ class DayLogSaver {
     std::size_t matches = 0;
   };
 
+  // The file read and its records parsed, off the folding thread.
+  struct LogRead {
+    DayLogRead log;
+    DayTable records;
+  };
+  static LogRead ReadAndParse(const std::filesystem::path& file);
+
   // The lines of `table`, rendered into the room of `bytes`, the file they
   // were read from: a log the meter wrote renders to its own bytes, which
   // then stay as they are.
@@ -97,6 +114,7 @@ class DayLogSaver {
   // The table becomes the file's records, with what no write has saved yet
   // folded in; false when the file cannot be read.
   bool ReadLog();
+  bool TakeRead(LogRead read);
   void WaitForReadRender();
   std::size_t RecordOf(const std::string& date);
   void MarkChanged(std::size_t index);
@@ -126,6 +144,8 @@ class DayLogSaver {
   // Where the last render started, so today's line is found again at once.
   std::size_t m_renderStart = 0;
   std::size_t m_renderStartOffset = 0;
+  // The start's reading, until the folding thread takes it.
+  std::future<LogRead> m_load;
   // A table just read is rendered beside the folds; none change it meanwhile.
   std::future<RenderedRead> m_readRender;
   // Where the file's own bytes end, when a tail was finished from a journal.

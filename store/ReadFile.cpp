@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <optional>
 
 #include "store/DataFile.h"
 #include "store/FollowLinks.h"
@@ -54,13 +55,18 @@ const char* KindOfFile(unsigned mode) {
   return "no regular file";
 }
 
-// Reads until the end or one byte past the limit, into room made once.
-FileRead ReadOpened(int fd, std::size_t maxSize) {
+// Reads until the end or one byte past the limit, into room made once; with
+// `last`, only that many bytes at the end.
+FileRead ReadOpened(int fd, std::size_t maxSize, std::optional<std::size_t> last) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return Unreadable(errno);
   if (!S_ISREG(status.st_mode)) return Unreadable(S_ISDIR(status.st_mode) ? EISDIR : EINVAL, KindOfFile(status.st_mode));
-  const auto size = static_cast<std::size_t>(status.st_size);
+  auto size = static_cast<std::size_t>(status.st_size);
   if (size > maxSize) return Unreadable(EFBIG);
+  if (last && *last < size) {
+    if (::lseek(fd, static_cast<off_t>(size - *last), SEEK_SET) < 0) return Unreadable(errno);
+    size = *last;
+  }
 
   FileRead read;
   read.outcome = FileRead::Outcome::Read;
@@ -93,15 +99,13 @@ FileRead ReadOpened(int fd, std::size_t maxSize) {
   return read;
 }
 
-}  // namespace
-
-FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize) {
+FileRead ReadOf(const std::filesystem::path& file, std::size_t maxSize, std::optional<std::size_t> last) {
   std::filesystem::path target = file;
   if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
   const int fd = OpenToRead(target);
   FileRead read;
   if (fd >= 0) {
-    read = ReadOpened(fd, maxSize);
+    read = ReadOpened(fd, maxSize, last);
     ::close(fd);
   } else if (errno != ENOENT) {
     // Windows refuses to open a folder at all.
@@ -109,6 +113,16 @@ FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize) {
   }
   read.target = std::move(target);
   return read;
+}
+
+}  // namespace
+
+FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize) {
+  return ReadOf(file, maxSize, std::nullopt);
+}
+
+FileRead ReadDataFileEnd(const std::filesystem::path& file, std::size_t size) {
+  return ReadOf(file, kMaxDataFileSize, size);
 }
 
 }  // namespace flowtally::store

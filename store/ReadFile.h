@@ -34,4 +34,8 @@ struct FileRead {
 // FollowLinks allows. A file above `maxSize` bytes is refused unread (EFBIG).
 FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize = kMaxDataFileSize);
 
+// The last `size` bytes of a regular file (all of it when it is shorter), as
+// ReadDataFile reads the whole: at once, however long the file.
+FileRead ReadDataFileEnd(const std::filesystem::path& file, std::size_t size);
+
 }  // namespace flowtally::store

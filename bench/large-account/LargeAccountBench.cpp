@@ -151,14 +151,20 @@ DayTable LoadedTable(Log log) {
   return table;
 }
 
-// The start-up step: the log read into the table.
-void Load(benchmark::State& state) {
+// The log read into the table: what Statistics waits for at the start
+// (`whole`), or what the start itself waits for, today's record, the rest
+// read beside it.
+void Loading(benchmark::State& state, bool whole) {
   const LogFile& file = File(LogOf(state));
   const FixedDay clock(file.today);
   for (auto _ : state) {
     DayTable table;
     auto saver = std::make_unique<DayLogSaver>(table, clock, file.file, [] {});
-    saver->Load();
+    if (whole) {
+      saver->Load();
+    } else {
+      saver->StartLoad();
+    }
     benchmark::DoNotOptimize(table.data());
     state.PauseTiming();
     saver.reset();
@@ -166,6 +172,9 @@ void Load(benchmark::State& state) {
   }
   Describe(state, file);
 }
+
+void Load(benchmark::State& state) { Loading(state, true); }
+void StartLoad(benchmark::State& state) { Loading(state, false); }
 
 // Folds on the user-interface thread, each as a tick makes it, with or
 // without traffic (a megabyte down and 100 kB up: enough to change a total's
@@ -263,6 +272,7 @@ void EachLogInMicroseconds(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMicrosecond);
 }
 
+BENCHMARK(StartLoad)->Apply(EachLogInMicroseconds);
 BENCHMARK(Load)->Apply(EachLog);
 BENCHMARK(IdleFold)->Apply(EachLogInMicroseconds);
 // Each fold waits, untimed, for a write of the whole log: a few are enough.

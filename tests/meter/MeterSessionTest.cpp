@@ -173,6 +173,25 @@ TEST_F(MeterSessionTest, EachTickSamplesRedrawsAndRenewsTheToolTipAndTheTenthSav
   EXPECT_TRUE(frontEnd.boxes.empty());
 }
 
+// A long history is read beside the ticks: today's totals are in the first
+// tooltip, Statistics gets every day, and what the ticks counted meanwhile
+// is saved with them.
+TEST_F(MeterSessionTest, ALongLogIsReadBesideTheCountingWithTodayFirst) {
+  std::string history;
+  for (int day = 0; day < 200000; ++day) history += "1999-12-31 1 1\r\r\n";
+  CreateDataFolder(DataFolder());
+  WriteWholeFile(DataFolder() / "stats.dat", history + "2024-03-05 0 300\r\r\n");
+  StartSession();
+  Ticks(1, 1000);
+  EXPECT_EQ(frontEnd.toolTips.back(), "Flowtally\nDownload: 0 b/s\nUpload: 7.81 Kb/s\nToday: 0 bytes down, 1.27 Kbytes up");
+  Ticks(9, 1000);
+  const DayTable& days = session->History();
+  ASSERT_EQ(days.size(), 200001u);
+  EXPECT_EQ(days.back().uploaded, 10300);
+  session->OnMenuExit();
+  EXPECT_EQ(Log(), history + "2024-03-05 0 10300\r\r\n");
+}
+
 TEST_F(MeterSessionTest, ASetupFailureIsOneBoxFromTheUserInterfaceThreadAndTheToolTipSaysWhy) {
   openError = EPERM;
   StartSession();

@@ -261,6 +261,49 @@ struct RecordingFollower : TableFollower {
   }
 };
 
+// The start shows today's totals at once and reads the history beside the
+// folds; what they count meanwhile joins the days read, and a log that is not
+// in yet is never written over.
+TEST_F(FoldAndSaveTest, TheStartHasTodayAtOnceAndWhatIsCountedWhileTheHistoryIsReadJoinsIt) {
+  std::string history;
+  for (int day = 0; day < 200000; ++day) history += "1999-12-31 1 1\r\r\n";
+  for (const bool logThere : {true, false}) {
+    SCOPED_TRACE(logThere ? "a long log" : "no log yet");
+    TempDir folder;
+    const fs::path log = folder.path() / "stats.dat";
+    const std::string before = history + "2024-03-05 300 30\r\r\n";
+    if (logThere) WriteWholeFile(log, before);
+    DayTable days;
+    RecordingFollower follower;
+    DayLogSaver starting(days, clock, log, [] { ADD_FAILURE() << "no failure to report"; });
+    starting.SetFollower(&follower);
+    starting.StartLoad();
+    const std::size_t today = FirstRecordOf(days, "2024-03-05");
+    ASSERT_EQ(today == days.size(), !logThere);
+    if (logThere) {
+      EXPECT_EQ(days[today].downloaded, 300) << "today's record before the history";
+    }
+
+    for (int fold = 0; fold < 3; ++fold) {
+      double downloaded = 1000;
+      double uploaded = 100;
+      const bool historyIn = days.size() > 1;
+      EXPECT_TRUE(starting.FoldAndSave(downloaded, uploaded));
+      starting.WaitForWrite();
+      if (logThere && !historyIn) {
+        EXPECT_EQ(ReadWholeFile(log), before) << "nothing written before the reading";
+      }
+    }
+    starting.WaitForLoad();
+    EXPECT_EQ(days.size(), logThere ? 200001u : 1u);
+    EXPECT_EQ(days.back().downloaded, (logThere ? 300 : 0) + 3000);
+    double none = 0;
+    EXPECT_FALSE(starting.FinishSaving(none, none));
+    EXPECT_EQ(ReadWholeFile(log), (logThere ? history + "2024-03-05 3300 330\r\r\n" : "2024-03-05 3000 300\r\r\n"));
+    EXPECT_EQ(follower.folds.size(), 3u);
+  }
+}
+
 struct ChangeCase {
   const char* name;
   void (*change)(const fs::path& log, const fs::path& folder);
