@@ -69,7 +69,7 @@ int DiagnosticsLog::LogFor(std::uintmax_t incoming) {
 
 std::filesystem::path DiagnosticsLogFile() {
   const std::string stateHome = EnvironmentValue("XDG_STATE_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG base directories ignore a relative path.
   const std::filesystem::path base = !stateHome.empty() && stateHome.front() == '/'
                                          ? std::filesystem::path(stateHome)
                                          : std::filesystem::path(EnvironmentValue("HOME")) / ".local" / "state";
