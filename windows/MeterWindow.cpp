@@ -1,0 +1,246 @@
+#include "windows/MeterWindow.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windowsx.h>
+
+#include "platform/DataFolderGuard.h"
+#include "res/resource.h"
+#include "windows/MeterLook.h"
+#include "windows/MeterMessages.h"
+
+namespace flowtally::windows {
+
+namespace {
+
+constexpr const wchar_t* kMeterTitle = L"Flowtally";
+// The data folder's fingerprint on the meter window, by which a second start
+// finds the meter of its own folder.
+constexpr const wchar_t* kFolderProperty = L"Flowtally.DataFolder";
+constexpr UINT_PTR kRelayId = 1;
+
+POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
+
+HICON LoadMainIcon(int metricX, int metricY) {
+  return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON,
+                                         ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_SHARED));
+}
+
+std::filesystem::path ExecutableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) return std::filesystem::path(path.substr(0, length)).parent_path();
+    path.resize(path.size() * 2);
+  }
+}
+
+}  // namespace
+
+int MeterWindow::Run(HINSTANCE instance) {
+  const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_METER), nullptr, DialogProc,
+                                           reinterpret_cast<LPARAM>(this));
+  return result == -1 ? 1 : 0;
+}
+
+bool MeterWindow::BringForward(const std::filesystem::path& dataFolder) {
+  struct Search {
+    HANDLE fingerprint;
+    HWND found = nullptr;
+  } search{reinterpret_cast<HANDLE>(static_cast<uintptr_t>(platform::DataFolderFingerprint(dataFolder)))};
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& wanted = *reinterpret_cast<Search*>(context);
+        if (::GetPropW(window, kFolderProperty) != wanted.fingerprint) return TRUE;
+        wanted.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return false;
+  ::ShowWindow(search.found, SW_SHOWNORMAL);
+  ::SetForegroundWindow(search.found);
+  return true;
+}
+
+INT_PTR CALLBACK MeterWindow::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* meter = reinterpret_cast<MeterWindow*>(lParam);
+    ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+    meter->m_window = window;
+    meter->OnInitDialog();
+    return TRUE;
+  }
+  auto* meter = reinterpret_cast<MeterWindow*>(::GetWindowLongPtrW(window, DWLP_USER));
+  return meter != nullptr ? meter->Handle(message, wParam, lParam) : FALSE;
+}
+
+INT_PTR MeterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == TrayIcon::TaskbarCreatedMessage()) {
+    m_tray->Add();
+    return TRUE;
+  }
+  switch (message) {
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam)) ? TRUE : FALSE;
+    case WM_NCHITTEST:
+      ::SetWindowLongPtrW(m_window, DWLP_MSGRESULT, OnNcHitTest(lParam));
+      return TRUE;
+    case WM_SIZE:
+      OnSize(LOWORD(lParam), HIWORD(lParam));
+      return TRUE;
+    case WM_RBUTTONDOWN:
+      ShowPopupMenu();
+      return TRUE;
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(PointOf(lParam));
+      return TRUE;
+    case WM_MOUSEMOVE:
+      OnMouseMove(PointOf(lParam));
+      return TRUE;
+    case WM_LBUTTONUP:
+      OnLButtonUp();
+      return TRUE;
+    case WM_TRAY_NOTIFY:
+      OnTrayNotify(lParam);
+      return TRUE;
+    case WM_SHOW_MENU:
+      ShowPopupMenu();
+      return TRUE;
+    case WM_DESTROY:
+      ::RemovePropW(m_window, kFolderProperty);
+      if (m_popupMenu != nullptr) ::DestroyMenu(m_popupMenu);
+      m_popupMenu = nullptr;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void MeterWindow::OnInitDialog() {
+  ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(LoadMainIcon(SM_CXICON, SM_CYICON)));
+  ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadMainIcon(SM_CXSMICON, SM_CYSMICON)));
+  // Shown nowhere (the window has no caption), but it names the window to tools.
+  ::SetWindowTextW(m_window, kMeterTitle);
+  ::SetPropW(m_window, kFolderProperty,
+             reinterpret_cast<HANDLE>(static_cast<uintptr_t>(platform::DataFolderFingerprint(m_dataFolder))));
+  m_meterText = ::GetDlgItem(m_window, IDC_METER_TEXT);
+  ::SetWindowSubclass(m_meterText, RelayProc, kRelayId, reinterpret_cast<DWORD_PTR>(this));
+  m_popupMenu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_METER_MENU));
+  MakeLayered(m_window, 200);
+  m_tray = std::make_unique<TrayIcon>(m_window);
+  m_tray->Add();
+  PlaceAtScreenCorner(m_window);
+}
+
+bool MeterWindow::OnCommand(WORD id) {
+  switch (id) {
+    // Enter, Esc and a close request, and the control's clicks: the meter stays.
+    case IDOK:
+    case IDCANCEL:
+    case IDC_METER_TEXT:
+      return true;
+    case ID_MENU_HELP:
+      OnMenuHelp();
+      return true;
+    case ID_MENU_EXIT:
+      OnMenuExit();
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT MeterWindow::OnNcHitTest(LPARAM lParam) {
+  // The client area the control leaves uncovered moves the window like a caption.
+  const LRESULT hit = ::DefWindowProcW(m_window, WM_NCHITTEST, 0, lParam);
+  return hit == HTCLIENT ? HTCAPTION : hit;
+}
+
+void MeterWindow::OnSize(int cx, int cy) {
+  if (::IsWindow(m_meterText)) {
+    RECT rect{};
+    ::GetWindowRect(m_meterText, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, m_window, reinterpret_cast<POINT*>(&rect), 2);
+    ::MoveWindow(m_meterText, rect.left, rect.top, cx, cy, TRUE);
+    ::InvalidateRect(m_window, nullptr, TRUE);
+  }
+  KeepWithinWidthLimit(m_window);
+}
+
+void MeterWindow::OnTrayNotify(LPARAM mouseMessage) {
+  switch (mouseMessage) {
+    case WM_LBUTTONDOWN:
+      ::SendMessageW(::GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, reinterpret_cast<LPARAM>(m_window));
+      break;
+    case WM_RBUTTONDOWN:
+      ShowPopupMenu();
+      break;
+    default:
+      break;
+  }
+}
+
+void MeterWindow::OnLButtonDown(POINT point) {
+  m_dragging = true;
+  ::SetCapture(m_window);
+  ::GetWindowRect(m_window, &m_dragStartRect);
+  ::ClientToScreen(m_window, &point);
+  m_dragOffset = {point.x - m_dragStartRect.left, point.y - m_dragStartRect.top};
+}
+
+void MeterWindow::OnMouseMove(POINT point) {
+  if (!m_dragging) return;
+  ::ClientToScreen(m_window, &point);
+  ::SetWindowPos(m_window, HWND_TOP, point.x - m_dragOffset.x, point.y - m_dragOffset.y,
+                 m_dragStartRect.right - m_dragStartRect.left, m_dragStartRect.bottom - m_dragStartRect.top,
+                 SWP_SHOWWINDOW);
+}
+
+void MeterWindow::OnLButtonUp() {
+  m_dragging = false;
+  ::ReleaseCapture();
+}
+
+void MeterWindow::ShowPopupMenu() {
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  // The menu closes on a click elsewhere only while its owner is in front.
+  ::SetForegroundWindow(m_window);
+  ::TrackPopupMenu(::GetSubMenu(m_popupMenu, 0), TPM_RIGHTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_window,
+                   nullptr);
+  ::PostMessageW(m_window, WM_NULL, 0, 0);
+}
+
+void MeterWindow::OnMenuHelp() {
+  // The help page ships beside the program.
+  const std::filesystem::path page = ExecutableFolder() / L"help.html";
+  ::ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
+void MeterWindow::OnMenuExit() {
+  m_tray->Remove();
+  ::EndDialog(m_window, IDOK);
+}
+
+LRESULT CALLBACK MeterWindow::RelayProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR owner) {
+  // The control's own handling first, then the meter window's handler.
+  const LRESULT result = ::DefSubclassProc(control, message, wParam, lParam);
+  switch (message) {
+    case WM_RBUTTONDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MOUSEMOVE:
+      reinterpret_cast<MeterWindow*>(owner)->Handle(message, wParam, lParam);
+      break;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(control, RelayProc, kRelayId);
+      break;
+    default:
+      break;
+  }
+  return result;
+}
+
+}  // namespace flowtally::windows

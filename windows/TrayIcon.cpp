@@ -1,0 +1,51 @@
+#include "windows/TrayIcon.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "platform/MessageBox.h"
+#include "res/resource.h"
+#include "windows/MeterMessages.h"
+
+namespace flowtally::windows {
+
+bool TrayIcon::Notify(DWORD command) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof data;
+  data.hWnd = m_owner;
+  data.uID = TRAY_ICON_ID;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = WM_TRAY_NOTIFY;
+  data.hIcon = static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_TRAY), IMAGE_ICON,
+                                               ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON),
+                                               LR_DEFAULTCOLOR));
+  if (data.hIcon == nullptr) {
+    platform::ShowMessageBox("Can't load icon", platform::ApplicationName(), platform::BoxIcon::None);
+    return false;
+  }
+  const size_t kept = std::min(m_tip.size(), std::size(data.szTip) - 1);
+  std::copy_n(m_tip.begin(), kept, data.szTip);
+  const bool done = ::Shell_NotifyIconW(command, &data) != FALSE;
+  ::DestroyIcon(data.hIcon);
+  return done;
+}
+
+void TrayIcon::Add() { m_added = Notify(NIM_ADD); }
+
+void TrayIcon::Remove() {
+  if (m_added) Notify(NIM_DELETE);
+  m_added = false;
+}
+
+void TrayIcon::SetTip(const std::wstring& tip) {
+  m_tip = tip;
+  if (m_added) Notify(NIM_MODIFY);
+}
+
+UINT TrayIcon::TaskbarCreatedMessage() {
+  static const UINT message = ::RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+}  // namespace flowtally::windows
