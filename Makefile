@@ -66,8 +66,10 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) --label-exclude slow
 
-# The Qt-free core and its tests built for 64-bit Windows with mingw-w64, each
-# test binary run whole under Wine.
+# The Qt-free core, the Win32 program flowtally.exe and their tests built for
+# 64-bit Windows with mingw-w64, each test binary run whole under Wine; the
+# program itself on a virtual desktop of its own, the interface's counters in
+# network namespaces of their own (root).
 test-windows: deps
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
 	  $(TESTS_ON) -DFLOWTALLY_GUI=OFF $(CMAKE_FLAGS)

@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# flowtally.exe under Wine on a virtual desktop of its own (Xvfb, a window
+# manager, a tray host), read from outside as a user sees it:
+#   meter-window-test.sh <flowtally.exe> <meter_window_probe.exe> <build folder>
+# The dialog templates and the meter window are read by the probe (Win32), the
+# menu's texts off the screen, the window's X11 properties by xprop.
+set -euo pipefail
+
+program=$1
+probe=$2
+build=$(realpath "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in Xvfb openbox trayer xdotool xprop import convert compare tesseract wine wineserver; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
+done
+
+work=$(mktemp -d)
+# shellcheck source=../../scripts/virtual-desktop.sh
+source "$here/../../scripts/virtual-desktop.sh"
+cleanup() {
+  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  vd_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
+vd_start "$work"
+
+# A Wine of the desktop's own, so that its desktop process has this display.
+cp -a "$build/wine" "$work/prefix"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+fail=0
+failed() { echo "FAIL: $*"; fail=1; }
+
+echo "== the dialog templates"
+wine "$probe" templates "$program" | tr -d '\r' || fail=1
+
+# The tray icon, as the tray strip shows it: the strip differs from the empty
+# one while the meter runs, and is empty again after Exit.
+tray_strip() {
+  vd_screenshot "$work/screen.png"
+  convert "$work/screen.png" -crop "$((VD_WIDTH / 2))x${VD_TRAY_HEIGHT}+0+$((VD_HEIGHT - VD_TRAY_HEIGHT))" +repage "$1"
+}
+strip_differs() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]; }
+shows_icon() { tray_strip "$work/strip-running.png" && strip_differs "$work/strip-empty.png" "$work/strip-running.png"; }
+echo "== the meter window"
+tray_strip "$work/strip-empty.png"
+wine "$program" >"$work/meter.log" 2>&1 &
+meter_pid=$!
+meter_window() { xdotool search --name '^Flowtally$' 2>/dev/null; }
+vd_wait_for 60 meter_window || failed "no X window named Flowtally"
+x_window=$(meter_window | head -n1)
+properties=$(xprop -id "$x_window")
+# What the window manager is told: above the others, no taskbar entry, 200/255 opaque.
+grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_ABOVE' <<<"$properties" || failed "the meter is not kept above"
+grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_SKIP_TASKBAR' <<<"$properties" || failed "the meter has a taskbar entry"
+grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800$' <<<"$properties" || failed "the meter's opacity is not 0xC8C8C8C8"
+vd_wait_for 20 shows_icon || failed "no icon in the tray"
+
+echo "== a second start"
+second_status=0
+timeout 60 wine "$program" >"$work/second.log" 2>&1 || second_status=$?
+[ "$second_status" -eq 0 ] || failed "a second start ended with status $second_status"
+[ "$(meter_window | wc -l)" -eq 1 ] || failed "a second start left $(meter_window | wc -l) meter windows"
+kill -0 "$meter_pid" 2>/dev/null || failed "a second start ended the first meter"
+
+echo "== the meter, its menu and Exit"
+# Text that tesseract reads in a screen rectangle, enlarged three times.
+read_screen() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -filter lanczos -resize 300% -threshold 60% \
+    "$work/ocr.png" && tesseract "$work/ocr.png" - --psm 6 2>/dev/null
+}
+coproc PROBE { wine "$probe" meter "$program" 2>&1; }
+probe_pid=$PROBE_PID
+menu=""
+while IFS= read -r -t 120 line <&"${PROBE[0]}"; do
+  line=${line%$'\r'}
+  echo "$line"
+  if [[ $line == menu\ * ]]; then
+    menu=$line
+    break
+  fi
+done
+if [ -n "$menu" ]; then
+  read -r _ left top right bottom <<<"$menu"
+  vd_screenshot "$work/menu.png"
+  items=$(read_screen "$work/menu.png" "$left" "$top" $((right - left)) $((bottom - top)) | sed '/^ *$/d')
+  expected=$'Options...\nStatistics...\nOnline help\nAbout...\nExit'
+  if [ "$items" = "$expected" ]; then
+    echo "ok: the menu shows its five items in order"
+  else
+    failed "the menu reads:"; echo "$items"
+  fi
+  echo closed >&"${PROBE[1]}"
+fi
+while IFS= read -r -t 60 line <&"${PROBE[0]}"; do echo "${line%$'\r'}"; done
+probe_status=0
+wait "$probe_pid" || probe_status=$?
+[ "$probe_status" -eq 0 ] || fail=1
+meter_status=0
+timeout 30 tail --pid="$meter_pid" -f /dev/null || failed "the meter did not end after Exit"
+wait "$meter_pid" || meter_status=$?
+[ "$meter_status" -eq 0 ] || failed "the meter ended with status $meter_status"
+icon_gone() { tray_strip "$work/strip-after.png" && ! strip_differs "$work/strip-empty.png" "$work/strip-after.png"; }
+vd_wait_for 10 icon_gone || failed "the tray icon stayed after Exit"
+[ "$fail" -eq 0 ] && echo "ok: the meter window as a user sees it"
+exit "$fail"
