@@ -8,7 +8,9 @@
 //     close request leave it open, and the popup menu that WM_USER+1 opens:
 //     it prints "menu <left> <top> <right> <bottom>" and waits for a line on
 //     standard input (while the test reads the menu off the screen), then
-//     closes the menu and ends the meter with Exit.
+//     closes the menu and ends the meter with Exit;
+//   meter_window_probe exit <flowtally.exe>
+//     waits for the meter window, then ends the meter with Exit.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
 #include <windows.h>
 #include <commctrl.h>
@@ -205,6 +207,13 @@ HWND FindVisibleMenu(int seconds) {
   return nullptr;
 }
 
+int ExitMeter(HWND meter) {
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_EXIT, 0);
+  for (int tries = 0; tries < 100 && ::IsWindow(meter); ++tries) ::Sleep(100);
+  Check(!::IsWindow(meter), "Exit closes the meter window");
+  return g_failures == 0 ? 0 : 1;
+}
+
 int CheckMeter(HMODULE program) {
   HWND meter = FindMeter(60);
   Check(meter != nullptr, "the meter window shows");
@@ -276,17 +285,14 @@ int CheckMeter(HMODULE program) {
     Check(!::IsWindowVisible(menu), "Esc closes the menu");
   }
 
-  ::PostMessageW(meter, WM_COMMAND, ID_MENU_EXIT, 0);
-  for (int tries = 0; tries < 100 && ::IsWindow(meter); ++tries) ::Sleep(100);
-  Check(!::IsWindow(meter), "Exit closes the meter window");
-  return g_failures == 0 ? 0 : 1;
+  return ExitMeter(meter);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter <flowtally.exe>\n");
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|exit <flowtally.exe>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -299,6 +305,11 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring phase = argv[1];
   if (phase == L"templates") return CheckTemplates(program);
   if (phase == L"meter") return CheckMeter(program);
+  if (phase == L"exit") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? ExitMeter(meter) : 1;
+  }
   std::fprintf(stderr, "meter_window_probe: no phase %ls\n", phase.c_str());
   return 2;
 }
