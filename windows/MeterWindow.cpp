@@ -172,6 +172,8 @@ void MeterWindow::OnTrayNotify(LPARAM mouseMessage) {
   switch (mouseMessage) {
     case WM_LBUTTONDOWN:
       ::SendMessageW(::GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, reinterpret_cast<LPARAM>(m_window));
+      // Where the desktop leaves SC_HOTKEY alone (Wine), the click's right to the foreground does it.
+      ::SetForegroundWindow(m_window);
       break;
     case WM_RBUTTONDOWN:
       ShowPopupMenu();

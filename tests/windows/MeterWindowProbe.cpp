@@ -8,7 +8,16 @@
 //     close request leave it open, and the popup menu that WM_USER+1 opens:
 //     it prints "menu <left> <top> <right> <bottom>" and waits for a line on
 //     standard input (while the test reads the menu off the screen), then
-//     closes the menu and ends the meter with Exit;
+//     closes the menu;
+//   meter_window_probe menu <flowtally.exe>
+//     waits for the popup menu (the test right-clicked the tray icon), at
+//     the cursor; prints and waits as above; closes it;
+//   meter_window_probe tip <flowtally.exe>
+//     waits for a tooltip (the pointer rests on the tray icon) and prints
+//     "tip <left> <top> <right> <bottom>" for the test to read it;
+//   meter_window_probe forward <flowtally.exe>
+//     puts a window of its own in front, prints "ready", and waits for the
+//     meter to come to the front (the test left-clicked the tray icon);
 //   meter_window_probe exit <flowtally.exe>
 //     waits for the meter window, then ends the meter with Exit.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
@@ -207,6 +216,37 @@ HWND FindVisibleMenu(int seconds) {
   return nullptr;
 }
 
+// A popup menu opened by `how`: its top-right corner at the cursor, unless
+// the system moved it to keep it on the screen (then it still spans the
+// cursor's column). Prints "menu <left> <top> <right> <bottom>" and waits
+// for a line on standard input while the test reads it off the screen.
+HWND CheckMenuAtCursor(const std::string& how, bool nearEdge) {
+  HWND menu = FindVisibleMenu(10);
+  Check(menu != nullptr, how + " opens the popup menu");
+  if (menu == nullptr) return nullptr;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  RECT rect{};
+  ::GetWindowRect(menu, &rect);
+  const std::string where = " " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " (" + RectText(rect) + ")";
+  if (nearEdge) {
+    Check(rect.left >= 0 && rect.left <= cursor.x && cursor.x <= rect.right, "the menu on the screen at the cursor" + where);
+  } else {
+    Check(rect.right == cursor.x && rect.top == cursor.y, "the menu's top-right corner at the cursor" + where);
+  }
+  std::printf("menu %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+  return menu;
+}
+
+void CloseMenu(HWND menu) {
+  ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int tries = 0; tries < 50 && ::IsWindowVisible(menu); ++tries) ::Sleep(100);
+  Check(!::IsWindowVisible(menu), "Esc closes the menu");
+}
+
 int ExitMeter(HWND meter) {
   ::PostMessageW(meter, WM_COMMAND, ID_MENU_EXIT, 0);
   for (int tries = 0; tries < 100 && ::IsWindow(meter); ++tries) ::Sleep(100);
@@ -266,33 +306,71 @@ int CheckMeter(HMODULE program) {
   Check(::IsWindow(meter) && ::IsWindowVisible(meter), "Enter, Esc and a close request leave it open");
 
   // WM_USER+1 from anywhere opens the menu, its right edge at the cursor.
-  const POINT cursor{600, 400};
-  ::SetCursorPos(cursor.x, cursor.y);
+  ::SetCursorPos(600, 400);
   ::PostMessageW(meter, WM_USER + 1, 0, 0);
-  HWND menu = FindVisibleMenu(10);
-  Check(menu != nullptr, "WM_USER+1 opens the popup menu");
-  if (menu != nullptr) {
-    RECT rect{};
-    ::GetWindowRect(menu, &rect);
-    Check(rect.right == cursor.x && rect.top == cursor.y, "the menu's top-right corner at the cursor (" +
-                                                               RectText(rect) + ")");
-    std::printf("menu %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
-    std::fflush(stdout);
-    std::string line;
-    std::getline(std::cin, line);
-    ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    ::Sleep(500);
-    Check(!::IsWindowVisible(menu), "Esc closes the menu");
-  }
+  if (HWND menu = CheckMenuAtCursor("WM_USER+1", false); menu != nullptr) CloseMenu(menu);
+  return g_failures == 0 ? 0 : 1;
+}
 
-  return ExitMeter(meter);
+// The tray icon's right click: the same menu at the cursor, at the screen's edge.
+int CheckTrayMenu() {
+  if (HWND menu = CheckMenuAtCursor("the tray icon's right click", true); menu != nullptr) CloseMenu(menu);
+  return g_failures == 0 ? 0 : 1;
+}
+
+HWND FindVisibleTooltip(int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM result) -> BOOL {
+          if (ClassOf(window) != TOOLTIPS_CLASSW || !::IsWindowVisible(window)) return TRUE;
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (found != nullptr) return found;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+int ShowTip() {
+  HWND tip = FindVisibleTooltip(15);
+  Check(tip != nullptr, "a tooltip shows over the tray icon");
+  if (tip == nullptr) return 1;
+  RECT rect{};
+  ::GetWindowRect(tip, &rect);
+  std::printf("tip %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+  return 0;
+}
+
+// The tray icon's left click brings the meter in front of a window of ours.
+int CheckComesForward() {
+  HWND meter = FindMeter(10);
+  Check(meter != nullptr, "the meter window shows");
+  if (meter == nullptr) return 1;
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  for (int tries = 0; tries < 50 && ::GetForegroundWindow() != other; ++tries) ::Sleep(100);
+  Check(::GetForegroundWindow() == other, "a window of the probe's is in front");
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (int tries = 0; tries < 100 && ::GetForegroundWindow() != meter; ++tries) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(100);
+  }
+  Check(::GetForegroundWindow() == meter, "the tray icon's left click brings the meter forward");
+  ::DestroyWindow(other);
+  return g_failures == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|exit <flowtally.exe>\n");
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|exit <flowtally.exe>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -305,6 +383,9 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring phase = argv[1];
   if (phase == L"templates") return CheckTemplates(program);
   if (phase == L"meter") return CheckMeter(program);
+  if (phase == L"menu") return CheckTrayMenu();
+  if (phase == L"tip") return ShowTip();
+  if (phase == L"forward") return CheckComesForward();
   if (phase == L"exit") {
     HWND meter = FindMeter(60);
     Check(meter != nullptr, "the meter window shows");

@@ -63,39 +63,78 @@ timeout 60 wine "$program" >"$work/second.log" 2>&1 || second_status=$?
 [ "$(meter_window | wc -l)" -eq 1 ] || failed "a second start left $(meter_window | wc -l) meter windows"
 kill -0 "$meter_pid" 2>/dev/null || failed "a second start ended the first meter"
 
-echo "== the meter, its menu and Exit"
+echo "== the meter and its menu"
 # Text that tesseract reads in a screen rectangle, enlarged three times.
 read_screen() {
   convert "$1" -crop "${4}x${5}+${2}+${3}" +repage -colorspace Gray -filter lanczos -resize 300% -threshold 60% \
     "$work/ocr.png" && tesseract "$work/ocr.png" - --psm 6 2>/dev/null
 }
-coproc PROBE { wine "$probe" meter "$program" 2>&1; }
-probe_pid=$PROBE_PID
-menu=""
-while IFS= read -r -t 120 line <&"${PROBE[0]}"; do
+# Runs the probe's phase $1, which prints "menu <left> <top> <right> <bottom>"
+# and waits while the menu's texts are read off the screen.
+check_menu() {
+  local line menu="" status=0
+  coproc MENU_PROBE { wine "$probe" "$1" "$program" 2>&1; }
+  local pid=$MENU_PROBE_PID
+  while IFS= read -r -t 120 line <&"${MENU_PROBE[0]}"; do
+    line=${line%$'\r'}
+    echo "$line"
+    if [[ $line == menu\ * ]]; then
+      menu=$line
+      break
+    fi
+  done
+  if [ -n "$menu" ]; then
+    read -r _ left top right bottom <<<"$menu"
+    vd_screenshot "$work/menu.png"
+    items=$(read_screen "$work/menu.png" "$left" "$top" $((right - left)) $((bottom - top)) | sed '/^ *$/d')
+    if [ "$items" = $'Options...\nStatistics...\nOnline help\nAbout...\nExit' ]; then
+      echo "ok: the menu shows its five items in order"
+    else
+      failed "the menu reads:"; echo "$items"
+    fi
+    echo closed >&"${MENU_PROBE[1]}"
+  fi
+  while IFS= read -r -t 60 line <&"${MENU_PROBE[0]}"; do echo "${line%$'\r'}"; done
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail=1
+}
+check_menu meter
+
+echo "== the tray icon"
+# Where the icon is: the part of the strip that differs from the empty one.
+read -r icon_x icon_y < <(convert "$work/strip-empty.png" "$work/strip-running.png" -compose difference -composite \
+  -threshold 0 -format '%@\n' info: | sed -E 's/([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)/\1 \2 \3 \4/' |
+  { read -r w h x y; echo "$((x + w / 2)) $((VD_HEIGHT - VD_TRAY_HEIGHT + y + h / 2))"; })
+echo "the icon's middle: $icon_x,$icon_y"
+# Resting on it shows the tip.
+xdotool mousemove "$((icon_x - 1))" "$icon_y" mousemove "$icon_x" "$icon_y"
+tip=$(wine "$probe" tip "$program" 2>&1 | tr -d '\r') || true
+echo "$tip"
+if [[ $tip == *$'\n'tip\ * ]]; then
+  read -r _ left top right bottom <<<"${tip##*$'\n'}"
+  vd_screenshot "$work/tip.png"
+  tip_text=$(read_screen "$work/tip.png" "$left" "$top" $((right - left)) $((bottom - top)) | sed '/^ *$/d')
+  [ "$tip_text" = Flowtally ] && echo "ok: the tray tip reads Flowtally" || failed "the tray tip reads: $tip_text"
+else
+  failed "no tray tip"
+fi
+# The right button opens the menu at the cursor.
+xdotool click 3
+check_menu menu
+# The left button brings the meter forward.
+coproc FORWARD { wine "$probe" forward "$program" 2>&1; }
+forward_pid=$FORWARD_PID
+while IFS= read -r -t 60 line <&"${FORWARD[0]}"; do
   line=${line%$'\r'}
   echo "$line"
-  if [[ $line == menu\ * ]]; then
-    menu=$line
-    break
+  if [ "$line" = ready ]; then
+    xdotool mousemove "$icon_x" "$icon_y" click 1
   fi
 done
-if [ -n "$menu" ]; then
-  read -r _ left top right bottom <<<"$menu"
-  vd_screenshot "$work/menu.png"
-  items=$(read_screen "$work/menu.png" "$left" "$top" $((right - left)) $((bottom - top)) | sed '/^ *$/d')
-  expected=$'Options...\nStatistics...\nOnline help\nAbout...\nExit'
-  if [ "$items" = "$expected" ]; then
-    echo "ok: the menu shows its five items in order"
-  else
-    failed "the menu reads:"; echo "$items"
-  fi
-  echo closed >&"${PROBE[1]}"
-fi
-while IFS= read -r -t 60 line <&"${PROBE[0]}"; do echo "${line%$'\r'}"; done
-probe_status=0
-wait "$probe_pid" || probe_status=$?
-[ "$probe_status" -eq 0 ] || fail=1
+wait "$forward_pid" || fail=1
+
+echo "== Exit"
+wine "$probe" exit "$program" | tr -d '\r' || fail=1
 meter_status=0
 timeout 30 tail --pid="$meter_pid" -f /dev/null || failed "the meter did not end after Exit"
 wait "$meter_pid" || meter_status=$?
