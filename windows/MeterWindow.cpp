@@ -6,8 +6,10 @@
 
 #include "platform/DataFolderGuard.h"
 #include "res/resource.h"
+#include "windows/AboutDlg.h"
 #include "windows/MeterLook.h"
 #include "windows/MeterMessages.h"
+#include "windows/ProgramFolder.h"
 
 namespace flowtally::windows {
 
@@ -24,16 +26,6 @@ POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam
 HICON LoadMainIcon(int metricX, int metricY) {
   return static_cast<HICON>(::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_MAIN), IMAGE_ICON,
                                          ::GetSystemMetrics(metricX), ::GetSystemMetrics(metricY), LR_SHARED));
-}
-
-std::filesystem::path ExecutableFolder() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return {};
-    if (length < path.size()) return std::filesystem::path(path.substr(0, length)).parent_path();
-    path.resize(path.size() * 2);
-  }
 }
 
 }  // namespace
@@ -143,6 +135,9 @@ bool MeterWindow::OnCommand(WORD id) {
     case ID_MENU_HELP:
       OnMenuHelp();
       return true;
+    case ID_MENU_ABOUT:
+      RunAboutDialog();
+      return true;
     case ID_MENU_EXIT:
       OnMenuExit();
       return true;
@@ -216,7 +211,7 @@ void MeterWindow::ShowPopupMenu() {
 
 void MeterWindow::OnMenuHelp() {
   // The help page ships beside the program.
-  const std::filesystem::path page = ExecutableFolder() / L"help.html";
+  const std::filesystem::path page = ProgramFolder() / L"help.html";
   ::ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOW);
 }
 

@@ -18,6 +18,11 @@
 //   meter_window_probe forward <flowtally.exe>
 //     puts a window of its own in front, prints "ready", and waits for the
 //     meter to come to the front (the test left-clicked the tray icon);
+//   meter_window_probe about <flowtally.exe>
+//     opens About from the meter's menu command: its link's text, style and
+//     fitted place; prints "link <left> <top> <right> <bottom> <highlight
+//     colour>" and waits for two lines (the test reads its colours off the
+//     screen, away from it and with the pointer on it), then closes the box;
 //   meter_window_probe exit <flowtally.exe>
 //     waits for the meter window, then ends the meter with Exit.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
@@ -247,6 +252,48 @@ void CloseMenu(HWND menu) {
   Check(!::IsWindowVisible(menu), "Esc closes the menu");
 }
 
+std::string ColourText(COLORREF colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return text;
+}
+
+int CheckAbout(HMODULE program) {
+  HWND meter = FindMeter(10);
+  Check(meter != nullptr, "the meter window shows");
+  if (meter == nullptr) return 1;
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_ABOUT, 0);
+  HWND about = nullptr;
+  for (int tries = 0; tries < 100 && about == nullptr; ++tries) {
+    about = ::FindWindowW(L"#32770", L"About");
+    if (about == nullptr) ::Sleep(100);
+  }
+  Check(about != nullptr, "the About command opens the About box");
+  if (about == nullptr) return 1;
+  HWND sample = ::CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_ABOUT), nullptr, QuietDialog, 0);
+  const RECT designed = Pixels(sample, 123, 31, 76, 8);
+  ::DestroyWindow(sample);
+  HWND link = ::GetDlgItem(about, IDC_HOME_LINK);
+  Check(TextOf(link) == L"Flowtally help", "the link reads \"Flowtally help\" (\"" + Narrow(TextOf(link)) + "\")");
+  Check((::GetWindowLongPtrW(link, GWL_STYLE) & SS_NOTIFY) != 0, "the link reports clicks (SS_NOTIFY)");
+  const RECT fitted = RectInParent(link, about);
+  Check(fitted.left == designed.left && fitted.top == designed.top && fitted.right > fitted.left &&
+            fitted.right < designed.right,
+        "the link fitted to its text from " + RectText(designed) + " px, keeping its place (" + RectText(fitted) + ")");
+  RECT onScreen{};
+  ::GetWindowRect(link, &onScreen);
+  std::printf("link %ld %ld %ld %ld %s\n", onScreen.left, onScreen.top, onScreen.right, onScreen.bottom,
+              ColourText(::GetSysColor(COLOR_HIGHLIGHT)).c_str());
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+  std::getline(std::cin, line);
+  ::PostMessageW(about, WM_COMMAND, IDOK, 0);
+  for (int tries = 0; tries < 50 && ::IsWindow(about); ++tries) ::Sleep(100);
+  Check(!::IsWindow(about) && ::IsWindow(meter), "OK closes the About box, the meter stays");
+  return g_failures == 0 ? 0 : 1;
+}
+
 int ExitMeter(HWND meter) {
   ::PostMessageW(meter, WM_COMMAND, ID_MENU_EXIT, 0);
   for (int tries = 0; tries < 100 && ::IsWindow(meter); ++tries) ::Sleep(100);
@@ -370,7 +417,7 @@ int CheckComesForward() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|exit <flowtally.exe>\n");
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|exit <flowtally.exe>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -384,6 +431,7 @@ int wmain(int argc, wchar_t** argv) {
   if (phase == L"templates") return CheckTemplates(program);
   if (phase == L"meter") return CheckMeter(program);
   if (phase == L"menu") return CheckTrayMenu();
+  if (phase == L"about") return CheckAbout(program);
   if (phase == L"tip") return ShowTip();
   if (phase == L"forward") return CheckComesForward();
   if (phase == L"exit") {

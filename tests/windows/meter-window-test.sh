@@ -133,6 +133,38 @@ while IFS= read -r -t 60 line <&"${FORWARD[0]}"; do
 done
 wait "$forward_pid" || fail=1
 
+echo "== About"
+# Pixels of exactly one colour in a screen rectangle.
+colour_pixels() {
+  convert "$1" -crop "${4}x${5}+${2}+${3}" +repage txt:- | grep -ci "$6" || true
+}
+coproc ABOUT { wine "$probe" about "$program" 2>&1; }
+about_pid=$ABOUT_PID
+while IFS= read -r -t 60 line <&"${ABOUT[0]}"; do
+  line=${line%$'\r'}
+  echo "$line"
+  if [[ $line == link\ * ]]; then
+    read -r _ left top right bottom highlight <<<"$line"
+    # Away from the link: the link's blue; with the pointer on it: the highlight colour.
+    xdotool mousemove 700 300
+    sleep 0.5
+    vd_screenshot "$work/about.png"
+    normal=$(colour_pixels "$work/about.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
+    [ "$normal" -gt 0 ] && echo "ok: the link is drawn in #0000EE" || failed "no pixel of the link in #0000EE"
+    echo away >&"${ABOUT[1]}"
+    xdotool mousemove $(((left + right) / 2 - 1)) $(((top + bottom) / 2)) mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
+    sleep 0.5
+    vd_screenshot "$work/about-hover.png"
+    hovered=$(colour_pixels "$work/about-hover.png" "$left" "$top" $((right - left)) $((bottom - top)) "$highlight")
+    still=$(colour_pixels "$work/about-hover.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
+    [ "$hovered" -gt 0 ] && [ "$still" -eq 0 ] && echo "ok: the link turns $highlight under the pointer" ||
+      failed "under the pointer the link has $hovered pixels of $highlight and $still of #0000EE"
+    xdotool mousemove 700 300
+    echo done >&"${ABOUT[1]}"
+  fi
+done
+wait "$about_pid" || fail=1
+
 echo "== Exit"
 wine "$probe" exit "$program" | tr -d '\r' || fail=1
 meter_status=0
