@@ -23,6 +23,8 @@
 //     fitted place; prints "link <left> <top> <right> <bottom> <highlight
 //     colour>" and waits for two lines (the test reads its colours off the
 //     screen, away from it and with the pointer on it), then closes the box;
+//   meter_window_probe place <flowtally.exe>
+//     prints the meter window's "place <left> <top> <right> <bottom>";
 //   meter_window_probe exit <flowtally.exe>
 //     waits for the meter window, then ends the meter with Exit.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
@@ -352,6 +354,22 @@ int CheckMeter(HMODULE program) {
   ::Sleep(1000);
   Check(::IsWindow(meter) && ::IsWindowVisible(meter), "Enter, Esc and a close request leave it open");
 
+  // Widened beyond 1000 px, it is set back to exactly 1000, its left, top
+  // and height kept; then back to its own size.
+  ::SetWindowPos(meter, nullptr, 40, 50, 1200, window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT widened{};
+  for (int tries = 0; tries < 20; ++tries) {
+    ::GetWindowRect(meter, &widened);
+    if (widened.right - widened.left == 1000) break;
+    ::Sleep(100);
+  }
+  Check(widened.left == 40 && widened.top == 50 && widened.right - widened.left == 1000 &&
+            widened.bottom - widened.top == window.bottom - window.top,
+        "widened to 1200 px it is set back to 1000 px (" + RectText(widened) + ")");
+  ::SetWindowPos(meter, nullptr, window.left, window.top, window.right - window.left, window.bottom - window.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::Sleep(300);
+
   // WM_USER+1 from anywhere opens the menu, its right edge at the cursor.
   ::SetCursorPos(600, 400);
   ::PostMessageW(meter, WM_USER + 1, 0, 0);
@@ -417,7 +435,7 @@ int CheckComesForward() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|exit <flowtally.exe>\n");
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|exit <flowtally.exe>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -432,6 +450,14 @@ int wmain(int argc, wchar_t** argv) {
   if (phase == L"meter") return CheckMeter(program);
   if (phase == L"menu") return CheckTrayMenu();
   if (phase == L"about") return CheckAbout(program);
+  if (phase == L"place") {
+    HWND meter = FindMeter(10);
+    if (meter == nullptr) return 1;
+    RECT rect{};
+    ::GetWindowRect(meter, &rect);
+    std::printf("place %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+  }
   if (phase == L"tip") return ShowTip();
   if (phase == L"forward") return CheckComesForward();
   if (phase == L"exit") {

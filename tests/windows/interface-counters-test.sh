@@ -7,6 +7,8 @@ set -euo pipefail
 
 probe=$1
 build=$(realpath "$2")
+# shellcheck source=talk.sh
+source "$(dirname "$0")/talk.sh"
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: making network namespaces needs root"
   exit 77
@@ -16,7 +18,7 @@ here="ft-ifc-$$-a"   # the probe's side, holding the watched address
 there="ft-ifc-$$-b"  # the sender's
 work=$(mktemp -d)
 cleanup() {
-  [ -n "${probe_pid:-}" ] && kill "$probe_pid" 2>/dev/null
+  [ -n "$TALK_PID" ] && kill "$TALK_PID" 2>/dev/null
   ip netns exec "$here" env WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   ip netns del "$here" 2>/dev/null || true
   ip netns del "$there" 2>/dev/null || true
@@ -46,17 +48,16 @@ sink_pid=$!
 # A Wine of the namespace's own: its network services must run inside it.
 cp -a "$build/wine" "$work/prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-coproc PROBE { ip netns exec "$here" env WINEPREFIX="$work/prefix" wine "$probe" 10.227.0.1 2>"$work/probe.err"; }
-probe_pid=$PROBE_PID
+talk_start "$work" ip netns exec "$here" env WINEPREFIX="$work/prefix" wine "$probe" 10.227.0.1
 output=()
-while IFS= read -r -t 120 line <&"${PROBE[0]}"; do
+while IFS= read -r -t 120 line <&"$TALK_OUT"; do
   line=${line%$'\r'}
   output+=("$line")
   [[ $line == ready:* || $line == cannot* ]] && break
 done
 printf '%s\n' "${output[@]}"
 if [[ ${output[-1]:-} != ready:* ]]; then
-  echo "FAIL: the probe did not open the counters"; cat "$work/probe.err"; exit 1
+  echo "FAIL: the probe did not open the counters"; exit 1
 fi
 fail=0
 # The adapter table lists the veth with the watched address.
@@ -75,16 +76,16 @@ ip netns exec "$there" bash -c '
   payload=$(head -c 972 /dev/zero | tr "\0" x)
   for _ in $(seq 100); do printf "%s" "$payload" >&3; done'
 sleep 1
-echo take >&"${PROBE[1]}"
-read -r -t 60 counted <&"${PROBE[0]}" || counted=""
+echo take >&"$TALK_IN"
+read -r -t 60 counted <&"$TALK_OUT" || counted=""
 counted=${counted%$'\r'}
 echo "$counted"
-wait "$probe_pid" || true
-probe_pid=
+talk_end || true
+TALK_PID=
 kill "$sink_pid" 2>/dev/null || true
 expected="counted 101400 0"
 if [ "$counted" != "$expected" ]; then
-  echo "FAIL: expected '$expected'"; cat "$work/probe.err"; fail=1
+  echo "FAIL: expected '$expected'"; fail=1
 fi
 sent=$(ip netns exec "$there" cat /sys/class/net/ftsend/statistics/tx_bytes)
 echo "the sender's own count: $sent bytes sent"

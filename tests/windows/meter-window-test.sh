@@ -17,6 +17,8 @@ done
 work=$(mktemp -d)
 # shellcheck source=../../scripts/virtual-desktop.sh
 source "$here/../../scripts/virtual-desktop.sh"
+# shellcheck source=talk.sh
+source "$here/talk.sh"
 cleanup() {
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   vd_stop
@@ -72,10 +74,9 @@ read_screen() {
 # Runs the probe's phase $1, which prints "menu <left> <top> <right> <bottom>"
 # and waits while the menu's texts are read off the screen.
 check_menu() {
-  local line menu="" status=0
-  coproc MENU_PROBE { wine "$probe" "$1" "$program" 2>&1; }
-  local pid=$MENU_PROBE_PID
-  while IFS= read -r -t 120 line <&"${MENU_PROBE[0]}"; do
+  local line menu=""
+  talk_start "$work" wine "$probe" "$1" "$program"
+  while IFS= read -r -t 120 line <&"$TALK_OUT"; do
     line=${line%$'\r'}
     echo "$line"
     if [[ $line == menu\ * ]]; then
@@ -92,13 +93,27 @@ check_menu() {
     else
       failed "the menu reads:"; echo "$items"
     fi
-    echo closed >&"${MENU_PROBE[1]}"
+    echo closed >&"$TALK_IN"
   fi
-  while IFS= read -r -t 60 line <&"${MENU_PROBE[0]}"; do echo "${line%$'\r'}"; done
-  wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail=1
+  while IFS= read -r -t 60 line <&"$TALK_OUT"; do echo "${line%$'\r'}"; done
+  talk_end || fail=1
 }
 check_menu meter
+
+echo "== dragging"
+place() { wine "$probe" place "$program" | tr -d '\r' | sed -n 's/^place //p'; }
+# By the control: the window follows the pointer and keeps its size.
+read -r left top right bottom <<<"$(place)"
+xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) mousedown 1 \
+  mousemove $(((left + right) / 2 - 50)) $(((top + bottom) / 2 - 20)) \
+  mousemove $(((left + right) / 2 - 100)) $(((top + bottom) / 2 - 40)) mouseup 1
+sleep 0.5
+read -r left2 top2 right2 bottom2 <<<"$(place)"
+if [ "$((left - left2)) $((top - top2)) $((right2 - left2)) $((bottom2 - top2))" = "100 40 $((right - left)) $((bottom - top))" ]; then
+  echo "ok: dragged by the control 100 px left and 40 up, its size kept"
+else
+  failed "dragged by the control from $left,$top ${right}x$bottom to $left2,$top2 ${right2}x$bottom2"
+fi
 
 echo "== the tray icon"
 # Where the icon is: the part of the strip that differs from the empty one.
@@ -122,25 +137,23 @@ fi
 xdotool click 3
 check_menu menu
 # The left button brings the meter forward.
-coproc FORWARD { wine "$probe" forward "$program" 2>&1; }
-forward_pid=$FORWARD_PID
-while IFS= read -r -t 60 line <&"${FORWARD[0]}"; do
+talk_start "$work" wine "$probe" forward "$program"
+while IFS= read -r -t 60 line <&"$TALK_OUT"; do
   line=${line%$'\r'}
   echo "$line"
   if [ "$line" = ready ]; then
     xdotool mousemove "$icon_x" "$icon_y" click 1
   fi
 done
-wait "$forward_pid" || fail=1
+talk_end || fail=1
 
 echo "== About"
 # Pixels of exactly one colour in a screen rectangle.
 colour_pixels() {
   convert "$1" -crop "${4}x${5}+${2}+${3}" +repage txt:- | grep -ci "$6" || true
 }
-coproc ABOUT { wine "$probe" about "$program" 2>&1; }
-about_pid=$ABOUT_PID
-while IFS= read -r -t 60 line <&"${ABOUT[0]}"; do
+talk_start "$work" wine "$probe" about "$program"
+while IFS= read -r -t 60 line <&"$TALK_OUT"; do
   line=${line%$'\r'}
   echo "$line"
   if [[ $line == link\ * ]]; then
@@ -151,7 +164,7 @@ while IFS= read -r -t 60 line <&"${ABOUT[0]}"; do
     vd_screenshot "$work/about.png"
     normal=$(colour_pixels "$work/about.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
     [ "$normal" -gt 0 ] && echo "ok: the link is drawn in #0000EE" || failed "no pixel of the link in #0000EE"
-    echo away >&"${ABOUT[1]}"
+    echo away >&"$TALK_IN"
     xdotool mousemove $(((left + right) / 2 - 1)) $(((top + bottom) / 2)) mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
     sleep 0.5
     vd_screenshot "$work/about-hover.png"
@@ -160,10 +173,10 @@ while IFS= read -r -t 60 line <&"${ABOUT[0]}"; do
     [ "$hovered" -gt 0 ] && [ "$still" -eq 0 ] && echo "ok: the link turns $highlight under the pointer" ||
       failed "under the pointer the link has $hovered pixels of $highlight and $still of #0000EE"
     xdotool mousemove 700 300
-    echo done >&"${ABOUT[1]}"
+    echo done >&"$TALK_IN"
   fi
 done
-wait "$about_pid" || fail=1
+talk_end || fail=1
 
 echo "== Exit"
 wine "$probe" exit "$program" | tr -d '\r' || fail=1
