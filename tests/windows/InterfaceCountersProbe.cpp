@@ -2,7 +2,8 @@
 // meter does without administrator's rights, for the test that sends it
 // datagrams from another namespace:
 //   interface_counters_probe <address>
-// prints the adapter table and "ready: <the tooltip's line>", waits for a
+// prints the adapter table, the address the meter watches when none is
+// stored ("default <address>") and "ready: <the tooltip's line>", waits for a
 // line on standard input, then prints "counted <download> <upload>".
 #include <cstdio>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "capture/InetText.h"
 #include "capture/InterfaceOctetCounters.h"
 #include "platform/AdapterTable.h"
+#include "platform/HostAddress.h"
 #include "store/WideText.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +25,10 @@ int main(int argc, char** argv) {
   for (const platform::Adapter& adapter : platform::MakeSystemAdapterTable()->Adapters()) {
     std::printf("adapter %s[%s]\n", adapter.description.c_str(), adapter.address.c_str());
   }
+  const uint32_t chosen = platform::ChooseDefaultAddress(*platform::MakeSystemHostLookup());
+  char chosenText[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &chosen, chosenText, sizeof chosenText);
+  std::printf("default %s\n", chosenText);
   capture::InterfaceOctetCounters counters;
   if (const unsigned long error = counters.Open(address); error != 0) {
     std::printf("cannot open: %s\n", store::SystemErrorText(error).c_str());

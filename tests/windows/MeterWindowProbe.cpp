@@ -17,7 +17,8 @@
 //     "tip <left> <top> <right> <bottom>" for the test to read it;
 //   meter_window_probe forward <flowtally.exe>
 //     puts a window of its own in front, prints "ready", and waits for the
-//     meter to come to the front (the test left-clicked the tray icon);
+//     meter to come to the front (the test left-clicked the tray icon, or
+//     started the program a second time);
 //   meter_window_probe about <flowtally.exe>
 //     opens About from the meter's menu command: its link's text, style and
 //     fitted place; prints "link <left> <top> <right> <bottom> <highlight
@@ -409,7 +410,7 @@ int ShowTip() {
   return 0;
 }
 
-// The tray icon's left click brings the meter in front of a window of ours.
+// The meter brought in front of a window of ours.
 int CheckComesForward() {
   HWND meter = FindMeter(10);
   Check(meter != nullptr, "the meter window shows");
@@ -426,7 +427,7 @@ int CheckComesForward() {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     ::Sleep(100);
   }
-  Check(::GetForegroundWindow() == meter, "the tray icon's left click brings the meter forward");
+  Check(::GetForegroundWindow() == meter, "the meter comes forward");
   ::DestroyWindow(other);
   return g_failures == 0 ? 0 : 1;
 }

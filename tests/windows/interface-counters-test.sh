@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The interface's octet counters under Wine, over a veth between two network
 # namespaces of the test's own (removed again): the bytes another namespace
-# sends to the watched address are counted exactly, nothing else is.
+# sends to the watched address are counted exactly, nothing else is. The
+# adapter table and the default address are read there too.
 #   interface-counters-test.sh <interface_counters_probe.exe> <build folder>
 set -euo pipefail
 
@@ -63,6 +64,11 @@ fail=0
 # The adapter table lists the veth with the watched address.
 if ! printf '%s\n' "${output[@]}" | grep -q '^adapter .*\[10\.227\.0\.1\]$'; then
   echo "FAIL: no adapter holds 10.227.0.1 in the table"; fail=1
+fi
+# With no address stored the meter watches the one interface that is up and
+# not loopback here (the host's name resolves to none of the namespace's).
+if ! printf '%s\n' "${output[@]}" | grep -qx 'default 10\.227\.0\.1'; then
+  echo "FAIL: the default address is not 10.227.0.1"; fail=1
 fi
 # The tooltip's line names the interface and says the whole of it is counted.
 if [[ ${output[-1]} != "ready: Counting all traffic of ftwatch, not the watched address alone" ]]; then

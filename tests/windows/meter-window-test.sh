@@ -59,9 +59,18 @@ grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800$' <<<"$properties" || fai
 vd_wait_for 20 shows_icon || failed "no icon in the tray"
 
 echo "== a second start"
-second_status=0
-timeout 60 wine "$program" >"$work/second.log" 2>&1 || second_status=$?
-[ "$second_status" -eq 0 ] || failed "a second start ended with status $second_status"
+# It brings the first meter in front of another window, and ends with 0.
+talk_start "$work" wine "$probe" forward "$program"
+while IFS= read -r -t 60 line <&"$TALK_OUT"; do
+  line=${line%$'\r'}
+  echo "$line"
+  if [ "$line" = ready ]; then
+    second_status=0
+    timeout 60 wine "$program" >"$work/second.log" 2>&1 || second_status=$?
+    [ "$second_status" -eq 0 ] || failed "a second start ended with status $second_status"
+  fi
+done
+talk_end || fail=1
 [ "$(meter_window | wc -l)" -eq 1 ] || failed "a second start left $(meter_window | wc -l) meter windows"
 kill -0 "$meter_pid" 2>/dev/null || failed "a second start ended the first meter"
 
