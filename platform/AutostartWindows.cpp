@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Autostart.h"
+#include "platform/RunningExecutable.h"
 #include "store/WideText.h"
 
 namespace flowtally::platform {
@@ -11,24 +12,6 @@ namespace {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* kValueName = L"Flowtally";
-
-// The path of the running executable, however long.
-std::wstring RunningExecutable(DWORD& error) {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) {
-      error = ::GetLastError();
-      return {};
-    }
-    if (length < path.size()) {
-      path.resize(length);
-      error = 0;
-      return path;
-    }
-    path.resize(path.size() * 2);
-  }
-}
 
 // The user's own Run key: the machine's would need an administrator.
 class RunKeyAutostartStore : public AutostartStore {
@@ -40,13 +23,13 @@ class RunKeyAutostartStore : public AutostartStore {
   }
 
   std::error_code Enable() override {
-    DWORD error = 0;
-    const std::wstring executable = RunningExecutable(error);
-    if (error != 0) return {static_cast<int>(error), std::system_category()};
-    const std::wstring data = RunKeyCommand(executable);
+    std::error_code error;
+    const std::filesystem::path executable = RunningExecutable(error);
+    if (error) return error;
+    const std::wstring data = RunKeyCommand(executable.wstring());
     const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));
-    error = ::RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, data.c_str(), bytes);
-    return {static_cast<int>(error), std::system_category()};
+    const LSTATUS written = ::RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, data.c_str(), bytes);
+    return {static_cast<int>(written), std::system_category()};
   }
 
   void Disable() override {

@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
 
+#include "platform/RunningExecutable.h"
 #include "store/WideText.h"
 
 namespace flowtally::platform {
@@ -70,10 +70,9 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 }
 
 std::string ApplicationName() {
-  wchar_t path[MAX_PATH] = {};
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length == MAX_PATH) return "flowtally";
-  return store::Utf8FromWide(std::filesystem::path(path).stem().wstring());
+  std::error_code error;
+  const std::filesystem::path executable = RunningExecutable(error);
+  return error ? "flowtally" : store::Utf8FromWide(executable.stem().wstring());
 }
 
 }  // namespace flowtally::platform

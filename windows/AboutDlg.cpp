@@ -6,8 +6,8 @@
 
 #include "res/resource.h"
 #include "store/WideText.h"
+#include "windows/HelpPage.h"
 #include "windows/LinkStatic.h"
-#include "windows/ProgramFolder.h"
 
 namespace flowtally::windows {
 
@@ -24,7 +24,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
       HWND control = ::GetDlgItem(dialog, IDC_HOME_LINK);
       if (kConfiguredHomePage.empty()) {
-        link->SetTarget((ProgramFolder() / L"help.html").wstring());
+        link->SetTarget(HelpPage().wstring());
         ::SetWindowTextW(control, L"Flowtally help");
       } else {
         link->SetTarget(store::WideFromUtf8(kConfiguredHomePage));

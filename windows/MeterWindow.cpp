@@ -7,9 +7,9 @@
 #include "platform/DataFolderGuard.h"
 #include "res/resource.h"
 #include "windows/AboutDlg.h"
+#include "windows/HelpPage.h"
 #include "windows/MeterLook.h"
 #include "windows/MeterMessages.h"
-#include "windows/ProgramFolder.h"
 
 namespace flowtally::windows {
 
@@ -210,9 +210,7 @@ void MeterWindow::ShowPopupMenu() {
 }
 
 void MeterWindow::OnMenuHelp() {
-  // The help page ships beside the program.
-  const std::filesystem::path page = ProgramFolder() / L"help.html";
-  ::ShellExecuteW(nullptr, L"open", page.c_str(), nullptr, nullptr, SW_SHOW);
+  ::ShellExecuteW(nullptr, L"open", HelpPage().c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 void MeterWindow::OnMenuExit() {
