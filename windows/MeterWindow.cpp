@@ -6,6 +6,7 @@
 
 #include "platform/DataFolderGuard.h"
 #include "res/resource.h"
+#include "store/WideText.h"
 #include "windows/AboutDlg.h"
 #include "windows/HelpPage.h"
 #include "windows/MeterLook.h"
@@ -20,6 +21,9 @@ constexpr const wchar_t* kMeterTitle = L"Flowtally";
 // finds the meter of its own folder.
 constexpr const wchar_t* kFolderProperty = L"Flowtally.DataFolder";
 constexpr UINT_PTR kRelayId = 1;
+// How long a second start looks for the meter window of its folder: 3 s.
+constexpr int kForwardTries = 30;
+constexpr DWORD kForwardPauseMs = 100;
 
 POINT PointOf(LPARAM lParam) { return {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}; }
 
@@ -33,7 +37,9 @@ HICON LoadMainIcon(int metricX, int metricY) {
 int MeterWindow::Run(HINSTANCE instance) {
   const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_METER), nullptr, DialogProc,
                                            reinterpret_cast<LPARAM>(this));
-  return result == -1 ? 1 : 0;
+  if (result != -1) return 0;
+  store::WarnSystemFailure("cannot show the meter window", ::GetLastError());
+  return 1;
 }
 
 bool MeterWindow::BringForward(const std::filesystem::path& dataFolder) {
@@ -41,14 +47,18 @@ bool MeterWindow::BringForward(const std::filesystem::path& dataFolder) {
     HANDLE fingerprint;
     HWND found = nullptr;
   } search{reinterpret_cast<HANDLE>(static_cast<uintptr_t>(platform::DataFolderFingerprint(dataFolder)))};
-  ::EnumWindows(
-      [](HWND window, LPARAM context) -> BOOL {
-        auto& wanted = *reinterpret_cast<Search*>(context);
-        if (::GetPropW(window, kFolderProperty) != wanted.fingerprint) return TRUE;
-        wanted.found = window;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  // The owner may still be starting: its window comes a moment after its mutex.
+  for (int tries = 0; tries < kForwardTries && search.found == nullptr; ++tries) {
+    if (tries > 0) ::Sleep(kForwardPauseMs);
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          auto& wanted = *reinterpret_cast<Search*>(context);
+          if (::GetPropW(window, kFolderProperty) != wanted.fingerprint) return TRUE;
+          wanted.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+  }
   if (search.found == nullptr) return false;
   ::ShowWindow(search.found, SW_SHOWNORMAL);
   ::SetForegroundWindow(search.found);

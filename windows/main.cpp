@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdio>
+
 #include "platform/DataFolderGuard.h"
 #include "platform/MessageBox.h"
 #include "res/resource.h"
@@ -44,7 +46,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // One meter per data folder: a second start shows the first one instead.
   platform::DataFolderGuard guard(folder);
   if (!guard.Claim()) {
-    windows::MeterWindow::BringForward(folder);
+    if (!windows::MeterWindow::BringForward(folder)) {
+      std::fprintf(stderr, "flowtally: another meter counts into %s, but its window cannot be found\n",
+                   store::Utf8FromWide(folder.wstring()).c_str());
+    }
     return 0;
   }
   windows::MeterWindow meter(folder);
