@@ -8,21 +8,9 @@ set -euo pipefail
 setup=$1
 probe=$2
 build=$(realpath "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-# shellcheck source=../../scripts/virtual-desktop.sh
-source "$here/../../scripts/virtual-desktop.sh"
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  vd_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-vd_start "$work"
-cp -a "$build/wine" "$work/prefix"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-fail=0
-failed() { echo "FAIL: $*"; fail=1; }
+# shellcheck source=wine-desktop.sh
+source "$(dirname "$0")/wine-desktop.sh"
+wine_desktop_start "$build"
 
 user_folder=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | grep -v /Public/ | head -n1)
 installed="$user_folder/Local/Programs/Flowtally"

@@ -9,29 +9,9 @@ set -euo pipefail
 program=$1
 probe=$2
 build=$(realpath "$3")
-here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb openbox trayer xdotool xprop import convert compare tesseract wine wineserver; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
-done
-
-work=$(mktemp -d)
-# shellcheck source=../../scripts/virtual-desktop.sh
-source "$here/../../scripts/virtual-desktop.sh"
-# shellcheck source=talk.sh
-source "$here/talk.sh"
-cleanup() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
-  vd_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-vd_start "$work"
-
-# A Wine of the desktop's own, so that its desktop process has this display.
-cp -a "$build/wine" "$work/prefix"
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-fail=0
-failed() { echo "FAIL: $*"; fail=1; }
+# shellcheck source=wine-desktop.sh
+source "$(dirname "$0")/wine-desktop.sh"
+wine_desktop_start "$build"
 
 echo "== the dialog templates"
 wine "$probe" templates "$program" | tr -d '\r' || fail=1
