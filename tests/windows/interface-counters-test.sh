@@ -19,7 +19,8 @@ here="ft-ifc-$$-a"   # the probe's side, holding the watched address
 there="ft-ifc-$$-b"  # the sender's
 work=$(mktemp -d)
 cleanup() {
-  [ -n "$TALK_PID" ] && kill "$TALK_PID" 2>/dev/null
+  [ -n "$TALK_PID" ] && kill "$TALK_PID" 2>/dev/null || true
+  [ -n "${sink_pid:-}" ] && kill "$sink_pid" 2>/dev/null || true
   ip netns exec "$here" env WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   ip netns del "$here" 2>/dev/null || true
   ip netns del "$there" 2>/dev/null || true

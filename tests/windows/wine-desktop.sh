@@ -5,11 +5,11 @@
 #                              of BUILD's Wine prefix for it, so that Wine's
 #                              desktop process has this display
 #   failed TEXT...             says "FAIL: TEXT" and sets $fail to 1
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+_wine_desktop_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/virtual-desktop.sh
-source "$here/../../scripts/virtual-desktop.sh"
+source "$_wine_desktop_dir/../../scripts/virtual-desktop.sh"
 # shellcheck source=talk.sh
-source "$here/talk.sh"
+source "$_wine_desktop_dir/talk.sh"
 work=
 fail=0
 
