@@ -43,7 +43,7 @@ class AddressAwaitingSource final : public DatagramSource {
   std::optional<CaptureBackend> Backend() const override {
     return Waiting() ? std::nullopt : m_real->Backend();
   }
-  std::shared_ptr<KernelCounters> Counters() const override {
+  std::shared_ptr<TickCounters> Counters() const override {
     return Waiting() ? nullptr : m_real->Counters();
   }
   bool WatchedInterfaceMoved() const override {

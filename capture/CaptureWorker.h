@@ -66,13 +66,17 @@ class CaptureWorker {
  private:
   // The address is taken by Start, so m_localAddress may change while a
   // worker runs without the worker ever reading it concurrently.
-  void CaptureThreadProc(int stopDescriptor, uint32_t localAddress);
+  void CaptureThreadProc(SourceWaitable stop, uint32_t localAddress);
 
   meter::MeterState& m_state;
   DatagramSourceFactory m_makeSource;
   SetupFailureHandler m_onSetupFailure;
   std::thread m_thread;
+#ifdef _WIN32
+  void* m_stopEvent = nullptr;  // event the worker waits on beside its source
+#else
   int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
+#endif
   std::atomic<uint64_t> m_dropped{0};
   CountingBackend m_counting;
   std::atomic<int> m_setupError{0};

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "capture/DatagramSource.h"
-#include "capture/KernelCounters.h"
+#include "capture/TickCounters.h"
 #include "meter/MeterState.h"
 
 namespace flowtally::capture {
@@ -28,7 +28,7 @@ class CountingBackend {
   void TakeCountedInKernel(meter::MeterState& state) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_counters == nullptr) return;
-    const KernelCounters::Counted counted = m_counters->TakeNew();
+    const TickCounters::Counted counted = m_counters->TakeNew();
     if (counted.upload != 0) state.m_pendingUpload.fetch_add(counted.upload, std::memory_order_relaxed);
     if (counted.download != 0) {
       state.m_pendingDownload.fetch_add(counted.download, std::memory_order_relaxed);
@@ -43,7 +43,7 @@ class CountingBackend {
  private:
   mutable std::mutex m_mutex;
   std::optional<CaptureBackend> m_backend;
-  std::shared_ptr<KernelCounters> m_counters;
+  std::shared_ptr<TickCounters> m_counters;
 };
 
 }  // namespace flowtally::capture

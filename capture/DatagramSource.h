@@ -23,7 +23,7 @@ struct Datagram {
   uint16_t segmentSize = 0;
 };
 
-class KernelCounters;
+class TickCounters;
 
 // Receives the datagrams a source reads.
 class DatagramSink {
@@ -80,9 +80,10 @@ class DatagramSource {
   virtual int Ipv6Interface() const { return 0; }
   // Which backend reads, once open; none for a source of another kind.
   virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
-  // A source that counts in the kernel hands no datagram over: its counters
-  // are read at each tick instead. Null for every other source.
-  virtual std::shared_ptr<KernelCounters> Counters() const { return nullptr; }
+  // A source that counts in the kernel (or reads the interface's own
+  // counters) hands no datagram over: its counters are read at each tick
+  // instead. Null for every other source.
+  virtual std::shared_ptr<TickCounters> Counters() const { return nullptr; }
 };
 
 // Makes a source; the worker calls it on its own thread.

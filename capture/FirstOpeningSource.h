@@ -4,9 +4,11 @@
 #include <memory>
 #include <vector>
 
-#include "capture/CaptureHelper.h"
 #include "capture/CaptureOptions.h"
 #include "capture/DatagramSource.h"
+#ifndef _WIN32
+#include "capture/CaptureHelper.h"
+#endif
 
 namespace flowtally::capture {
 
@@ -15,11 +17,18 @@ namespace flowtally::capture {
 // the last one's error.
 std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends);
 
+#ifdef _WIN32
+// The program's capture on Windows: the raw socket in receive-all mode where
+// the program may open one (as an administrator), else the octet counters of
+// the interface that holds the watched address.
+std::unique_ptr<DatagramSource> MakeCaptureSource();
+#else
 // The program's capture: the kernel's counter, else the packet ring, else
 // the plain packet socket (only the one `options` name, if any); each on a
 // socket from `helper` when the program has no right to open one, and
 // waiting for an address that no interface holds yet.
 std::unique_ptr<DatagramSource> MakeCaptureSource(
     std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});
+#endif
 
 }  // namespace flowtally::capture

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "capture/TickCounters.h"
+
 namespace flowtally::capture {
 
 // Counting without administrator's rights on Windows: the octet counters of
@@ -11,13 +13,8 @@ namespace flowtally::capture {
 // that interface's traffic, every address and protocol on it, with the link
 // layer's headers: more than the watched address alone, so whatever shows
 // the count says so (ScopeLine).
-class InterfaceOctetCounters {
+class InterfaceOctetCounters final : public TickCounters {
  public:
-  struct Counted {
-    uint64_t download = 0;
-    uint64_t upload = 0;
-  };
-
   // Finds the interface holding `localAddress` (network byte order) and
   // reads its counters as the start. 0, or the Win32 error:
   // ERROR_NOT_FOUND when no interface holds the address.
@@ -26,7 +23,7 @@ class InterfaceOctetCounters {
   // The octets since Open or the last call. A counter that went back (the
   // interface was reset) starts again from its new value; a read that fails
   // counts nothing and keeps the last values. Open must have succeeded.
-  Counted TakeNew();
+  Counted TakeNew() override;
 
   // The Win32 error of the last read (0: it succeeded).
   unsigned long LastError() const { return m_lastError; }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "capture/Ipv6AddressSet.h"
+#include "capture/TickCounters.h"
 
 struct CounterSlot;
 struct WatchedAddressesInKernel;
@@ -13,15 +14,10 @@ namespace flowtally::capture {
 // The kernel's counter as the meter reads it: its counters mapped read-only,
 // summed over the CPUs' slots whenever asked, and its watched addresses
 // mapped for writing. Reading costs no system call.
-class KernelCounters {
+class KernelCounters final : public TickCounters {
  public:
-  struct Counted {
-    uint64_t download = 0;
-    uint64_t upload = 0;
-  };
-
   KernelCounters() = default;
-  ~KernelCounters();
+  ~KernelCounters() override;
   KernelCounters(const KernelCounters&) = delete;
   KernelCounters& operator=(const KernelCounters&) = delete;
 
@@ -35,8 +31,7 @@ class KernelCounters {
   void Watch(uint32_t ipv4, const Ipv6AddressSet* ipv6);
 
   // The bytes counted since the last call (the first: since loading).
-  // One thread at a time.
-  Counted TakeNew();
+  Counted TakeNew() override;
 
  private:
   const CounterSlot* m_slots = nullptr;

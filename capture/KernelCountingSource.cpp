@@ -57,7 +57,7 @@ class KernelCountingSource final : public DatagramSource {
 
   bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
-  std::shared_ptr<KernelCounters> Counters() const override { return m_counters; }
+  std::shared_ptr<TickCounters> Counters() const override { return m_counters; }
 
  private:
   void WriteWatchedAddresses() {

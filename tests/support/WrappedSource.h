@@ -13,7 +13,7 @@ class WrappedSource : public DatagramSource {
  public:
   explicit WrappedSource(std::unique_ptr<DatagramSource> real) : m_real(std::move(real)) {}
   int Open(uint32_t localAddress) override { return m_real->Open(localAddress); }
-  int Descriptor() const override { return m_real->Descriptor(); }
+  SourceWaitable Descriptor() const override { return m_real->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override { m_real->ReadAvailable(sink); }
   void ReadRemaining(DatagramSink& sink) override { m_real->ReadRemaining(sink); }
   std::chrono::milliseconds RestAfterRead() const override { return m_real->RestAfterRead(); }
@@ -22,7 +22,7 @@ class WrappedSource : public DatagramSource {
   bool WatchedInterfaceMoved() const override { return m_real->WatchedInterfaceMoved(); }
   int Ipv6Interface() const override { return m_real->Ipv6Interface(); }
   std::optional<CaptureBackend> Backend() const override { return m_real->Backend(); }
-  std::shared_ptr<KernelCounters> Counters() const override { return m_real->Counters(); }
+  std::shared_ptr<TickCounters> Counters() const override { return m_real->Counters(); }
 
  private:
   std::unique_ptr<DatagramSource> m_real;

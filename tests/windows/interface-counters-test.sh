@@ -85,14 +85,22 @@ ip netns exec "$there" bash -c '
 sleep 1
 echo take >&"$TALK_IN"
 read -r -t 60 counted <&"$TALK_OUT" || counted=""
+read -r -t 60 worker <&"$TALK_OUT" || worker=""
 counted=${counted%$'\r'}
+worker=${worker%$'\r'}
 echo "$counted"
-talk_end || true
+echo "$worker"
+talk_end || fail=1
 TALK_PID=
 kill "$sink_pid" 2>/dev/null || true
-expected="counted 101400 0"
-if [ "$counted" != "$expected" ]; then
-  echo "FAIL: expected '$expected'"; fail=1
+if [ "$counted" != "counted 101400 0" ]; then
+  echo "FAIL: the interface's counters counted other than 101400 bytes down, 0 up"; fail=1
+fi
+# The same through the capture worker, on the program's own choice of source
+# (no raw socket under Wine: the interface's counters), into the meter's
+# pending counters.
+if [ "$worker" != "worker 101400 0" ]; then
+  echo "FAIL: the worker counted other than 101400 bytes down, 0 up"; fail=1
 fi
 sent=$(ip netns exec "$there" cat /sys/class/net/ftsend/statistics/tx_bytes)
 echo "the sender's own count: $sent bytes sent"
