@@ -12,7 +12,8 @@
 
 namespace flowtally::capture {
 
-// Called with the errno when counting cannot start: on the worker thread when
+// Called with the errno (on Windows the Windows Sockets or Windows error)
+// when counting cannot start: on the worker thread when
 // the source cannot be opened, on the thread that calls Start when no worker
 // can be made. It must not wait for the thread that calls Stop (hand the box
 // over instead).

@@ -47,7 +47,7 @@ class DatagramSource {
   virtual ~DatagramSource() = default;
   // Opens on the interface that holds `localAddress` (network byte order).
   // Returns 0, or the errno of the failure (on Windows the Windows Sockets
-  // error).
+  // or Windows error).
   virtual int Open(uint32_t localAddress) = 0;
   // What to wait on for datagrams (above). Valid after Open.
   virtual SourceWaitable Descriptor() const = 0;
