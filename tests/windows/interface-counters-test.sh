@@ -8,13 +8,14 @@ set -euo pipefail
 
 probe=$1
 build=$(realpath "$2")
-# shellcheck source=talk.sh
-source "$(dirname "$0")/talk.sh"
+# shellcheck source=wine-desktop.sh
+source "$(dirname "$0")/wine-desktop.sh"
 if [ "$(id -u)" -ne 0 ]; then
   echo "SKIP: making network namespaces needs root"
   exit 77
 fi
 
+wine_prefix_of "$build"
 here="ft-ifc-$$-a"   # the probe's side, holding the watched address
 there="ft-ifc-$$-b"  # the sender's
 work=$(mktemp -d)

@@ -1,5 +1,6 @@
 # A Wine of the test's own on a virtual desktop of its own, sourced by the
-# Windows tests that show windows:
+# Windows tests that run Wine:
+#   wine_prefix_of BUILD       fails the test unless BUILD has its Wine prefix
 #   wine_desktop_start BUILD   makes $work (removed at exit), starts the
 #                              desktop (scripts/virtual-desktop.sh) and a copy
 #                              of BUILD's Wine prefix for it, so that Wine's
@@ -15,6 +16,13 @@ fail=0
 
 failed() { echo "FAIL: $*"; fail=1; }
 
+# The build's Wine prefix, which scripts/ctest-under-wine makes at its first run.
+wine_prefix_of() {
+  [ -f "$1/wine/system.reg" ] && return 0
+  echo "FAIL: $1 has no Wine prefix yet: run its tests with scripts/ctest-under-wine $1"
+  exit 1
+}
+
 _wine_desktop_cleanup() {
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   vd_stop
@@ -26,6 +34,7 @@ wine_desktop_start() {
   for tool in Xvfb openbox trayer xdotool xprop import convert compare tesseract wine wineserver; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/install-deps installs it)"; exit 1; }
   done
+  wine_prefix_of "$1"
   work=$(mktemp -d)
   trap _wine_desktop_cleanup EXIT
   vd_start "$work"
