@@ -20,6 +20,8 @@ here="ft-ifc-$$-a"   # the probe's side, holding the watched address
 there="ft-ifc-$$-b"  # the sender's
 work=$(mktemp -d)
 cleanup() {
+  # Every step, whatever the one before did: the namespaces must go.
+  set +e
   [ -n "$TALK_PID" ] && kill "$TALK_PID" 2>/dev/null || true
   [ -n "${sink_pid:-}" ] && kill "$sink_pid" 2>/dev/null || true
   ip netns exec "$here" env WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true

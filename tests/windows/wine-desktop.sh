@@ -24,6 +24,7 @@ wine_prefix_of() {
 }
 
 _wine_desktop_cleanup() {
+  set +e
   WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
   vd_stop
   rm -rf "$work"
