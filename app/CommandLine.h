@@ -19,8 +19,12 @@ struct CommandLineOutcome {
 };
 
 // The program's command line, read before any Qt object exists so that
-// --help and --version work without a display. Qt's own options (-platform,
-// -session, ...) are left for QApplication.
+// --help, --version and --report work without a display. Every argument is
+// checked first: a wrong one (an unknown option, a stray word, a missing or
+// wrong value, an option with a value given twice) is named with status 2,
+// whatever else is given. Then --help, else --version, else --report runs;
+// without them the meter starts. Qt's own options (-platform, -session, ...)
+// are left for QApplication in the forms Qt takes.
 CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Says on `err` what is wrong with the command line and how to get help;

@@ -1,10 +1,12 @@
 #include "app/MeterApp.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/MeterDlg.h"
 #include "capture/FirstOpeningSource.h"
+#include "meter/OneMeterPerFolder.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"
 #include "platform/DataFolderOwner.h"
@@ -23,10 +25,16 @@ using namespace flowtally::platform;
 
 namespace {
 
-// Qt ends the process with exit() when the display goes away (the X server
-// ended); the meter, still alive on the stack then, saves what it counted.
+// Qt ends the process with exit(1) when the display goes away (the X server
+// ended); the meter, still alive on the stack then, saves what it counted,
+// and the process ends with a status that says so rather than Qt's, which
+// would read as a failed save.
 extern "C" void FinishCountingAtExit() {
-  if (g_meterWindow) g_meterWindow->FinishCounting();
+  if (!g_meterWindow) return;
+  g_meterWindow->FinishCounting();
+  const int status = g_meterWindow->ExitStatus() != 0 ? g_meterWindow->ExitStatus() : kDisplayEndedStatus;
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace
@@ -39,13 +47,8 @@ void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
 int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
   const std::filesystem::path dataFolder = GetDataFolder();
-  CreateDataFolder(dataFolder);
   DataFolderOwner owner(dataFolder);
-  if (!owner.Claim()) {
-    // Another meter counts into this folder: it comes forward instead.
-    owner.AskOwnerToComeForward();
-    return 0;
-  }
+  if (const std::optional<int> status = ClaimOrBringOwnerForward(dataFolder, owner)) return *status;
 
   const std::unique_ptr<HostAddressLookup> hostLookup = MakeSystemHostLookup();
   const std::unique_ptr<UrlOpener> urlOpener = MakeDesktopUrlOpener();

@@ -7,31 +7,20 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
-#include <cstdio>
 
+#include "app/DrawMeter.h"
 #include "app/MeterMenu.h"
 #include "app/RelayStatic.h"
-#include "capture/SetupFailure.h"
 #include "dialogs/DialogUnits.h"
-#include "meter/CaptureStateLine.h"
-#include "meter/DrawMeter.h"
-#include "meter/Sampling.h"
-#include "meter/TrayToolTip.h"
 #include "platform/HostAddress.h"
 #include "platform/Logging.h"
 #include "platform/MessageBox.h"
 #include "res/Icons.h"
 #include "res/resource.h"
-#include "store/AtomicFile.h"
-#include "store/DataFolder.h"
-#include "store/SettingsFile.h"
-#include "store/UserSettingsFile.h"
 
 namespace flowtally {
 
-using namespace flowtally::store;
 using namespace flowtally::meter;
-using namespace flowtally::capture;
 using namespace flowtally::platform;
 
 CMeterDlg* g_meterWindow = nullptr;
@@ -55,18 +44,13 @@ CMeterDlg::CMeterDlg(MeterServices services)
       m_services(std::move(services)),
       m_hIcon(LoadMainIcon()),
       m_meterText(new CRelayStatic(this)),
-      m_capture(m_state,
-                [this] { return m_services.captureSource(CaptureOptions{m_countIpv6.load()}); },
-                [this](int error) { ReportCaptureSetupFailure(error); }),
-      m_daySaver(g_dayTable, m_services.clock, GetDataFolder() / kDayLogFileName,
-                 [] { ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error); }),
       m_notifier(m_services.notificationBus,
                  [this](const QString& summary, const QString& body) {
                    m_trayIcon.showMessage(summary, body);
                  }),
-      m_usage(m_services.clock, [this](const LimitAlert& alert) {
-        m_notifier.Notify(QString::fromStdString(alert.summary), QString::fromStdString(alert.body));
-      }) {
+      m_session(*this, SessionServices{m_services.captureSource,
+                                       [this] { return ChooseDefaultAddress(m_services.hostLookup); },
+                                       m_services.clock, ApplicationName()}) {
   setObjectName("IDD_METER");
   // No caption is shown; the name tells the window apart in window lists.
   setWindowTitle("Flowtally");
@@ -83,14 +67,12 @@ CMeterDlg::CMeterDlg(MeterServices services)
   m_timer.setTimerType(Qt::PreciseTimer);
   m_timer.setInterval(1000);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(METER_TIMER_ID); });
-  m_trayIcon.setToolTip(QString::fromStdString(TrayToolTip(0, 0)));
   connect(&m_trayIcon, &QSystemTrayIcon::activated, this, &CMeterDlg::OnTrayNotify);
   // However the event loop ends, nothing counted is lost.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &CMeterDlg::FinishRun);
 }
 
 CMeterDlg::~CMeterDlg() {
-  m_capture.Stop();
   if (g_meterWindow == this) g_meterWindow = nullptr;
   g_popupMenu = nullptr;
 }
@@ -98,19 +80,9 @@ CMeterDlg::~CMeterDlg() {
 bool CMeterDlg::OnInitDialog() {
   setWindowIcon(m_hIcon);
   g_meterWindow = this;
-  m_state.m_drawEnabled = 1;
-  g_saveCountdown = kTicksPerSave;
   m_meterText->m_owner = this;
-  SetMeterGeometry(m_state, m_meterText->width(), m_meterText->height());
-  ClearMeterState(m_state);
   g_popupMenu = BuildMeterMenu(this);
-  LoadSettings();
-  LoadDayTable();
-  m_state.m_downloadScale = m_state.m_uploadScale = 1.0f;
-  if (m_state.m_localAddress == 0) {
-    m_state.m_localAddress = ChooseDefaultAddress(m_services.hostLookup);
-  }
-  StartCapture();
+  m_session.Start(m_meterText->width(), m_meterText->height());
   m_timer.start();
   MakeLayered(this, kMeterOpacity);
   UpdateTrayIcon(false);
@@ -119,81 +91,40 @@ bool CMeterDlg::OnInitDialog() {
   return true;
 }
 
-void CMeterDlg::StartCapture() {
-  // Taken by each source the worker makes: the locked filter of its socket
-  // passes IPv6 or not, so a change needs a new worker.
-  m_countIpv6 = m_usage.Settings().countIpv6;
-  m_capture.Start();
-}
-
 void CMeterDlg::PlaceAtBottomRight() {
   const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
   move(workArea.right() + 1 - width(), workArea.bottom() + 1 - height());
 }
 
 void CMeterDlg::OnTimer(int /*timerId*/) {
-  // Where the kernel counts, its counts join the second now ending.
-  m_capture.TakeCountedInKernel();
-  TakeSample(m_state);
-  m_meterText->update();
-  const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
-  const QString toolTip =
-      QString::fromStdString(TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic));
-  if (toolTip != m_trayIcon.toolTip()) m_trayIcon.setToolTip(toolTip);
-  if (lcCapture().isInfoEnabled()) {
-    qCInfo(lcCapture).noquote() << QString::fromStdString(CaptureStateLine(
-        m_state.m_localAddress, static_cast<uint64_t>(m_state.m_downloadHistory.back()),
-        static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(), m_capture.SetupError(),
-        m_capture.Backend()));
-  }
-  if (CountDownToSave(g_saveCountdown)) {
-    FoldAndSave();
-  } else {
-    m_daySaver.ReportEndedWrite();
-  }
+  m_session.OnTimer();
+  if (lcCapture().isInfoEnabled()) qCInfo(lcCapture).noquote() << QString::fromStdString(m_session.CaptureState());
 }
 
-void CMeterDlg::OnPaint() { DrawMeter(m_state, *m_meterText, m_meterText->size()); }
-
-void CMeterDlg::LoadSettings() {
-  const std::filesystem::path folder = GetDataFolder();
-  CreateDataFolder(folder);
-  RemoveStaleTemporaries(folder / kSettingsFileName);
-  const StoredSettings settings = ReadSettingsFile(folder / kSettingsFileName);
-  m_state.m_localAddress = settings.address;
-  m_state.m_transparentText = settings.transparentText;
-  m_usage.SetSettings(ReadUserSettings(folder / kUserSettingsFileName));
+void CMeterDlg::OnPaint() {
+  DrawMeter(m_session.Meter(), *m_meterText, m_meterText->size(), Settings().units);
 }
 
-void CMeterDlg::SaveSettings() {
-  const std::filesystem::path folder = GetDataFolder();
-  const StoredSettings settings{m_state.m_localAddress, m_state.m_transparentText};
-  const bool designedSaved = !WriteSettingsFile(folder / kSettingsFileName, settings);
-  const bool othersSaved = !WriteUserSettings(folder / kUserSettingsFileName, m_usage.Settings());
-  // One box for both files: they are saved together.
-  if (!designedSaved || !othersSaved) ShowMessageBox(kSaveFailureText, kSaveFailureCaption, BoxIcon::Error);
+void CMeterDlg::Redraw() { m_meterText->update(); }
+
+void CMeterDlg::ShowFailureBox(const std::string& text, const std::string& caption) {
+  ShowMessageBox(text, caption, BoxIcon::Error);
 }
 
-void CMeterDlg::LoadDayTable() {
-  CreateDataFolder(GetDataFolder());
-  m_daySaver.Load();
-  m_usage.TableChanged();
+void CMeterDlg::SetToolTip(const std::string& text) { m_trayIcon.setToolTip(QString::fromStdString(text)); }
+
+void CMeterDlg::Notify(const std::string& summary, const std::string& body) {
+  m_notifier.Notify(QString::fromStdString(summary), QString::fromStdString(body));
 }
 
-void CMeterDlg::FoldAndSave() {
-  m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
-  m_usage.TableChanged();
+void CMeterDlg::EndProgram(int status) {
+  FinishRun();
+  QCoreApplication::exit(status);
 }
 
-void CMeterDlg::ReportCaptureSetupFailure(int error) {
-  // Called on the worker thread: the box belongs to the user-interface thread.
-  QMetaObject::invokeMethod(
-      this,
-      [error] {
-        ShowMessageBox(kCaptureSetupFailureText, CaptureSetupFailureCaption(error),
-                       BoxIcon::Error);
-      },
-      Qt::QueuedConnection);
+void CMeterDlg::RunOnUserInterfaceThread(std::function<void()> task) {
+  // Queued on this window: dropped when it goes first.
+  QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
 }
 
 void CMeterDlg::UpdateTrayIcon(bool remove) {
@@ -210,10 +141,7 @@ void CMeterDlg::UpdateTrayIcon(bool remove) {
   m_trayIcon.show();
 }
 
-void CMeterDlg::OnMenuExit() {
-  FinishRun();
-  QCoreApplication::exit(m_exitStatus);
-}
+void CMeterDlg::OnMenuExit() { m_session.OnMenuExit(); }
 
 void CMeterDlg::FinishRun() {
   if (m_finished) return;
@@ -222,22 +150,12 @@ void CMeterDlg::FinishRun() {
 }
 
 void CMeterDlg::FinishCounting() {
-  if (m_finished) return;
   m_finished = true;
   m_timer.stop();
-  m_capture.Stop();
-  TakePendingIntoUnsaved(m_state);
-  // Nobody may be asked anything now: the session or the user is ending the program.
-  if (const std::error_code error = m_daySaver.FinishSaving(m_state.m_unsavedDownload,
-                                                            m_state.m_unsavedUpload)) {
-    const std::string file = (GetDataFolder() / kDayLogFileName).string();
-    std::fprintf(stderr, "%s: Can't save %s: %s\n", ApplicationName().c_str(), file.c_str(),
-                 error.message().c_str());
-    m_exitStatus = kSaveFailedStatus;
-  }
+  m_session.FinishCounting();
 }
 
-void CMeterDlg::SaveCountedTraffic() { FoldAndSave(); }
+void CMeterDlg::SaveCountedTraffic() { m_session.SaveCountedTraffic(); }
 
 void CMeterDlg::BringForward() {
   show();

@@ -6,15 +6,13 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
-#include <atomic>
-#include <memory>
+#include <functional>
+#include <string>
 
 #include "app/MeterServices.h"
-#include "capture/CaptureWorker.h"
-#include "meter/MeterState.h"
-#include "meter/UsageWatch.h"
+#include "meter/MeterFrontEnd.h"
+#include "meter/MeterSession.h"
 #include "platform/DesktopNotifier.h"
-#include "store/DayLogSaver.h"
 
 class QMenu;
 
@@ -26,9 +24,10 @@ class CRelayStatic;
 enum class HitTest { Client, Caption, Left, Right, Top, TopLeft, TopRight, Bottom, BottomLeft, BottomRight };
 
 // The meter window: a small frameless, translucent, always-on-top tool window
-// that shows the meter control and owns MeterState, the capture worker, the
-// one-second timer and the tray icon.
-class CMeterDlg : public QWidget {
+// that shows the meter control and owns the one-second timer and the tray
+// icon. It is the Qt front end of the meter's session, which does the
+// meter's own work.
+class CMeterDlg : public QWidget, public meter::MeterFrontEnd {
   Q_OBJECT
  public:
   explicit CMeterDlg(MeterServices services);
@@ -58,27 +57,24 @@ class CMeterDlg : public QWidget {
   void OnMenuStatistics();
   void OnMenuHelp();
   void OnMenuAbout();
-  // Stops the worker, folds and saves everything counted, removes the tray
-  // icon and ends the program: with status 0, or kSaveFailedStatus when the
-  // last save failed (said on standard error, never in a box).
+  // The session's Exit: everything counted saved, the tray icon removed,
+  // the program ended with the session's exit status.
   void OnMenuExit();
-  // Folds the totals of the ticks so far into the daily log and saves it,
-  // while counting goes on (the desktop session asking to save its data).
-  // What the worker counted since the last tick stays for the next sample.
+  // The session's save while counting goes on (the desktop session asking).
   void SaveCountedTraffic();
-  // The end of the program that the display's end forces: stops the worker
-  // and saves everything counted, touching nothing of the window system.
+  // The end of the program that the display's end forces: the session
+  // finishes, touching nothing of the window system.
   void FinishCounting();
   // 0, or kSaveFailedStatus once the last save of the run failed.
-  int ExitStatus() const { return m_exitStatus; }
+  int ExitStatus() const { return m_session.ExitStatus(); }
   // Shows the meter window, raises and activates it.
   void BringForward();
 
   void OnPaint();
   void UpdateTrayIcon(bool remove);
 
-  const meter::MeterState& Meter() const { return m_state; }
-  const store::UserSettings& Settings() const { return m_usage.Settings(); }
+  const meter::MeterState& Meter() const { return m_session.Meter(); }
+  const store::UserSettings& Settings() const { return m_session.Settings(); }
   CRelayStatic* MeterControl() const { return m_meterText; }
   QSystemTrayIcon& TrayIcon() { return m_trayIcon; }
 
@@ -90,42 +86,32 @@ class CMeterDlg : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void LoadSettings();
-  void SaveSettings();
-  void LoadDayTable();
-  void FoldAndSave();
+  // meter::MeterFrontEnd
+  void Redraw() override;
+  void ShowFailureBox(const std::string& text, const std::string& caption) override;
+  void SetToolTip(const std::string& text) override;
+  void Notify(const std::string& summary, const std::string& body) override;
+  void EndProgram(int status) override;
+  void RunOnUserInterfaceThread(std::function<void()> task) override;
+
   void PlaceAtBottomRight();
   void RunCommand(int command);
   // Starts the window system's move or resize for a non-client hit; false for the client.
   bool StartSystemMoveOrResize(HitTest hit);
-  void ReportCaptureSetupFailure(int error);
-  // (Re)starts the capture worker on the watched address, counting IPv6 as
-  // flowtally.ini says.
-  void StartCapture();
   // FinishCounting, then the tray icon is removed; once.
   void FinishRun();
 
   MeterServices m_services;
-  meter::MeterState m_state;
   QIcon m_hIcon;
   CRelayStatic* m_meterText = nullptr;
   QTimer m_timer;
   QSystemTrayIcon m_trayIcon;
-  // countIpv6 as the capture worker started last took it; its thread reads it.
-  std::atomic<bool> m_countIpv6{false};
-  capture::CaptureWorker m_capture;
-  store::DayLogSaver m_daySaver;
   platform::DesktopNotifier m_notifier;
-  // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
-  meter::UsageWatch m_usage;
+  meter::MeterSession m_session;
   // OnInitDialog has run: the control follows the window's size from then on.
   bool m_started = false;
   bool m_finished = false;
-  int m_exitStatus = 0;
 };
-
-// The exit status when the last save failed.
-inline constexpr int kSaveFailedStatus = 1;
 
 // The meter window is never wider than this.
 inline constexpr int kMaxMeterWidth = 1000;

@@ -8,16 +8,12 @@
 
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
-#include "meter/Sampling.h"
 #include "platform/HelpPage.h"
 #include "platform/UrlOpener.h"
 #include "res/resource.h"
 
 namespace flowtally {
 
-using namespace flowtally::store;
-using namespace flowtally::meter;
-using namespace flowtally::capture;
 using namespace flowtally::platform;
 
 namespace {
@@ -43,9 +39,8 @@ void CMeterDlg::resizeEvent(QResizeEvent* event) {
 void CMeterDlg::OnSize(int /*type*/, int cx, int cy) {
   if (m_started) {
     m_meterText->setGeometry(QRect(m_meterText->pos(), QSize(cx, cy)));
-    RecomputeGeometry(m_state, m_meterText->width(), m_meterText->height());
     update();
-    m_meterText->update();
+    m_session.OnSize(m_meterText->width(), m_meterText->height());
   }
   if (width() > kMaxMeterWidth) {
     setGeometry(QRect(geometry().topLeft(), QSize(kMaxMeterWidth, height())));

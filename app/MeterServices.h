@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "capture/CaptureOptions.h"
-#include "capture/CaptureWorker.h"
+#include "capture/DatagramSource.h"
 
 namespace flowtally {
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "capture/LockedPacketSocket.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -19,7 +19,7 @@ class AddressAwaitingSource final : public DatagramSource {
     const int error = m_real->Open(localAddress);
     if (error != EADDRNOTAVAIL) return error;
     // Never readable: the worker sleeps until the once-a-second check.
-    m_idle = UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    m_idle = util::UniqueFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
     if (!m_idle.Valid()) return errno;
     m_localAddress = localAddress;
     return 0;
@@ -56,7 +56,7 @@ class AddressAwaitingSource final : public DatagramSource {
   bool Waiting() const { return m_idle.Valid(); }
 
   std::unique_ptr<DatagramSource> m_real;
-  UniqueFd m_idle;  // valid while no interface holds the address
+  util::UniqueFd m_idle;  // valid while no interface holds the address
   uint32_t m_localAddress = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "capture/DescriptorHandOver.h"
+#include "util/BuildInfo.h"
 
 namespace flowtally::capture {
 
@@ -52,7 +53,7 @@ std::filesystem::path FindCaptureHelper() {
   const std::filesystem::path beside = meter.parent_path() / kHelperName;
   if (access(beside.c_str(), X_OK) == 0) return beside;
   // Relative to the meter, so that an installed tree works wherever it is.
-  return (meter.parent_path() / "../libexec/flowtally" / kHelperName).lexically_normal();
+  return (meter.parent_path() / util::kHelperFolderFromProgram / kHelperName).lexically_normal();
 }
 
 HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
@@ -63,8 +64,8 @@ HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
     failed.error = errno;
     return failed;
   }
-  UniqueFd meterEnd(ends[0]);
-  UniqueFd helperEnd(ends[1]);
+  util::UniqueFd meterEnd(ends[0]);
+  util::UniqueFd helperEnd(ends[1]);
 
   // The helper gets its end, standard input, output and error, and nothing else.
   SpawnActions spawn;
@@ -98,7 +99,7 @@ HandedOverSocket SocketFromCaptureHelper(const std::filesystem::path& helper,
   handed.error = WaitForHelper(child);
   if (handed.error == 0) handed.error = received.error;
   if (handed.error != 0) return handed;
-  std::vector<UniqueFd>& descriptors = received.descriptors;
+  std::vector<util::UniqueFd>& descriptors = received.descriptors;
   // The socket alone, or the socket and the counter's two maps.
   if ((descriptors.size() != 1 && descriptors.size() != 3) || !IsPacketSocket(descriptors[0].Get())) {
     handed.error = EPROTO;

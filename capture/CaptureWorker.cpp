@@ -11,12 +11,11 @@
 #include "capture/CountingSink.h"
 #include "capture/Ipv6AddressWatch.h"
 #include "capture/WorkerWakeups.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
-using namespace flowtally::meter;
+using namespace flowtally::util;
 
 namespace {
 
@@ -84,16 +83,16 @@ std::unique_ptr<DatagramSource> ReopenedWhereTheAddressMoved(const DatagramSourc
 // the steps its loop takes.
 class CaptureRun {
  public:
-  CaptureRun(MeterState& state, const DatagramSourceFactory& makeSource, uint32_t localAddress,
+  CaptureRun(TrafficCounter& counter, const DatagramSourceFactory& makeSource, uint32_t localAddress,
              int stopDescriptor, std::atomic<uint64_t>& dropped, CountingBackend& counting)
-      : m_state(state),
+      : m_counter(counter),
         m_counting(counting),
         m_makeSource(makeSource),
         m_localAddress(localAddress),
         m_stopDescriptor(stopDescriptor),
         m_dropped(dropped),
         m_source(makeSource()),
-        m_sink(state, localAddress) {}
+        m_sink(counter, localAddress) {}
 
   // Opens the source and the wake-ups; the errno of what failed.
   int Open() {
@@ -155,7 +154,7 @@ class CaptureRun {
     m_ipv6.Update();
     m_source->ReadRemaining(m_sink);
     m_sink.AddToPending();
-    m_counting.TakeCountedInKernel(m_state);
+    m_counting.TakeCountedInKernel(m_counter);
     m_dropped.fetch_add(m_source->TakeDrops(), std::memory_order_relaxed);
   }
 
@@ -166,7 +165,7 @@ class CaptureRun {
   }
 
  private:
-  MeterState& m_state;
+  TrafficCounter& m_counter;
   CountingBackend& m_counting;
   const DatagramSourceFactory& m_makeSource;
   const uint32_t m_localAddress;
@@ -181,25 +180,25 @@ class CaptureRun {
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
-                             SetupFailureHandler onSetupFailure)
-    : m_state(state),
+CaptureWorker::CaptureWorker(TrafficCounter& counter, std::atomic<bool>& running,
+                             DatagramSourceFactory makeSource, SetupFailureHandler onSetupFailure)
+    : m_counter(counter),
+      m_running(running),
       m_makeSource(std::move(makeSource)),
       m_onSetupFailure(std::move(onSetupFailure)) {}
 
 CaptureWorker::~CaptureWorker() { Stop(); }
 
-void CaptureWorker::Start() {
+void CaptureWorker::Start(uint32_t localAddress) {
   Stop();
   m_stopDescriptor = eventfd(0, EFD_CLOEXEC);
   if (m_stopDescriptor < 0) {
     m_onSetupFailure(errno);
     return;
   }
-  m_state.m_captureRunning = true;
+  m_running = true;
   try {
-    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopDescriptor,
-                           m_state.m_localAddress);
+    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopDescriptor, localAddress);
   } catch (const std::system_error& failure) {
     Stop();
     m_onSetupFailure(failure.code().value());
@@ -207,7 +206,7 @@ void CaptureWorker::Start() {
 }
 
 void CaptureWorker::Stop() {
-  m_state.m_captureRunning = false;
+  m_running = false;
   if (m_thread.joinable()) {
     const uint64_t wake = 1;
     // An eventfd write of 1 cannot fail short of overflowing its counter.
@@ -221,7 +220,7 @@ void CaptureWorker::Stop() {
 }
 
 void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress) {
-  CaptureRun run(m_state, m_makeSource, localAddress, stopDescriptor, m_dropped, m_counting);
+  CaptureRun run(m_counter, m_makeSource, localAddress, stopDescriptor, m_dropped, m_counting);
   const int error = run.Open();
   m_setupError.store(error, std::memory_order_relaxed);
   if (error != 0) {
@@ -229,7 +228,7 @@ void CaptureWorker::CaptureThreadProc(int stopDescriptor, uint32_t localAddress)
     run.IdleUntilStopped();
     return;
   }
-  while (m_state.m_captureRunning) {
+  while (m_running) {
     const WorkerWakeups::Woken woken = run.Wait();
     if (woken.stop) break;
     if (woken.error != 0) {

@@ -8,7 +8,7 @@
 
 #include "capture/CountingBackend.h"
 #include "capture/DatagramSource.h"
-#include "meter/MeterState.h"
+#include "capture/TrafficCounter.h"
 
 namespace flowtally::capture {
 
@@ -19,8 +19,8 @@ namespace flowtally::capture {
 // over instead).
 using SetupFailureHandler = std::function<void(int error)>;
 
-// The capture worker: one thread that counts the datagrams of
-// state.m_localAddress into the pending counters until it is stopped, and
+// The capture worker: one thread that counts the datagrams of the watched
+// address into `counter` while `running` holds, until it is stopped, and
 // the IPv6 datagrams of its interface when the source hands them over,
 // compared with that interface's IPv6 addresses as they change. When
 // the address turns up on another interface than the one read (an interface
@@ -28,18 +28,18 @@ using SetupFailureHandler = std::function<void(int error)>;
 // within about a second.
 class CaptureWorker {
  public:
-  CaptureWorker(meter::MeterState& state, DatagramSourceFactory makeSource,
+  CaptureWorker(TrafficCounter& counter, std::atomic<bool>& running, DatagramSourceFactory makeSource,
                 SetupFailureHandler onSetupFailure);
   ~CaptureWorker();  // stops and joins
   CaptureWorker(const CaptureWorker&) = delete;
   CaptureWorker& operator=(const CaptureWorker&) = delete;
 
-  // Sets m_captureRunning and starts a worker on the current m_localAddress.
-  // Any worker still running is stopped first: never two counting at once.
-  // When no thread or stop descriptor can be made, nothing counts and the
-  // set-up failure handler hears the errno.
-  void Start();
-  // Clears m_captureRunning, wakes the worker and joins it. The worker first
+  // Sets `running` and starts a worker on `localAddress` (network byte
+  // order). Any worker still running is stopped first: never two counting
+  // at once. When no thread or stop descriptor can be made, nothing counts
+  // and the set-up failure handler hears the errno.
+  void Start(uint32_t localAddress);
+  // Clears `running`, wakes the worker and joins it. The worker first
   // counts every datagram its source received until then. Returns promptly;
   // nothing is added to the counters after it returns.
   void Stop();
@@ -47,7 +47,7 @@ class CaptureWorker {
   // At each tick, before the sample is taken: what the kernel's counter
   // counted since the last call goes into the pending counters (a source
   // that hands datagrams over adds them itself). Any thread.
-  void TakeCountedInKernel() { m_counting.TakeCountedInKernel(m_state); }
+  void TakeCountedInKernel() { m_counting.TakeCountedInKernel(m_counter); }
 
   // The backend that counts now; none while nothing counts. Any thread.
   std::optional<CaptureBackend> Backend() const { return m_counting.Backend(); }
@@ -65,11 +65,12 @@ class CaptureWorker {
   int SetupError() const { return m_setupError.load(std::memory_order_relaxed); }
 
  private:
-  // The address is taken by Start, so m_localAddress may change while a
-  // worker runs without the worker ever reading it concurrently.
+  // The address is taken by Start, so the meter's may change while a worker
+  // runs without the worker ever reading it concurrently.
   void CaptureThreadProc(SourceWaitable stop, uint32_t localAddress);
 
-  meter::MeterState& m_state;
+  TrafficCounter& m_counter;
+  std::atomic<bool>& m_running;
   DatagramSourceFactory m_makeSource;
   SetupFailureHandler m_onSetupFailure;
   std::thread m_thread;

@@ -4,11 +4,9 @@
 
 #include "capture/CaptureWorker.h"
 #include "capture/CountingSink.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::capture {
-
-using namespace flowtally::meter;
 
 namespace {
 
@@ -21,24 +19,25 @@ bool Stopped(HANDLE stop, DWORD waitMs) { return ::WaitForSingleObject(stop, wai
 
 }  // namespace
 
-CaptureWorker::CaptureWorker(MeterState& state, DatagramSourceFactory makeSource,
-                             SetupFailureHandler onSetupFailure)
-    : m_state(state),
+CaptureWorker::CaptureWorker(TrafficCounter& counter, std::atomic<bool>& running,
+                             DatagramSourceFactory makeSource, SetupFailureHandler onSetupFailure)
+    : m_counter(counter),
+      m_running(running),
       m_makeSource(std::move(makeSource)),
       m_onSetupFailure(std::move(onSetupFailure)) {}
 
 CaptureWorker::~CaptureWorker() { Stop(); }
 
-void CaptureWorker::Start() {
+void CaptureWorker::Start(uint32_t localAddress) {
   Stop();
   m_stopEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
   if (m_stopEvent == nullptr) {
     m_onSetupFailure(static_cast<int>(::GetLastError()));
     return;
   }
-  m_state.m_captureRunning = true;
+  m_running = true;
   try {
-    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopEvent, m_state.m_localAddress);
+    m_thread = std::thread(&CaptureWorker::CaptureThreadProc, this, m_stopEvent, localAddress);
   } catch (const std::system_error& failure) {
     Stop();
     m_onSetupFailure(failure.code().value());
@@ -46,7 +45,7 @@ void CaptureWorker::Start() {
 }
 
 void CaptureWorker::Stop() {
-  m_state.m_captureRunning = false;
+  m_running = false;
   if (m_thread.joinable()) {
     ::SetEvent(m_stopEvent);
     m_thread.join();
@@ -62,7 +61,7 @@ void CaptureWorker::Stop() {
 // interface's counters, leaves it the stop alone), never in a busy loop.
 void CaptureWorker::CaptureThreadProc(SourceWaitable stop, uint32_t localAddress) {
   std::unique_ptr<DatagramSource> source = m_makeSource();
-  CountingSink sink(m_state, localAddress);
+  CountingSink sink(m_counter, localAddress);
   const int error = source->Open(localAddress);
   m_setupError.store(error, std::memory_order_relaxed);
   if (error != 0) {
@@ -75,7 +74,7 @@ void CaptureWorker::CaptureThreadProc(SourceWaitable stop, uint32_t localAddress
   const HANDLE waits[2] = {stop, source->Descriptor()};
   const DWORD waited = waits[1] != nullptr ? 2 : 1;
   ULONGLONG nextCheck = ::GetTickCount64() + kCheckEveryMs;
-  while (m_state.m_captureRunning) {
+  while (m_running) {
     const ULONGLONG now = ::GetTickCount64();
     const DWORD woken = ::WaitForMultipleObjects(waited, waits, FALSE, now >= nextCheck ? 0 : static_cast<DWORD>(nextCheck - now));
     if (woken == WAIT_OBJECT_0) break;
@@ -85,7 +84,7 @@ void CaptureWorker::CaptureThreadProc(SourceWaitable stop, uint32_t localAddress
       const auto rest = source->RestAfterRead();
       if (rest.count() > 0 && Stopped(stop, static_cast<DWORD>(rest.count()))) break;
     } else if (woken == WAIT_FAILED) {
-      store::WarnSystemFailure("capture: waiting for datagrams failed, trying again", ::GetLastError());
+      util::WarnSystemFailure("capture: waiting for datagrams failed, trying again", ::GetLastError());
       if (Stopped(stop, kFailedWaitPauseMs)) break;
     }
     if (::GetTickCount64() >= nextCheck) {
@@ -96,7 +95,7 @@ void CaptureWorker::CaptureThreadProc(SourceWaitable stop, uint32_t localAddress
   // Everything the source received or counted until now counts too.
   source->ReadRemaining(sink);
   sink.AddToPending();
-  m_counting.TakeCountedInKernel(m_state);
+  m_counting.TakeCountedInKernel(m_counter);
   m_dropped.fetch_add(source->TakeDrops(), std::memory_order_relaxed);
   m_counting.Follow(nullptr);
 }

@@ -6,7 +6,7 @@
 
 #include "capture/DatagramSource.h"
 #include "capture/TickCounters.h"
-#include "meter/MeterState.h"
+#include "capture/TrafficCounter.h"
 
 namespace flowtally::capture {
 
@@ -25,14 +25,11 @@ class CountingBackend {
 
   // What the kernel's counter counted since the last call, into the pending
   // counters; nothing while another backend counts.
-  void TakeCountedInKernel(meter::MeterState& state) {
+  void TakeCountedInKernel(TrafficCounter& counter) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_counters == nullptr) return;
     const TickCounters::Counted counted = m_counters->TakeNew();
-    if (counted.upload != 0) state.m_pendingUpload.fetch_add(counted.upload, std::memory_order_relaxed);
-    if (counted.download != 0) {
-      state.m_pendingDownload.fetch_add(counted.download, std::memory_order_relaxed);
-    }
+    if (counted.upload != 0 || counted.download != 0) counter.AddCounted(counted.upload, counted.download);
   }
 
   std::optional<CaptureBackend> Backend() const {

@@ -5,7 +5,7 @@
 #include "capture/Classify.h"
 #include "capture/DatagramSource.h"
 #include "capture/Ipv6AddressSet.h"
-#include "meter/MeterState.h"
+#include "capture/TrafficCounter.h"
 
 namespace flowtally::capture {
 
@@ -14,7 +14,7 @@ namespace flowtally::capture {
 // datagram. Whole reads only, so a tick never sees part of a datagram.
 class CountingSink final : public DatagramSink {
  public:
-  CountingSink(meter::MeterState& state, uint32_t localAddress) : m_state(state) {
+  CountingSink(TrafficCounter& counter, uint32_t localAddress) : m_counter(counter) {
     m_watched.ipv4 = localAddress;
   }
 
@@ -35,15 +35,13 @@ class CountingSink final : public DatagramSink {
     }
   }
 
-  // The tick takes with exchange(0); no other order is needed between them.
   void AddToPending() {
-    if (m_upload != 0) m_state.m_pendingUpload.fetch_add(m_upload, std::memory_order_relaxed);
-    if (m_download != 0) m_state.m_pendingDownload.fetch_add(m_download, std::memory_order_relaxed);
+    if (m_upload != 0 || m_download != 0) m_counter.AddCounted(m_upload, m_download);
     m_upload = m_download = 0;
   }
 
  private:
-  meter::MeterState& m_state;
+  TrafficCounter& m_counter;
   WatchedAddresses m_watched;
   uint64_t m_upload = 0;
   uint64_t m_download = 0;

@@ -3,7 +3,7 @@
 #include <span>
 #include <vector>
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -23,7 +23,7 @@ int SendDescriptors(int channel, std::span<const int> descriptors);
 
 struct ReceivedDescriptors {
   int error = 0;  // errno; EPROTO when the peer ended without sending any
-  std::vector<UniqueFd> descriptors;  // in the order sent, close-on-exec
+  std::vector<util::UniqueFd> descriptors;  // in the order sent, close-on-exec
 };
 
 // Waits for the one message of descriptors the peer sends over `channel`.

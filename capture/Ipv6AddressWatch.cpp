@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "capture/InterfaceAddresses.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 int Ipv6AddressWatch::Open(int interfaceIndex) {
-  m_changes = UniqueFd(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
+  m_changes = util::UniqueFd(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE));
   if (!m_changes.Valid()) return errno;
   sockaddr_nl listening{};
   listening.nl_family = AF_NETLINK;

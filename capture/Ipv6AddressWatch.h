@@ -1,7 +1,7 @@
 #pragma once
 
 #include "capture/Ipv6AddressSet.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -25,7 +25,7 @@ class Ipv6AddressWatch {
  private:
   void ReadAddresses();
 
-  UniqueFd m_changes;
+  util::UniqueFd m_changes;
   int m_interfaceIndex = 0;
   Ipv6AddressSet m_addresses;
 };

@@ -10,11 +10,11 @@
 
 #include "capture/KernelCountingLayout.h"
 #include "capture/WatchedCounterLoader.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 

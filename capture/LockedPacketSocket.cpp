@@ -17,8 +17,8 @@ namespace {
 
 // A packet socket of `type` that receives nothing until a bind names a
 // protocol (protocol 0): the reader sets up its ring or its counter first.
-UniqueFd OpenUnboundPacketSocket(int type, int& error) {
-  UniqueFd packetSocket(socket(AF_PACKET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+util::UniqueFd OpenUnboundPacketSocket(int type, int& error) {
+  util::UniqueFd packetSocket(socket(AF_PACKET, type | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   error = packetSocket.Valid() ? 0 : errno;
   return packetSocket;
 }
@@ -57,7 +57,7 @@ InterfaceLookup FindInterfaceHolding(uint32_t address) {
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
                                           bool countIpv6) {
   LockedPacketSocket opened;
-  UniqueFd packetSocket = OpenUnboundPacketSocket(SOCK_RAW, opened.error);
+  util::UniqueFd packetSocket = OpenUnboundPacketSocket(SOCK_RAW, opened.error);
   if (opened.error != 0) return opened;
   // Before any ring: the kernel refuses it on a socket that has one.
   const int withOffloadHeader = 1;
@@ -78,7 +78,7 @@ LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIn
 
 LockedPacketSocket OpenCountingPacketSocket(int interfaceIndex) {
   LockedPacketSocket opened;
-  UniqueFd packetSocket = OpenUnboundPacketSocket(SOCK_DGRAM, opened.error);
+  util::UniqueFd packetSocket = OpenUnboundPacketSocket(SOCK_DGRAM, opened.error);
   if (opened.error == 0) opened.error = BindReceivingNothing(packetSocket.Get(), interfaceIndex);
   if (opened.error != 0) return opened;
   LoadedCounter counter = LoadWatchedCounter();

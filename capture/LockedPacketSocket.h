@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -16,11 +16,11 @@ InterfaceLookup FindInterfaceHolding(uint32_t address);
 
 struct LockedPacketSocket {
   int error = 0;  // errno of the failed step; the descriptors are then invalid
-  UniqueFd socket;
+  util::UniqueFd socket;
   // With the kernel's counter on the socket: its counters and its watched
   // addresses (capture/KernelCountingLayout.h); else invalid.
-  UniqueFd counters;
-  UniqueFd watched;
+  util::UniqueFd counters;
+  util::UniqueFd watched;
 };
 
 // flowtally-capture's argument after the address that asks for IPv6 too.

@@ -6,11 +6,11 @@
 
 #include <algorithm>
 
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::capture {
 
-using store::Utf8FromWide;
+using util::Utf8FromWide;
 
 namespace {
 

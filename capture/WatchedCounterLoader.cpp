@@ -26,7 +26,7 @@ struct Skeleton {
 };
 
 // A descriptor of our own for one the skeleton closes when it goes.
-UniqueFd Kept(int descriptor) { return UniqueFd(fcntl(descriptor, F_DUPFD_CLOEXEC, 0)); }
+util::UniqueFd Kept(int descriptor) { return util::UniqueFd(fcntl(descriptor, F_DUPFD_CLOEXEC, 0)); }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -9,9 +9,9 @@ namespace flowtally::capture {
 // says: the counters, one slot per CPU, and the watched addresses.
 struct LoadedCounter {
   int error = 0;  // errno of the failed step; the descriptors are invalid then
-  UniqueFd program;
-  UniqueFd counters;
-  UniqueFd watched;
+  util::UniqueFd program;
+  util::UniqueFd counters;
+  util::UniqueFd watched;
 };
 
 // Loads it into the kernel, counting nothing until the watched addresses

@@ -11,11 +11,11 @@
 
 #include "capture/CaptureHelper.h"
 #include "capture/LockedPacketSocket.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::capture {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "capture/CaptureOptions.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -13,10 +13,10 @@ namespace flowtally::capture {
 // right to, by flowtally-capture.
 struct WatchedSocket {
   int error = 0;  // errno of the failed step; the socket is then invalid
-  UniqueFd socket;
+  util::UniqueFd socket;
   // With the kernel's counter on the socket, its two maps; else invalid.
-  UniqueFd counters;
-  UniqueFd watched;
+  util::UniqueFd counters;
+  util::UniqueFd watched;
   uint32_t localAddress = 0;  // the watched address, network byte order
   int interfaceIndex = 0;  // 0: no interface holds the address, all of them
   bool passesIpv6 = false;  // the interface's IPv6 datagrams come too

@@ -23,9 +23,9 @@ int Add(int epoll, int descriptor, Watched which) {
 }  // namespace
 
 int WorkerWakeups::Open(int stopDescriptor, int sourceDescriptor) {
-  m_epoll = UniqueFd(epoll_create1(EPOLL_CLOEXEC));
+  m_epoll = util::UniqueFd(epoll_create1(EPOLL_CLOEXEC));
   if (!m_epoll.Valid()) return errno;
-  m_checkTimer = UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
+  m_checkTimer = util::UniqueFd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC));
   if (!m_checkTimer.Valid()) return errno;
   const itimerspec everySecond{{1, 0}, {1, 0}};
   if (timerfd_settime(m_checkTimer.Get(), 0, &everySecond, nullptr) != 0) return errno;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 namespace flowtally::capture {
 
@@ -28,8 +28,8 @@ class WorkerWakeups {
   Woken Wait();
 
  private:
-  UniqueFd m_epoll;
-  UniqueFd m_checkTimer;
+  util::UniqueFd m_epoll;
+  util::UniqueFd m_checkTimer;
   int m_source = -1;
 };
 

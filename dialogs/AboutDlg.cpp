@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/HelpPage.h"
+#include "util/BuildInfo.h"
 
 namespace flowtally {
 
@@ -37,7 +38,7 @@ CAboutDlg::CAboutDlg(UrlOpener& urlOpener, const QIcon& icon)
   auto* iconControl = Place(new QLabel(this), "IDC_STATIC", {13, 15, 20, 20});
   Place(&m_homeLink, "IDC_HOME_LINK", {123, 31, 76, 8});
   Place(new QGroupBox(this), "IDC_STATIC", {7, 7, 215, 40});
-  auto* name = Place(new QLabel("Flowtally 1.0", this), "IDC_STATIC", {63, 15, 116, 8});
+  auto* name = Place(new QLabel(util::kVersionText, this), "IDC_STATIC", {63, 15, 116, 8});
 
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,5 +1,6 @@
 #include "dialogs/ChartView.h"
 
+#include <QHBoxLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -9,14 +10,15 @@ namespace flowtally {
 
 using namespace flowtally::store;
 
-QString ChartReadout(const DayTraffic& row) {
-  return QString::fromStdString(row.date + ": downloaded " + FormatBytes(row.downloaded) + ", uploaded " +
-                                FormatBytes(row.uploaded));
+QString ChartReadout(const AccountRow& row, UnitBase base) {
+  return QString::fromStdString(row.label + ": downloaded " + FormatBytes(row.downloaded, base) + ", uploaded " +
+                                FormatBytes(row.uploaded, base));
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {
   m_scrollArea = new QScrollArea(this);
   m_chart = new TrafficChart;
+  m_axis = new ChartAxis(*m_chart, this);
   m_readout = new QLabel(this);
   m_scrollArea->setWidget(m_chart);
   m_scrollArea->setWidgetResizable(true);
@@ -24,9 +26,13 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
   m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_readout->setTextFormat(Qt::PlainText);
 
+  auto* chartRow = new QHBoxLayout;
+  chartRow->setSpacing(0);
+  chartRow->addWidget(m_axis);
+  chartRow->addWidget(m_scrollArea, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(m_scrollArea, 1);
+  layout->addLayout(chartRow, 1);
   layout->addWidget(m_readout);
 
   QScrollBar* bar = m_scrollArea->horizontalScrollBar();
@@ -42,8 +48,8 @@ ChartView::ChartView(QWidget* parent) : QWidget(parent) {
   connect(m_chart, &TrafficChart::HoveredRowChanged, this, &ChartView::ShowValues);
 }
 
-void ChartView::SetRows(DayTable rows) {
-  m_chart->SetRows(std::move(rows));
+void ChartView::SetRows(SharedRows rows, UnitBase base) {
+  m_chart->SetRows(std::move(rows), base);
   m_followNewest = true;
   QScrollBar* bar = m_scrollArea->horizontalScrollBar();
   bar->setValue(bar->maximum());
@@ -51,9 +57,9 @@ void ChartView::SetRows(DayTable rows) {
 }
 
 void ChartView::ShowValues(int row) {
-  const DayTable& rows = m_chart->Rows();
+  const AccountRows& rows = m_chart->Rows();
   m_readout->setText(row >= 0 && row < static_cast<int>(rows.size())
-                         ? ChartReadout(rows[static_cast<std::size_t>(row)])
+                         ? ChartReadout(rows[static_cast<std::size_t>(row)], m_chart->Base())
                          : QString());
 }
 

@@ -18,7 +18,7 @@ QString AskForCsvFile(QWidget* parent, const QString& suggestedName) {
   return dialog.selectedFiles().constFirst();
 }
 
-bool ExportShownRows(QWidget* parent, const DayTable& rows, ReportView view, const SaveFileChooser& choose) {
+bool ExportShownRows(QWidget* parent, const AccountRows& rows, ReportView view, const SaveFileChooser& choose) {
   const QString suggested = QString("flowtally-%1.csv").arg(view == ReportView::Days ? "days" : "months");
   const QString chosen = choose(parent, suggested);
   if (chosen.isEmpty()) return false;

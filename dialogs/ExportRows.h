@@ -18,7 +18,7 @@ QString AskForCsvFile(QWidget* parent, const QString& suggestedName);
 // "Export...": saves `rows` as CSV where the user chooses. A failed save
 // says where and why in an error box and leaves any old file whole. True
 // when the file was written.
-bool ExportShownRows(QWidget* parent, const store::DayTable& rows, store::ReportView view, const SaveFileChooser& choose);
+bool ExportShownRows(QWidget* parent, const store::AccountRows& rows, store::ReportView view, const SaveFileChooser& choose);
 
 inline constexpr const char* kExportCaption = "Export";
 

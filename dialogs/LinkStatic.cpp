@@ -14,8 +14,16 @@ namespace flowtally {
 
 using namespace flowtally::platform;
 
+namespace {
+
+bool OnDarkBackground(const QWidget& control) { return control.palette().color(QPalette::Window).lightness() < 128; }
+
+}  // namespace
+
 CLinkStatic::CLinkStatic(UrlOpener& urlOpener, QWidget* parent)
     : QLabel(parent),
+      m_normalColor(OnDarkBackground(*this) ? QColor(138, 180, 248) : QColor(0, 0, 238)),
+      m_visitedColor(OnDarkBackground(*this) ? QColor(197, 138, 249) : QColor(85, 26, 139)),
       m_hoverColor(QApplication::palette().color(QPalette::Highlight)),
       m_urlOpener(urlOpener) {
   setTextFormat(Qt::PlainText);

@@ -47,8 +47,10 @@ class CLinkStatic : public QLabel {
   void OnOpenResult(int result);
   static void ShowOpenError(int code);
 
-  const QColor m_normalColor{0, 0, 238};
-  const QColor m_visitedColor{85, 26, 139};
+  // Blue and purple; on a dark background (a dark theme) lighter ones that
+  // it leaves readable.
+  const QColor m_normalColor;
+  const QColor m_visitedColor;
   const QColor m_hoverColor;
 
  protected:

@@ -20,28 +20,40 @@ namespace {
 
 constexpr const char* kNoInterfaceText = "Choose a network interface from the list.";
 
-// The billing group and the IPv6 check box lie below the designed
-// controls, which keep their places: the dialog is that much higher.
+// Between the designed controls, which keep their places from the top, and
+// the OK and Cancel row, which keeps its place at the bottom edge: the
+// billing group, the IPv6 check box and the units group. The dialog is that
+// much higher. In dialog units.
+constexpr int kBillingGroupTop = 42 + 34 + 7;
 constexpr int kBillingGroupHeight = 76;
-constexpr int kIpv6BoxTop = 108 + kBillingGroupHeight + 4;
+constexpr int kIpv6BoxTop = kBillingGroupTop + kBillingGroupHeight + 4;
 constexpr int kIpv6BoxHeight = 10;
+constexpr int kUnitsGroupTop = kIpv6BoxTop + kIpv6BoxHeight + 4;
+constexpr int kUnitsGroupHeight = 56;
+constexpr int kButtonRowTop = kUnitsGroupTop + kUnitsGroupHeight + 7;
+// As designed: a button row 14 units high, 7 from the bottom edge.
+constexpr int kDialogHeight = kButtonRowTop + 14 + 7;
 
 }  // namespace
 
 COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart)
-    : ModalDialog("IDD_OPTIONS", "Options", {229, kIpv6BoxTop + kIpv6BoxHeight + 7}),
+    : ModalDialog("IDD_OPTIONS", "Options", {229, kDialogHeight}),
       m_adapterTable(adapterTable),
       m_autostartStore(autostart) {
-  auto* ok = Place(new QPushButton("OK", this), "IDOK", {7, 87, 50, 14});
-  auto* cancel = Place(new QPushButton("Cancel", this), "IDCANCEL", {172, 87, 50, 14});
+  auto* ok = Place(new QPushButton("OK", this), "IDOK", {7, kButtonRowTop, 50, 14});
+  auto* cancel = Place(new QPushButton("Cancel", this), "IDCANCEL", {172, kButtonRowTop, 50, 14});
   m_autostartBox = Place(new QCheckBox("Run on startup", this), "IDC_AUTOSTART", {12, 12, 64, 10});
   m_interfaceBox = Place(new QComboBox(this), "IDC_INTERFACE", {15, 55, 200, 46});
   Place(new QGroupBox("Network interface: ", this), "IDC_STATIC", {7, 42, 215, 34});
   m_transparentBox =
       Place(new QCheckBox("Transparent text", this), "IDC_TRANSPARENT_TEXT", {12, 25, 71, 10});
-  m_billingGroup = Place(new BillingGroup(this), "IDC_BILLING", {7, 108, 215, kBillingGroupHeight});
+  m_billingGroup =
+      Place(new BillingGroup(this), "IDC_BILLING", {7, kBillingGroupTop, 215, kBillingGroupHeight});
   m_countIpv6Box = Place(new QCheckBox("Count IPv6 traffic", this), "IDC_COUNT_IPV6",
                          {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
+  m_unitsGroup = Place(new UnitsGroup(this), "IDC_UNITS", {7, kUnitsGroupTop, 215, kUnitsGroupHeight});
+  // Another kilo shows the same limit in GiB or GB.
+  connect(m_unitsGroup, &UnitsGroup::BaseChanged, m_billingGroup, &BillingGroup::SetBase);
 
   ok->setDefault(true);
   // A drop-down with an edit field; typed text never becomes a list item.
@@ -60,9 +72,12 @@ void COptionsDlg::DoDataExchange(bool save) {
     m_transparent = m_transparentBox->isChecked() ? 1 : 0;
     m_billingGroup->Take(m_userSettings);
     m_userSettings.countIpv6 = m_countIpv6Box->isChecked();
+    m_unitsGroup->Take(m_userSettings.units);
   } else {
     m_autostartBox->setChecked(m_autostart != 0);
     m_transparentBox->setChecked(m_transparent != 0);
+    // The units first: the billing group then shows the limit in their unit.
+    m_unitsGroup->Show(m_userSettings.units);
     m_billingGroup->Show(m_userSettings);
     m_countIpv6Box->setChecked(m_userSettings.countIpv6);
   }

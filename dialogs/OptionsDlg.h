@@ -8,6 +8,7 @@
 
 #include "dialogs/BillingGroup.h"
 #include "dialogs/ModalDialog.h"
+#include "dialogs/UnitsGroup.h"
 #include "store/UserSettings.h"
 
 namespace flowtally {
@@ -59,11 +60,12 @@ class COptionsDlg : public ModalDialog {
   QComboBox* m_interfaceBox = nullptr;
   int m_autostart = 0;
   int m_transparent = 0;
-  // The billing month and the data limit, shown in a group below the
-  // designed controls, and below it whether IPv6 counts too.
+  // Below the designed controls and above OK and Cancel: the billing month
+  // and the data limit in a group, whether IPv6 counts too, and the units.
   store::UserSettings m_userSettings;
   BillingGroup* m_billingGroup = nullptr;
   QCheckBox* m_countIpv6Box = nullptr;
+  UnitsGroup* m_unitsGroup = nullptr;
 
  protected:
   void OnInitDialog() override;

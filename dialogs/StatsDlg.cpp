@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <algorithm>
 #include <iterator>
 
 #include "store/MonthTotals.h"
@@ -12,20 +13,15 @@ using namespace flowtally::store;
 
 namespace {
 
-DayTraffic TotalOf(const DayTable& rows) {
-  DayTraffic total{"Total", 0, 0};
-  for (const DayTraffic& row : rows) {
-    total.downloaded += row.downloaded;
-    total.uploaded += row.uploaded;
-  }
-  return total;
-}
+// Room around a cell's text.
+constexpr int kCellPadding = 12;
 
 }  // namespace
 
-CStatsDlg::CStatsDlg(const DayTable& dayTable, SaveFileChooser chooseFile)
+CStatsDlg::CStatsDlg(const DayTable& dayTable, const UserSettings& settings, SaveFileChooser chooseFile)
     : ModalDialog("IDD_STATS", "Statistics", {412, 374}),
       m_dayTable(dayTable),
+      m_settings(settings),
       m_chooseFile(std::move(chooseFile)) {
   auto* ok = Place(new QPushButton("OK", this), "IDOK", {180, 353, 50, 14});
   // The mnemonics reach the buttons from the keyboard; they stay no tab stops.
@@ -74,7 +70,7 @@ void CStatsDlg::OnInitDialog() {
   FillDayRows();
 }
 
-void CStatsDlg::FillDayRows() { ShowRows(m_dayTable, ReportView::Days); }
+void CStatsDlg::FillDayRows() { ShowRows(DayRows(m_dayTable), ReportView::Days); }
 
 void CStatsDlg::OnDays() {
   m_daysButton->setChecked(true);
@@ -83,7 +79,7 @@ void CStatsDlg::OnDays() {
 
 void CStatsDlg::OnMonths() {
   m_monthsButton->setChecked(true);
-  ShowRows(MonthTotals(m_dayTable), ReportView::Months);
+  ShowRows(MonthTotals(m_dayTable, m_settings.monthStartDay), ReportView::Months);
 }
 
 void CStatsDlg::OnChart(bool shown) {
@@ -91,15 +87,23 @@ void CStatsDlg::OnChart(bool shown) {
   m_chart->setVisible(shown);
 }
 
-void CStatsDlg::OnExport() { ExportShownRows(this, m_shown, m_shownView, m_chooseFile); }
+void CStatsDlg::OnExport() { ExportShownRows(this, *m_shown, m_shownView, m_chooseFile); }
 
-void CStatsDlg::ShowRows(DayTable rows, ReportView view) {
-  m_shown = std::move(rows);
+void CStatsDlg::ShowRows(AccountRows rows, ReportView view) {
+  m_shown = std::make_shared<const AccountRows>(std::move(rows));
   m_shownView = view;
-  m_chart->SetRows(m_shown);
-  DayTable listed = m_shown;
-  if (!listed.empty()) listed.push_back(TotalOf(m_shown));
-  m_rows.SetRows(std::move(listed));
+  const UnitBase base = m_settings.units.base;
+  m_chart->SetRows(m_shown, base);
+  m_rows.SetRows(m_shown, base);
+  // A billing period's first and last day need more room than a date.
+  int dateWidth = kStatsDlgColumns[0].width;
+  if (view == ReportView::Months && m_settings.monthStartDay != 1) {
+    for (const AccountRow& row : *m_shown) {
+      dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(QString::fromStdString(row.label)) +
+                                          kCellPadding);
+    }
+  }
+  m_list->setColumnWidth(0, dateWidth);
   // Once the list knows its height: the newest rows and the total in sight.
   QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }

@@ -8,14 +8,17 @@ namespace flowtally {
 
 using namespace flowtally::store;
 
-void StatsDlgRows::SetRows(DayTable rows) {
+void StatsDlgRows::SetRows(SharedRows rows, UnitBase base) {
   beginResetModel();
   m_rows = std::move(rows);
+  m_total = TotalRow(*m_rows);
+  m_base = base;
   endResetModel();
 }
 
 int StatsDlgRows::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+  if (parent.isValid() || m_rows->empty()) return 0;
+  return static_cast<int>(m_rows->size()) + 1;
 }
 
 int StatsDlgRows::columnCount(const QModelIndex& parent) const {
@@ -24,14 +27,15 @@ int StatsDlgRows::columnCount(const QModelIndex& parent) const {
 
 QVariant StatsDlgRows::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  const DayTraffic& row = m_rows[static_cast<std::size_t>(index.row())];
+  const std::size_t at = static_cast<std::size_t>(index.row());
+  const AccountRow& row = at < m_rows->size() ? (*m_rows)[at] : m_total;
   switch (index.column()) {
     case 0:
-      return QString::fromStdString(row.date);
+      return QString::fromStdString(row.label);
     case 1:
-      return QString::fromStdString(FormatBytes(row.downloaded));
+      return QString::fromStdString(FormatBytes(row.downloaded, m_base));
     default:
-      return QString::fromStdString(FormatBytes(row.uploaded));
+      return QString::fromStdString(FormatBytes(row.uploaded, m_base));
   }
 }
 

@@ -2,22 +2,24 @@
 
 #include <QAbstractTableModel>
 
-#include "store/DayTraffic.h"
+#include "store/AccountRow.h"
+#include "store/Units.h"
 
 namespace flowtally {
 
 // The rows of the Statistics list: "Date", "Downloaded" and "Uploaded" of
-// each record. The records are copied when the rows are set, so that the
-// list changes only when it is rebuilt, as a list holding its own texts
-// would; the texts themselves are made only for the rows that are shown, so
-// a long history opens at once.
+// each row and, under any rows, their "Total", the byte counts in units with
+// steps of the base given. The rows never change once set, so that the list
+// changes only when it is rebuilt, as a list holding its own texts would;
+// the texts themselves are made only for the rows that are shown, so a long
+// history opens at once.
 class StatsDlgRows : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void SetRows(store::DayTable rows);
+  void SetRows(store::SharedRows rows, store::UnitBase base = store::UnitBase::Binary);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -25,7 +27,9 @@ class StatsDlgRows : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  store::DayTable m_rows;
+  store::SharedRows m_rows = std::make_shared<const store::AccountRows>();
+  store::AccountRow m_total;
+  store::UnitBase m_base = store::UnitBase::Binary;
 };
 
 struct StatsDlgColumn {

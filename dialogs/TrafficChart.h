@@ -1,58 +1,76 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
+#include <QRect>
+#include <QString>
 #include <QWidget>
+#include <vector>
 
-#include "store/DayTraffic.h"
+#include "dialogs/ChartGeometry.h"
+#include "store/AccountRow.h"
+#include "store/ChartScale.h"
+#include "store/Units.h"
 
 namespace flowtally {
 
-// The chart's pixel rules. Each row (a day or a month) has a slot of
-// kChartSlotWidth columns: a gap column, kChartBarWidth columns of bars, a gap
-// column. The slots stand side by side in table order with the last row at
-// the right edge. Download bars rise from the row above the centre line
-// (row H / 2), upload bars hang from the row below it, each direction scaled
-// to its own largest value: that value's bar is as high as the half leaves
-// room for, kChartMargin rows short of the edge; any other bar is its share
-// of it rounded to whole rows, at least one row for a count above 0.
-inline constexpr int kChartSlotWidth = 10;
-inline constexpr int kChartBarWidth = 8;
-inline constexpr int kChartMargin = 4;
+// A label of the date strip, under the slot of `row`.
+struct ChartDateLabel {
+  int row;
+  QString text;
+  QRect rect;
+};
 
-// The rows a bar of `value` covers when the largest value is `scale` and the
-// half has `room` rows.
-int ChartBarPixels(double value, double scale, int room);
+// The text a row is named by along the time axis: its label, or a billing
+// period's first day.
+QString ChartDateText(const store::AccountRow& row);
 
-// The whole chart of `rows` in an image of `size`; the slot of row `hovered`
-// (-1: none) stands on a darker background.
-QImage DrawTrafficChart(const store::DayTable& rows, QSize size, int hovered);
-
-// The chart as a widget, as wide as its slots need (at least as wide as it is
-// shown); it tells which row the pointer is over.
+// The statistics' rows as bars, download up and upload down on one scale
+// (ChartGeometry), faint lines at the value axis' marks, and the rows'
+// labels in the date strip: as many as fit without touching, counted from
+// the newest row, which always has one. At least kChartSlotWidth columns per
+// row, so a long account makes it wider than it is shown. Its colours follow
+// the palette: the Base background, lines and labels in Text, the slot under
+// the pointer tinted with Highlight; the bars keep the meter's green and red.
+// It tells which row the pointer is over.
 class TrafficChart : public QWidget {
   Q_OBJECT
 
  public:
   explicit TrafficChart(QWidget* parent = nullptr);
 
-  void SetRows(store::DayTable rows);
-  const store::DayTable& Rows() const { return m_rows; }
+  // Shows `rows`, the value axis in units with steps of `base`.
+  void SetRows(store::SharedRows rows, store::UnitBase base);
+  const store::AccountRows& Rows() const { return *m_rows; }
+  store::UnitBase Base() const { return m_base; }
+  const ChartGeometry& Geometry() const { return m_geometry; }
+  const store::ChartScale& Scale() const { return m_scale; }
+  // Placed when first asked for after a change: a chart that is never
+  // shown never measures them.
+  const std::vector<ChartDateLabel>& DateLabels() const;
   // The row whose slot holds column `x`, -1 for none.
-  int RowAt(int x) const;
+  int RowAt(int x) const { return m_geometry.RowAt(x); }
 
  signals:
   void HoveredRowChanged(int row);
+  // The geometry or the scale changed: the value axis follows.
+  void LayoutChanged();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
+  void Layout();
+  void PlaceDateLabels() const;
   void SetHovered(int row);
 
-  store::DayTable m_rows;
+  store::SharedRows m_rows = std::make_shared<const store::AccountRows>();
+  store::UnitBase m_base = store::UnitBase::Binary;
+  ChartGeometry m_geometry;
+  store::ChartScale m_scale;
+  mutable std::vector<ChartDateLabel> m_dateLabels;
+  mutable bool m_dateLabelsPlaced = false;
   int m_hovered = -1;
 };
 

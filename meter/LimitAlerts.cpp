@@ -9,20 +9,20 @@ using namespace flowtally::store;
 namespace {
 
 // "9.00 Gbytes of 10.00 Gbytes since 2024-03-15."
-std::string Usage(const BillingPeriod& period, double total, uint64_t limitBytes) {
-  return FormatBytes(total) + " of " + FormatBytes(static_cast<double>(limitBytes)) + " since " +
+std::string Usage(const BillingPeriod& period, double total, uint64_t limitBytes, UnitBase base) {
+  return FormatBytes(total, base) + " of " + FormatBytes(static_cast<double>(limitBytes), base) + " since " +
          FormatDate(period.start) + ".";
 }
 
 LimitAlert AlertFor(LimitLevel level, const BillingPeriod& period, double total, uint64_t limitBytes,
-                    int warnPercent) {
+                    int warnPercent, UnitBase base) {
   if (level == LimitLevel::Reached) {
     return {level, "Data limit reached", "This month's traffic has reached its limit: " +
-                                             Usage(period, total, limitBytes)};
+                                             Usage(period, total, limitBytes, base)};
   }
   return {level, "Data limit almost reached",
           "This month's traffic has passed " + std::to_string(warnPercent) + " % of its limit: " +
-              Usage(period, total, limitBytes)};
+              Usage(period, total, limitBytes, base)};
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ LimitLevel LevelOf(double total, uint64_t limitBytes, int warnPercent) {
 }
 
 std::optional<LimitAlert> LimitAlerts::Check(const BillingPeriod& period, double total, uint64_t limitBytes,
-                                             int warnPercent) {
+                                             int warnPercent, UnitBase base) {
   const bool firstCheck = m_period.start == LocalDate{};
   if (!firstCheck && period.start < m_period.start) return std::nullopt;
   if (firstCheck || period.start > m_period.start || limitBytes != m_limitBytes ||
@@ -51,7 +51,7 @@ std::optional<LimitAlert> LimitAlerts::Check(const BillingPeriod& period, double
   const LimitLevel level = LevelOf(total, limitBytes, warnPercent);
   if (level <= m_announced) return std::nullopt;
   m_announced = level;
-  return AlertFor(level, period, total, limitBytes, warnPercent);
+  return AlertFor(level, period, total, limitBytes, warnPercent, base);
 }
 
 }  // namespace flowtally::meter

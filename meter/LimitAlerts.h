@@ -5,6 +5,7 @@
 #include <string>
 
 #include "store/BillingPeriod.h"
+#include "store/Units.h"
 
 namespace flowtally::meter {
 
@@ -26,8 +27,9 @@ struct LimitAlert {
 class LimitAlerts {
  public:
   // The alert due for `total` bytes in `period`; none without a limit (0).
+  // Its byte counts are written with steps of `base`.
   std::optional<LimitAlert> Check(const store::BillingPeriod& period, double total, uint64_t limitBytes,
-                                  int warnPercent);
+                                  int warnPercent, store::UnitBase base = store::UnitBase::Binary);
 
  private:
   store::BillingPeriod m_period;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "capture/TrafficCounter.h"
+
 namespace flowtally::meter {
 
 // Length of each rate history; every index into a history derives from it.
@@ -12,7 +14,7 @@ inline constexpr int g_historyLength = 1000;
 // Everything the meter knows about traffic. The capture worker touches only
 // the pending counters (adds) and reads m_captureRunning; everything else
 // belongs to the user-interface thread.
-struct MeterState {
+struct MeterState final : capture::TrafficCounter {
   uint32_t m_localAddress = 0;  // watched IPv4 address, network byte order
   uint8_t m_drawEnabled = 0;
   std::atomic<bool> m_captureRunning{false};
@@ -31,6 +33,13 @@ struct MeterState {
   double m_unsavedDownload = 0;
   double m_unsavedUpload = 0;
   int32_t m_visibleSamples = 0;  // meter control width - 2; may leave 1..N
+
+  // The worker's sums of one read; the tick takes with exchange(0), so no
+  // other order is needed between them.
+  void AddCounted(uint64_t upload, uint64_t download) override {
+    if (upload != 0) m_pendingUpload.fetch_add(upload, std::memory_order_relaxed);
+    if (download != 0) m_pendingDownload.fetch_add(download, std::memory_order_relaxed);
+  }
 };
 
 }  // namespace flowtally::meter

@@ -45,11 +45,13 @@ TrafficSummary UsageWatch::Tick(const MeterState& state, const DayTable& table) 
   // The unsaved totals go to today's record at the next fold.
   summary.todayDownloaded = m_todayDownloaded + state.m_unsavedDownload;
   summary.todayUploaded = m_todayUploaded + state.m_unsavedUpload;
+  summary.units = m_settings.units;
   if (m_settings.monthlyLimitBytes == 0 || !m_period) return summary;
   summary.limitBytes = m_settings.monthlyLimitBytes;
   summary.periodTotal = m_periodTotal + state.m_unsavedDownload + state.m_unsavedUpload;
   if (const std::optional<LimitAlert> alert =
-          m_alerts.Check(*m_period, summary.periodTotal, summary.limitBytes, m_settings.warnPercent)) {
+          m_alerts.Check(*m_period, summary.periodTotal, summary.limitBytes, m_settings.warnPercent,
+                         m_settings.units.base)) {
     m_announce(*alert);
   }
   return summary;

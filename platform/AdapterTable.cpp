@@ -9,11 +9,11 @@
 #include <string_view>
 
 #include "capture/InterfaceAddresses.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::platform {
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 using namespace flowtally::capture;
 
 namespace {

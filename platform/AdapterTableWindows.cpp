@@ -2,7 +2,7 @@
 
 #include "capture/InetText.h"
 #include "capture/NetworkAdapters.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::platform {
 
@@ -21,7 +21,7 @@ class SystemAdapterTable : public AdapterTable {
     std::vector<Adapter> adapters;
     const capture::NetworkAdapterList listed = capture::ListNetworkAdapters();
     if (listed.error != 0) {
-      store::WarnSystemFailure("cannot read the table of network adapters", listed.error);
+      util::WarnSystemFailure("cannot read the table of network adapters", listed.error);
       return adapters;
     }
     for (const capture::NetworkAdapter& adapter : listed.adapters) {

@@ -6,11 +6,12 @@
 
 #include "store/AtomicFile.h"
 #include "store/DataFolder.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::platform {
 
 using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/Autostart.h"
 #include "platform/RunningExecutable.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::platform {
 
@@ -35,7 +35,7 @@ class RunKeyAutostartStore : public AutostartStore {
   void Disable() override {
     const LSTATUS error = ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName);
     if (error != ERROR_SUCCESS && error != ERROR_FILE_NOT_FOUND) {
-      store::WarnSystemFailure("cannot remove the Run value Flowtally", static_cast<unsigned long>(error));
+      util::WarnSystemFailure("cannot remove the Run value Flowtally", static_cast<unsigned long>(error));
     }
   }
 };

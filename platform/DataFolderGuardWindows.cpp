@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::platform {
 
@@ -55,7 +55,7 @@ bool DataFolderGuard::Claim() {
   const DWORD error = ::GetLastError();
   if (mutex == nullptr) {
     // Another object of that name, or no right to it: this folder's owner cannot be told.
-    store::WarnSystemFailure("cannot make the data folder's mutex; running without the one-meter guard", error);
+    util::WarnSystemFailure("cannot make the data folder's mutex; running without the one-meter guard", error);
     return true;
   }
   if (error == ERROR_ALREADY_EXISTS) {

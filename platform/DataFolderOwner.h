@@ -3,41 +3,35 @@
 #include <QObject>
 #include <filesystem>
 
-#include "capture/UniqueFd.h"
+#include "meter/OneMeterPerFolder.h"
+#include "platform/FolderGuard.h"
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace flowtally::platform {
 
-// One meter per data folder: the process that holds the lock on the folder's
-// "flowtally.lock" owns the folder, and listens on its "flowtally.socket" for
-// a second start's request to bring the meter forward. The lock goes with
-// the process, however it ends.
-class DataFolderOwner : public QObject {
+// One meter per data folder (see FolderGuard): the meter that holds the
+// folder's guard owns it, and brings itself forward when a second start on
+// the same folder asks.
+class DataFolderOwner : public QObject, public meter::DataFolderClaim {
   Q_OBJECT
  public:
   explicit DataFolderOwner(std::filesystem::path folder, QObject* parent = nullptr);
 
-  // Takes the folder (which must exist) when no other process holds it;
-  // false only when another one does. A folder that cannot hold the lock
-  // (no such file can be made there) is run without it, said on stderr.
-  bool Claim();
+  // Takes the folder (which must exist) when no other meter holds it. False
+  // when another one does: that one has been asked to come forward.
+  bool Claim() override;
   // The owner, once its meter is up: from now on a second start's request
-  // comes as comeForwardRequested.
+  // comes as comeForwardRequested (those made meanwhile wait until then).
   void TakeRequests();
-  // From a start that could not claim the folder: asks its owner to bring the
-  // meter forward, waiting a moment for an owner that is still starting.
-  // True when the owner took the request.
-  bool AskOwnerToComeForward() const;
 
  signals:
   // A second start on the same folder asked for the meter.
   void comeForwardRequested();
 
  private:
-  std::filesystem::path m_folder;
-  capture::UniqueFd m_lock;
-  QLocalServer* m_server = nullptr;
+  FolderGuard m_guard;
+  QSocketNotifier* m_requests = nullptr;
 };
 
 }  // namespace flowtally::platform

@@ -3,21 +3,23 @@
 #include <QCoreApplication>
 #include <QUrl>
 
+#include "util/BuildInfo.h"
+
 namespace flowtally::platform {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A source tree: its help page beside the manual page.
+// A source tree: its help page beside the manual page's source.
 bool IsSourceTree(const fs::path& folder) {
-  return fs::exists(folder / "docs/help.html") && fs::exists(folder / "docs/flowtally.1");
+  return fs::exists(folder / "docs/help.html") && fs::exists(folder / "docs/flowtally.1.in");
 }
 
 }  // namespace
 
 fs::path FindHelpPage(const fs::path& programFolder) {
-  const fs::path installed = (programFolder / "../share/flowtally/help.html").lexically_normal();
+  const fs::path installed = (programFolder / util::kHelpPageFromProgram).lexically_normal();
   if (fs::exists(installed)) return installed;
   for (fs::path folder = programFolder.lexically_normal(); !folder.empty();
        folder = folder.parent_path()) {

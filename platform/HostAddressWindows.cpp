@@ -6,7 +6,7 @@
 #include <array>
 
 #include "capture/NetworkAdapters.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::platform {
 
@@ -50,7 +50,7 @@ class SystemHostLookup : public HostAddressLookup {
     std::vector<InterfaceAddress> found;
     const capture::NetworkAdapterList listed = capture::ListNetworkAdapters();
     if (listed.error != 0) {
-      store::WarnSystemFailure("cannot read the table of network adapters", listed.error);
+      util::WarnSystemFailure("cannot read the table of network adapters", listed.error);
       return found;
     }
     for (const capture::NetworkAdapter& adapter : listed.adapters) {

@@ -4,7 +4,6 @@
 
 namespace flowtally::platform {
 
-Q_LOGGING_CATEGORY(lcApp, "flowtally.app", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcCapture, "flowtally.capture", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcNotify, "flowtally.notify", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPlatform, "flowtally.platform", QtWarningMsg)

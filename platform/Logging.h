@@ -8,7 +8,6 @@ namespace flowtally::platform {
 // The Qt side's diagnostics, one category per subsystem; each says its
 // failures (warnings) by default and more only when asked, by
 // QT_LOGGING_RULES (or --verbose for the capture state).
-Q_DECLARE_LOGGING_CATEGORY(lcApp)       // flowtally.app: the meter window, its files
 Q_DECLARE_LOGGING_CATEGORY(lcCapture)   // flowtally.capture: the state of the counting, once a second
 Q_DECLARE_LOGGING_CATEGORY(lcNotify)    // flowtally.notify: desktop notifications
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)  // flowtally.platform: the data folder's owner, signals

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/RunningExecutable.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 namespace flowtally::platform {
 
@@ -56,7 +56,7 @@ void ShowMessageBox(const std::string& text, const std::string& caption, BoxIcon
   // keeps ticking), and the box, owned by no window, can be answered while
   // any dialog of the meter is open.
   std::thread([text, caption, icon] {
-    ::MessageBoxW(nullptr, store::WideFromUtf8(text).c_str(), store::WideFromUtf8(caption).c_str(),
+    ::MessageBoxW(nullptr, util::WideFromUtf8(text).c_str(), util::WideFromUtf8(caption).c_str(),
                   MB_OK | MB_SETFOREGROUND | IconFlag(icon));
     const std::lock_guard<std::mutex> lock(Showing().mutex);
     Showing().boxes.erase({caption, text});
@@ -72,7 +72,7 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
 std::string ApplicationName() {
   std::error_code error;
   const std::filesystem::path executable = RunningExecutable(error);
-  return error ? "flowtally" : store::Utf8FromWide(executable.stem().wstring());
+  return error ? "flowtally" : util::Utf8FromWide(executable.stem().wstring());
 }
 
 }  // namespace flowtally::platform

@@ -24,11 +24,11 @@ std::optional<ReportFormat> ParseReportFormat(std::string_view word) {
 
 const char* RowKey(ReportView view) { return view == ReportView::Days ? "date" : "month"; }
 
-DayTable ReportRows(const DayTable& days, ReportView view) {
-  return view == ReportView::Days ? days : MonthTotals(days);
+AccountRows ReportRows(const DayTable& days, ReportView view, int monthStartDay) {
+  return view == ReportView::Days ? DayRows(days) : MonthTotals(days, monthStartDay);
 }
 
-std::string FormatReport(const DayTable& rows, ReportView view, ReportFormat format) {
+std::string FormatReport(const AccountRows& rows, ReportView view, ReportFormat format, UnitBase base) {
   switch (format) {
     case ReportFormat::Csv:
       return FormatReportCsv(rows, view);
@@ -37,25 +37,32 @@ std::string FormatReport(const DayTable& rows, ReportView view, ReportFormat for
     case ReportFormat::Text:
       break;
   }
-  return FormatReportText(rows, view);
+  return FormatReportText(rows, view, base);
 }
 
-std::error_code ExportCsv(const std::filesystem::path& file, const DayTable& rows, ReportView view) {
+std::error_code ExportCsv(const std::filesystem::path& file, const AccountRows& rows, ReportView view) {
   return ReplaceFileContents(file, FormatReportCsv(rows, view));
 }
 
-int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format, std::ostream& out,
-                std::ostream& error) {
+int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format,
+                const UserSettings& settings, std::ostream& out, std::ostream& error) {
   const FileRead log = ReadDataFile(dayLog);
   if (log.outcome == FileRead::Outcome::Missing) {
     error << "No daily traffic log: " << dayLog.string() << " does not exist.\n";
+    return 1;
+  }
+  if (log.notRegular) {
+    error << "The daily traffic log " << dayLog.string() << " is ";
+    if (!log.target.empty() && log.target != dayLog) error << "a link to " << log.target.string() << ", ";
+    error << log.notRegular << ", not a regular file: refused.\n";
     return 1;
   }
   if (log.outcome == FileRead::Outcome::Unreadable) {
     error << "Can't read the daily traffic log " << dayLog.string() << ": " << log.error.message() << "\n";
     return 1;
   }
-  out << FormatReport(ReportRows(ParseDayLog(log.bytes), view), view, format);
+  out << FormatReport(ReportRows(ParseDayLog(log.bytes), view, settings.monthStartDay), view, format,
+                      settings.units.base);
   out.flush();
   if (!out) {
     error << "Can't write the report.\n";

@@ -26,8 +26,11 @@ namespace flowtally::store {
 std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
 
 // Removes what saves of `file` killed before this program started left
-// behind: the temporary files of its name beside it (beside the target of a
-// link). Those of a save still running elsewhere are newer and stay.
+// behind: its temporaries (see SaveTemporaries.h) beside it, or beside the
+// target of a link. Only a regular file of that exact name goes, older than
+// this program (a save still running elsewhere keeps its own); on Linux also
+// only one with a single link, owned as a save leaves it (by us, or when we
+// run as root by the file's or folder's owner or root).
 void RemoveStaleTemporaries(const std::filesystem::path& file);
 
 }  // namespace flowtally::store

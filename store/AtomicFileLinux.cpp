@@ -117,9 +117,9 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
     if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return LastError();
   }
 
-  // mkostemp fills in the X's.
-  std::string tempName = (folder / (TemporaryPrefix(target) + std::string(kTemporarySuffixLength, 'X'))).string();
-  const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
+  // mkostemps fills in the X's before the ending.
+  std::string tempName = (folder / TemporaryName(target, std::string(kTemporaryLetters, 'X'))).string();
+  const int fd = ::mkostemps(tempName.data(), static_cast<int>(kTemporaryEnding.size()), O_CLOEXEC);
   if (fd < 0) {
     if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
     return LastError();
@@ -136,13 +136,34 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   return SyncFolder(folder);
 }
 
+namespace {
+
+bool OwnedBy(const fs::path& path, uid_t user) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && status.st_uid == user;
+}
+
+// Whether `temporary` is as a killed save of `target` leaves it: a regular
+// file of one link (a link to another file is someone's copy of it), owned
+// by us or, when we run as root, by an owner a save gives its files (the
+// file's or the folder's; root's until it is given), and older than this
+// program, so that no save running now loses its file.
+bool LeftByAKilledSave(const struct stat& temporary, const fs::path& target) {
+  if (!S_ISREG(temporary.st_mode) || temporary.st_nlink != 1) return false;
+  if (!Before(temporary.st_mtim, kProgramStart)) return false;
+  const uid_t us = ::geteuid();
+  if (temporary.st_uid == us) return true;
+  return us == 0 && (OwnedBy(target, temporary.st_uid) || OwnedBy(FolderOf(target), temporary.st_uid));
+}
+
+}  // namespace
+
 void RemoveStaleTemporaries(const fs::path& file) {
   fs::path target = file;
   if (FollowLinks(target)) return;
   for (const fs::path& temporary : NamedAsTemporariesOf(target)) {
     struct stat status {};
-    if (::lstat(temporary.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (Before(status.st_mtim, kProgramStart)) ::unlink(temporary.c_str());
+    if (::lstat(temporary.c_str(), &status) == 0 && LeftByAKilledSave(status, target)) ::unlink(temporary.c_str());
   }
 }
 

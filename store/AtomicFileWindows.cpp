@@ -66,20 +66,20 @@ std::error_code WriteAndSync(OpenFile& file, std::string_view bytes) {
   return error;
 }
 
-std::wstring RandomSuffix() {
+// Letters or digits chosen at random, as many as a temporary's name holds.
+std::string RandomLetters() {
   static constexpr char kLetters[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
   thread_local std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
-  std::wstring suffix;
-  for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) suffix += static_cast<wchar_t>(kLetters[pick(generator)]);
-  return suffix;
+  std::string letters;
+  for (std::size_t i = 0; i < kTemporaryLetters; ++i) letters += kLetters[pick(generator)];
+  return letters;
 }
 
 // A new temporary of `target` beside it, open for writing; its name in `name`.
 HANDLE CreateTemporary(const fs::path& target, fs::path& name) {
-  const fs::path prefix = FolderOf(target) / TemporaryPrefix(target);
   for (;;) {
-    name = prefix.wstring() + RandomSuffix();
+    name = FolderOf(target) / TemporaryName(target, RandomLetters());
     const HANDLE file = ::CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
   }

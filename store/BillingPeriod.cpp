@@ -13,6 +13,12 @@ LocalDate MonthsLater(int year, int month, int day, int months) {
   return {index / 12, index % 12 + 1, day};
 }
 
+int DaysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 }  // namespace
 
 BillingPeriod PeriodOf(const LocalDate& today, int monthStartDay) {
@@ -22,12 +28,28 @@ BillingPeriod PeriodOf(const LocalDate& today, int monthStartDay) {
   return {start, MonthsLater(start.year, start.month, startDay, 1)};
 }
 
+bool IsCalendarDate(const LocalDate& date) {
+  return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+         date.day <= 31;
+}
+
+std::optional<BillingPeriod> PeriodOfDate(std::string_view date, int monthStartDay) {
+  LocalDate day;
+  if (ScanDate(date, day.year, day.month, day.day) < 3 || !IsCalendarDate(day)) return std::nullopt;
+  return PeriodOf(day, monthStartDay);
+}
+
+LocalDate LastDayOf(const BillingPeriod& period) {
+  const LocalDate& next = period.end;
+  if (next.day > 1) return {next.year, next.month, next.day - 1};
+  const LocalDate previousMonth = MonthsLater(next.year, next.month, 1, -1);
+  return {previousMonth.year, previousMonth.month, DaysInMonth(previousMonth.year, previousMonth.month)};
+}
+
 double PeriodTotal(const DayTable& table, const BillingPeriod& period) {
   double total = 0;
   for (const DayTraffic& record : table) {
-    LocalDate date;
-    if (ScanDate(record.date, date.year, date.month, date.day) < 3) continue;
-    if (date >= period.start && date < period.end) total += record.downloaded + record.uploaded;
+    if (PeriodOfDate(record.date, period.start.day) == period) total += record.downloaded + record.uploaded;
   }
   return total;
 }

@@ -4,8 +4,9 @@
 
 namespace flowtally::store {
 
-// $APPDATA/Flowtally when APPDATA is set, else $XDG_DATA_HOME/Flowtally, else
-// ~/.local/share/Flowtally. On Windows %APPDATA%\Flowtally, else C:\ (the root of drive C).
+// $APPDATA/Flowtally when APPDATA is set to an absolute path (a relative one
+// is said once on standard error and taken as not set), else
+// $XDG_DATA_HOME/Flowtally, else ~/.local/share/Flowtally. On Windows %APPDATA%\Flowtally, else C:\ (the root of drive C).
 // Does not create it.
 std::filesystem::path GetDataFolder();
 

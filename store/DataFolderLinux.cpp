@@ -3,7 +3,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,15 @@ std::filesystem::path HomeFolder() {
 }
 
 std::filesystem::path GetDataFolder() {
-  if (const char* appData = NonEmptyEnv("APPDATA")) return std::filesystem::path(appData) / "Flowtally";
+  if (const char* appData = NonEmptyEnv("APPDATA")) {
+    if (appData[0] == '/') return std::filesystem::path(appData) / "Flowtally";
+    // Taken as it stands it would name a folder in whatever the working
+    // folder is at each start: refused as not set, and said once.
+    static std::once_flag said;
+    std::call_once(said, [appData] {
+      std::fprintf(stderr, "flowtally: APPDATA is not an absolute path, taken as not set: %s\n", appData);
+    });
+  }
   // A relative XDG_DATA_HOME is invalid by the base-directory rules and is ignored.
   if (const char* dataHome = NonEmptyEnv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/') {
     return std::filesystem::path(dataHome) / "Flowtally";

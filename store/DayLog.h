@@ -18,9 +18,14 @@ std::string SerializeDayTable(const DayTable& table);
 // Appends the lines of table[first..] to `text`.
 void AppendDayLines(const DayTable& table, std::size_t first, std::string& text);
 
+// More than any day's traffic: a day at 90 Tbit/s. %.6g writes it as it is
+// (1e+018), so a count the meter keeps is never read back beyond it.
+inline constexpr double kMaxDayBytes = 1e18;
+
 // Reads LF, CR LF and CR CR LF lines alike; a CR that no LF follows ends a
 // line too. Blank lines are skipped; a line with a date but missing or bad
-// numbers keeps its date with those numbers 0; a date longer than 51
+// numbers (no number, not a number, infinite, negative, beyond kMaxDayBytes)
+// keeps its date with those numbers 0; a date longer than 51
 // characters is cut. Zero bytes are skipped, and so is a byte-order mark
 // before a date.
 DayTable ParseDayLog(std::string_view text);

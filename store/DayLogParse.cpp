@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -14,12 +13,14 @@ namespace {
 // What an editor may put before the first date.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// A byte count: "nan" and "inf" are bad numbers, since no byte count is
-// either and a total that held one would swallow every fold into that day.
+// A byte count: "nan", "inf", a negative number and one beyond
+// kMaxDayBytes are bad numbers, since no day's count is any of them: a total
+// that held "inf" would swallow every fold into that day, and sums of huge
+// ones would reach it. "-0" is 0.
 std::optional<double> ReadByteCount(std::string_view& text) {
   const std::optional<double> value = ScanCDouble(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
+  if (!value || !(*value >= 0 && *value <= kMaxDayBytes)) return std::nullopt;
+  return *value + 0.0;
 }
 
 // "date downloaded uploaded"; empty for a line without a date. Numbers that

@@ -51,7 +51,6 @@ DayLogSaver::~DayLogSaver() {
 }
 
 void DayLogSaver::Load() {
-  RemoveStaleTemporaries(m_file);
   m_table.clear();
   m_unreadable = LoadDayTable(m_file, m_table);
   if (m_unreadable) {

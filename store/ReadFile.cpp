@@ -31,18 +31,34 @@ int OpenToRead(const std::filesystem::path& file) {
 #endif
 }
 
-FileRead Unreadable(int error) { return {FileRead::Outcome::Unreadable, {}, {error, std::generic_category()}}; }
+FileRead Unreadable(int error, const char* notRegular = nullptr) {
+  return {FileRead::Outcome::Unreadable, {}, {error, std::generic_category()}, notRegular, {}};
+}
+
+// What a file of `mode` is, when it is no regular file.
+const char* KindOfFile(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+#ifdef S_ISBLK
+  if (S_ISBLK(mode)) return "a block device";
+#endif
+#ifdef S_ISSOCK
+  if (S_ISSOCK(mode)) return "a socket";
+#endif
+  return "no regular file";
+}
 
 // Reads until the end or one byte past the limit, into room made once.
 FileRead ReadOpened(int fd) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return Unreadable(errno);
-  if (S_ISDIR(status.st_mode)) return Unreadable(EISDIR);
-  if (!S_ISREG(status.st_mode)) return Unreadable(EINVAL);
+  if (!S_ISREG(status.st_mode)) return Unreadable(S_ISDIR(status.st_mode) ? EISDIR : EINVAL, KindOfFile(status.st_mode));
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > kMaxDataFileSize) return Unreadable(EFBIG);
 
-  FileRead read{FileRead::Outcome::Read, {}, {}};
+  FileRead read;
+  read.outcome = FileRead::Outcome::Read;
   // One byte more than the size, so that the read which finds the end needs no new room.
   read.bytes.resize(size + 1);
   std::size_t filled = 0;
@@ -72,12 +88,15 @@ FileRead ReadDataFile(const std::filesystem::path& file) {
   std::filesystem::path target = file;
   if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
   const int fd = OpenToRead(target);
-  if (fd < 0) {
-    if (errno == ENOENT) return {};
-    return Unreadable(errno);
+  FileRead read;
+  if (fd >= 0) {
+    read = ReadOpened(fd);
+    ::close(fd);
+  } else if (errno != ENOENT) {
+    // Windows refuses to open a folder at all.
+    read = Unreadable(errno, errno == EISDIR ? KindOfFile(S_IFDIR) : nullptr);
   }
-  FileRead read = ReadOpened(fd);
-  ::close(fd);
+  read.target = std::move(target);
   return read;
 }
 

@@ -17,6 +17,12 @@ struct FileRead {
   Outcome outcome = Outcome::Missing;
   std::string bytes;        // the whole file when read
   std::error_code error;    // why it was unreadable (EFBIG: above kMaxDataFileSize)
+  // Refused as no regular file: what stands there instead, in words ("a FIFO",
+  // "a character device", "a folder", ...); null otherwise.
+  const char* notRegular = nullptr;
+  // Where the contents are, once links are followed; the file itself without
+  // a link, empty when the links could not be followed.
+  std::filesystem::path target;
 };
 
 // Reads a regular file whole, in one pass. Anything else in its place (a

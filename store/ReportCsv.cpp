@@ -1,5 +1,5 @@
 #include "store/AccountReport.h"
-#include "store/ByteFormat.h"
+#include "store/ReportFields.h"
 
 namespace flowtally::store {
 
@@ -19,11 +19,19 @@ std::string CsvField(const std::string& text) {
 
 }  // namespace
 
-std::string FormatReportCsv(const DayTable& rows, ReportView view) {
-  std::string text = std::string(RowKey(view)) + ",downloaded,uploaded\n";
-  for (const DayTraffic& row : rows) {
-    text += CsvField(row.date) + ',' + FormatExactBytes(row.downloaded) + ',' +
-            FormatExactBytes(row.uploaded) + '\n';
+std::string FormatReportCsv(const AccountRows& rows, ReportView view) {
+  const auto line = [](const std::vector<ReportField>& fields, auto textOf) {
+    std::string text;
+    for (const ReportField& field : fields) {
+      if (&field != &fields.front()) text += ',';
+      text += textOf(field);
+    }
+    return text + '\n';
+  };
+  std::string text = line(ReportFields(AccountRow{}, view), [](const ReportField& field) { return field.name; });
+  for (const AccountRow& row : rows) {
+    text += line(ReportFields(row, view),
+                 [](const ReportField& field) { return CsvField(field.text.value_or(std::string())); });
   }
   return text;
 }

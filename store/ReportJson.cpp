@@ -1,7 +1,7 @@
 #include <cstdio>
 
 #include "store/AccountReport.h"
-#include "store/ByteFormat.h"
+#include "store/ReportFields.h"
 
 namespace flowtally::store {
 
@@ -66,15 +66,17 @@ std::string JsonString(std::string_view text) {
 
 }  // namespace
 
-std::string FormatReportJson(const DayTable& rows, ReportView view) {
+std::string FormatReportJson(const AccountRows& rows, ReportView view) {
   if (rows.empty()) return "[]\n";
-  const std::string key = JsonString(RowKey(view));
   std::string text = "[\n";
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const DayTraffic& row = rows[i];
-    text += "  {" + key + ": " + JsonString(row.date) +
-            ", \"downloaded\": " + FormatExactBytes(row.downloaded) +
-            ", \"uploaded\": " + FormatExactBytes(row.uploaded) + (i + 1 < rows.size() ? "},\n" : "}\n");
+    std::string object;
+    for (const ReportField& field : ReportFields(rows[i], view)) {
+      if (!object.empty()) object += ", ";
+      object += JsonString(field.name) + ": ";
+      object += !field.text ? "null" : field.isNumber ? *field.text : JsonString(*field.text);
+    }
+    text += "  {" + object + (i + 1 < rows.size() ? "},\n" : "}\n");
   }
   return text + "]\n";
 }

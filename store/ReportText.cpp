@@ -14,11 +14,14 @@ using Line = std::array<std::string, 3>;
 
 }  // namespace
 
-std::string FormatReportText(const DayTable& rows, ReportView view) {
+std::string FormatReportText(const AccountRows& rows, ReportView view, UnitBase base) {
   std::vector<Line> lines = {{view == ReportView::Days ? "Date" : "Month", "Downloaded", "Uploaded"}};
-  for (const DayTraffic& row : rows) {
-    lines.push_back({row.date, FormatBytes(row.downloaded), FormatBytes(row.uploaded)});
-  }
+  const auto add = [&](const AccountRow& row) {
+    lines.push_back({row.label, FormatBytes(row.downloaded, base), FormatBytes(row.uploaded, base)});
+  };
+  for (const AccountRow& row : rows) add(row);
+  // As in the Statistics dialog: a total under any rows.
+  if (!rows.empty()) add(TotalRow(rows));
   std::array<std::size_t, 2> widths{};
   for (const Line& line : lines) {
     for (std::size_t column = 0; column < widths.size(); ++column) {

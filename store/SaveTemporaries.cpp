@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/AtomicFile.h"
 #include "store/FollowLinks.h"
 
 namespace flowtally::store {
@@ -10,15 +11,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsTemporaryOf(const std::string& name, const std::string& prefix) {
-  return name.size() == prefix.size() + kTemporarySuffixLength && name.starts_with(prefix) &&
-         std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
+std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+
+bool IsLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool IsTemporaryOf(std::string_view name, const std::string& prefix) {
+  if (name.size() != prefix.size() + kTemporaryLetters + kTemporaryEnding.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(kTemporaryEnding)) return false;
+  const std::string_view letters = name.substr(prefix.size(), kTemporaryLetters);
+  return std::all_of(letters.begin(), letters.end(), IsLetterOrDigit);
 }
 
 }  // namespace
 
-std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+std::string TemporaryName(const fs::path& target, std::string_view letters) {
+  return TemporaryPrefix(target) + std::string(letters) + std::string(kTemporaryEnding);
+}
 
 std::vector<fs::path> NamedAsTemporariesOf(const fs::path& target) {
   const std::string prefix = TemporaryPrefix(target);
@@ -29,6 +37,10 @@ std::vector<fs::path> NamedAsTemporariesOf(const fs::path& target) {
     if (IsTemporaryOf(entry->path().filename().string(), prefix)) found.push_back(entry->path());
   }
   return found;
+}
+
+void SweepDataFolder(const fs::path& folder) {
+  for (const char* name : kFilesSavedThroughTemporaries) RemoveStaleTemporaries(folder / name);
 }
 
 }  // namespace flowtally::store

@@ -1,19 +1,44 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "store/DataFolder.h"
+#include "store/UserSettings.h"
 
 namespace flowtally::store {
 
-// The temporary files a save of `target` writes beside it: a dot, the
-// file's name, a dot and this many letters or digits.
-inline constexpr std::size_t kTemporarySuffixLength = 6;
+// The one place that knows what a save leaves beside the file it saves, so
+// that the start-up sweep removes what a killed save left there and nothing
+// else. A saver that makes a new kind of file, or a new file saved this way,
+// is added here.
 
-// The start of a temporary's name: ".stats.dat." for stats.dat.
-std::string TemporaryPrefix(const std::filesystem::path& target);
+// A save of `target` writes a temporary beside it named a dot, the file's
+// name, a dot, six letters or digits chosen at random and ".saving":
+// ".stats.dat.Ab3xY9.saving". The ending tells it from a user's own file of
+// a like name (".stats.dat.backup").
+inline constexpr std::size_t kTemporaryLetters = 6;
+inline constexpr std::string_view kTemporaryEnding = ".saving";
 
-// What in `target`'s folder is named as one of its temporaries, of any kind.
+// The data folder's files that are saved through temporaries.
+inline constexpr std::array<const char*, 3> kFilesSavedThroughTemporaries = {kSettingsFileName, kDayLogFileName,
+                                                                              kUserSettingsFileName};
+
+// The name of `target`'s temporary with these letters ("XXXXXX" gives the
+// template mkostemps fills in).
+std::string TemporaryName(const std::filesystem::path& target, std::string_view letters);
+
+// What in `target`'s folder is named as one of its temporaries. Whether a
+// file so named is one a save left is for the sweep to tell (its kind,
+// owner and age).
 std::vector<std::filesystem::path> NamedAsTemporariesOf(const std::filesystem::path& target);
+
+// Removes what killed saves of the data folder's files left in `folder`
+// before this program started (RemoveStaleTemporaries of each). Only the
+// folder's owning meter may do it, once the folder is its own.
+void SweepDataFolder(const std::filesystem::path& folder);
 
 }  // namespace flowtally::store

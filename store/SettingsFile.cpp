@@ -6,7 +6,7 @@
 
 #include "store/AtomicFile.h"
 #include "store/CNumber.h"
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 #include "store/ReadFile.h"
 
 namespace flowtally::store {
@@ -52,7 +52,7 @@ StoredSettings ParseSettings(std::string_view text) {
 StoredSettings ReadSettingsFile(const std::filesystem::path& file) {
   const FileRead read = ReadDataFile(file);
   if (read.outcome == FileRead::Outcome::Unreadable) {
-    WarnFailure("cannot read " + file.string() + ", the settings start from their defaults", read.error.value());
+    util::WarnFailure("cannot read " + file.string() + ", the settings start from their defaults", read.error.value());
   }
   return ParseSettings(read.bytes);
 }

@@ -1,6 +1,7 @@
 #include "store/UserSettings.h"
 
 #include <charconv>
+#include <cstddef>
 
 namespace flowtally::store {
 
@@ -25,10 +26,31 @@ int ReadInRange(const std::optional<std::string>& text, int lowest, int highest,
   return static_cast<int>(*value);
 }
 
-std::optional<bool> ReadFlag(const std::optional<std::string>& text) {
-  if (text == "true") return true;
-  if (text == "false") return false;
+// The words a key's values are written as.
+template <typename Value>
+struct Word {
+  const char* text;
+  Value value;
+};
+constexpr Word<bool> kFlagWords[] = {{"true", true}, {"false", false}};
+constexpr Word<RateUnit> kRateUnitWords[] = {{"bits", RateUnit::Bits}, {"bytes", RateUnit::Bytes}};
+constexpr Word<UnitBase> kUnitBaseWords[] = {{"1024", UnitBase::Binary}, {"1000", UnitBase::Decimal}};
+
+// The value whose word `text` is; empty for any other text.
+template <typename Value, std::size_t N>
+std::optional<Value> ReadWord(const std::optional<std::string>& text, const Word<Value> (&words)[N]) {
+  for (const Word<Value>& word : words) {
+    if (text == word.text) return word.value;
+  }
   return std::nullopt;
+}
+
+template <typename Value, std::size_t N>
+std::string WordOf(Value value, const Word<Value> (&words)[N]) {
+  for (const Word<Value>& word : words) {
+    if (word.value == value) return word.text;
+  }
+  return words[0].text;
 }
 
 }  // namespace
@@ -39,13 +61,16 @@ UserSettings UserSettingsFromText(const UserSettingsText& text) {
   settings.monthStartDay = ReadInRange(text.monthStartDay, 1, 28, defaults.monthStartDay);
   settings.monthlyLimitBytes = ReadUnsigned(text.monthlyLimitBytes).value_or(defaults.monthlyLimitBytes);
   settings.warnPercent = ReadInRange(text.warnPercent, 1, 100, defaults.warnPercent);
-  settings.countIpv6 = ReadFlag(text.countIpv6).value_or(defaults.countIpv6);
+  settings.countIpv6 = ReadWord(text.countIpv6, kFlagWords).value_or(defaults.countIpv6);
+  settings.units.rate = ReadWord(text.rateUnit, kRateUnitWords).value_or(defaults.units.rate);
+  settings.units.base = ReadWord(text.unitBase, kUnitBaseWords).value_or(defaults.units.base);
   return settings;
 }
 
 UserSettingsText UserSettingsToText(const UserSettings& settings) {
   return {std::to_string(settings.monthStartDay), std::to_string(settings.monthlyLimitBytes),
-          std::to_string(settings.warnPercent), settings.countIpv6 ? "true" : "false"};
+          std::to_string(settings.warnPercent), WordOf(settings.countIpv6, kFlagWords),
+          WordOf(settings.units.rate, kRateUnitWords), WordOf(settings.units.base, kUnitBaseWords)};
 }
 
 }  // namespace flowtally::store

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "store/Units.h"
+
 namespace flowtally::store {
 
 // The settings beyond the watched address and the text style, kept in
@@ -14,6 +16,7 @@ struct UserSettings {
   uint64_t monthlyLimitBytes = 0;   // 0: no limit
   int warnPercent = 90;             // 1..100: the share of the limit that warns first
   bool countIpv6 = false;
+  Units units;                      // rates in bits or bytes, steps of 1024 or 1000
 
   bool operator==(const UserSettings&) const = default;
 };
@@ -23,15 +26,19 @@ inline constexpr const char* kMonthStartDayKey = "monthStartDay";
 inline constexpr const char* kMonthlyLimitBytesKey = "monthlyLimitBytes";
 inline constexpr const char* kWarnPercentKey = "warnPercent";
 inline constexpr const char* kCountIpv6Key = "countIpv6";
+inline constexpr const char* kRateUnitKey = "rateUnit";  // "bits" or "bytes"
+inline constexpr const char* kUnitBaseKey = "unitBase";  // "1024" or "1000"
 
 // The file's texts of each key, empty where a key is missing; a missing or
-// bad value (not a plain decimal number, out of range, not "true" or "false")
-// reads as its default.
+// bad value (not a plain decimal number, out of range, not "true" or "false",
+// not one of a key's words) reads as its default.
 struct UserSettingsText {
   std::optional<std::string> monthStartDay;
   std::optional<std::string> monthlyLimitBytes;
   std::optional<std::string> warnPercent;
   std::optional<std::string> countIpv6;
+  std::optional<std::string> rateUnit;
+  std::optional<std::string> unitBase;
 };
 UserSettings UserSettingsFromText(const UserSettingsText& text);
 UserSettingsText UserSettingsToText(const UserSettings& settings);

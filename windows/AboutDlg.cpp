@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "res/resource.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 #include "windows/HelpPage.h"
 #include "windows/LinkStatic.h"
 
@@ -27,7 +27,7 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         link->SetTarget(HelpPage().wstring());
         ::SetWindowTextW(control, L"Flowtally help");
       } else {
-        link->SetTarget(store::WideFromUtf8(kConfiguredHomePage));
+        link->SetTarget(util::WideFromUtf8(kConfiguredHomePage));
       }
       link->Attach(control);
       return TRUE;

@@ -6,7 +6,7 @@
 
 #include "platform/DataFolderGuard.h"
 #include "res/resource.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 #include "windows/AboutDlg.h"
 #include "windows/HelpPage.h"
 #include "windows/MeterLook.h"
@@ -38,7 +38,7 @@ int MeterWindow::Run(HINSTANCE instance) {
   const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_METER), nullptr, DialogProc,
                                            reinterpret_cast<LPARAM>(this));
   if (result != -1) return 0;
-  store::WarnSystemFailure("cannot show the meter window", ::GetLastError());
+  util::WarnSystemFailure("cannot show the meter window", ::GetLastError());
   return 1;
 }
 

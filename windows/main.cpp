@@ -9,7 +9,7 @@
 #include "platform/MessageBox.h"
 #include "res/resource.h"
 #include "store/DataFolder.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 #include "windows/MeterWindow.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::string LoadText(HINSTANCE instance, UINT id) {
   const wchar_t* text = nullptr;
   // A length of 0 asks for the resource's own read-only text.
   const int length = ::LoadStringW(instance, id, reinterpret_cast<wchar_t*>(&text), 0);
-  return length > 0 ? flowtally::store::Utf8FromWide({text, static_cast<size_t>(length)}) : std::string();
+  return length > 0 ? flowtally::util::Utf8FromWide({text, static_cast<size_t>(length)}) : std::string();
 }
 
 // Windows Sockets 1.1 for the program's whole run, released by the system at its end.
@@ -37,8 +37,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
   if (!StartSockets()) {
-    ::MessageBoxW(nullptr, store::WideFromUtf8(LoadText(instance, IDS_SOCKETS_INIT_FAILED)).c_str(),
-                  store::WideFromUtf8(platform::ApplicationName()).c_str(), MB_OK);
+    ::MessageBoxW(nullptr, util::WideFromUtf8(LoadText(instance, IDS_SOCKETS_INIT_FAILED)).c_str(),
+                  util::WideFromUtf8(platform::ApplicationName()).c_str(), MB_OK);
     return 1;
   }
   const std::filesystem::path folder = store::GetDataFolder();
@@ -48,7 +48,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!guard.Claim()) {
     if (!windows::MeterWindow::BringForward(folder)) {
       std::fprintf(stderr, "flowtally: another meter counts into %s, but its window cannot be found\n",
-                   store::Utf8FromWide(folder.wstring()).c_str());
+                   util::Utf8FromWide(folder.wstring()).c_str());
     }
     return 0;
   }

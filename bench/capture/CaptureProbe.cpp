@@ -27,6 +27,7 @@
 
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
+#include "meter/MeterState.h"
 #include "UnreadSocket.h"
 #include "support/WrappedSource.h"
 
@@ -86,13 +87,13 @@ int main(int argc, char** argv) {
   std::atomic<pid_t> workerThread{0};
   std::atomic<int> setupError{0};
   CaptureWorker worker(
-      state,
+      state, state.m_captureRunning,
       [&] {
         return std::make_unique<ThreadNotingSource>(MakeCaptureSource(FindCaptureHelper(), options),
                                                     workerThread);
       },
       [&](int error) { setupError = error; });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   while (workerThread == 0 && setupError == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 
+using namespace flowtally;
 using namespace flowtally::meter;
 
 namespace {

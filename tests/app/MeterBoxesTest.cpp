@@ -5,7 +5,7 @@
 #include "res/resource.h"
 #include "store/SettingsFile.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;

@@ -7,11 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "dialogs/OptionsDlg.h"
+#include "dialogs/StatsDlg.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;
@@ -84,10 +85,36 @@ TEST_F(MeterCommands, OptionsSavesTheBillingSettingsBesideTheDesignedFile) {
     dialog.findChild<QDoubleSpinBox*>("IDC_MONTHLY_LIMIT")->setValue(2);
     Choose(dialog, "lo[127.0.0.1]", false);
   });
-  EXPECT_EQ(meter->Settings(), (UserSettings{20, 2147483648u, 90, false}));
+  EXPECT_EQ(meter->Settings(), (UserSettings{20, 2147483648u, 90, false, {}}));
   EXPECT_EQ(Settings(), "16777343 0") << "conf01.dat keeps its designed bytes";
   EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"),
-            "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nwarnPercent=90\n");
+            "[General]\ncountIpv6=false\nmonthStartDay=20\nmonthlyLimitBytes=2147483648\nwarnPercent=90\n")
+      << "the default units add no key";
+}
+
+// Statistics opens with the settings Options took: the billing month and the units.
+TEST_F(MeterCommands, StatisticsShowsTheBillingMonthsInTheChosenUnits) {
+  RunOptions([](COptionsDlg& dialog) {
+    dialog.findChild<QSpinBox*>("IDC_MONTH_START_DAY")->setValue(15);
+    auto* base = dialog.findChild<QComboBox*>("IDC_UNIT_BASE");
+    base->setCurrentIndex(base->findText("1000"));
+    Choose(dialog, "lo[127.0.0.1]", false);
+  });
+  g_dayTable = {{"2024-03-14", 1000, 0}, {"2024-03-15", 2500, 0}};
+  std::vector<QString> labels;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<CStatsDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnMonths();
+    const QAbstractItemModel& rows = *dialog->m_list->model();
+    for (int row = 0; row < rows.rowCount(); ++row) {
+      labels.push_back(rows.index(row, 0).data().toString() + " " + rows.index(row, 1).data().toString());
+    }
+    dialog->close();
+  });
+  meter->OnMenuStatistics();
+  EXPECT_EQ(labels, (std::vector<QString>{"2024-02-15 to 2024-03-14 1.00 kB", "2024-03-15 to 2024-04-14 2.50 kB",
+                                          "Total 3.50 kB"}));
 }
 
 // "eth0[...]" sorts before the watched "lo[...]": OK at once, as a user who

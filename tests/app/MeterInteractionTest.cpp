@@ -11,7 +11,7 @@
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;

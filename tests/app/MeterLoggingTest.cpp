@@ -18,7 +18,7 @@
 #include "support/CounterTestRun.h"
 #include "support/ProcessEventsUntil.h"
 #include "support/WrappedSource.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;

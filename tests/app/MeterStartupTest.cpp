@@ -4,9 +4,9 @@
 
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "support/ProcessEventsUntil.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;

@@ -4,7 +4,7 @@
 #include "support/PrivateSessionBus.h"
 #include "support/ProcessEventsUntil.h"
 #include "support/RecordingNotificationService.h"
-#include "tests/app/MeterFixture.h"
+#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;

@@ -32,6 +32,7 @@
 #include "capture/KernelCountingSource.h"
 #include "capture/PacketRingSource.h"
 #include "capture/PacketSocketSource.h"
+#include "meter/MeterState.h"
 #include "support/CraftedDatagram.h"
 #include "support/TestNetns.h"
 #include "support/WaitUntil.h"
@@ -132,14 +133,14 @@ struct CaptureIn {
 
   CaptureIn(const TestNetns& netns, const std::string& address, DatagramSourceFactory make)
       : worker(
-            state,
+            state, state.m_captureRunning,
             [this, &netns, make] {
               return std::make_unique<SourceInNetns>(netns, make(), opens, handedOver,
                                                      mostCaptured);
             },
             [this](int error) { setupError = error; }) {
     state.m_localAddress = Ipv4(address);
-    worker.Start();
+    worker.Start(state.m_localAddress);
   }
 
   bool WaitOpened() {

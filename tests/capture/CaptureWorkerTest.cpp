@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/CaptureWorker.h"
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "meter/Sampling.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
@@ -31,10 +31,27 @@ const char* const kLocal = "192.0.2.10";
 const char* const kOther = "192.0.2.20";
 constexpr auto kPromptStop = 200ms;
 
+// The whole suite runs under AddressSanitizer too, where the bounds of time
+// hold; under ThreadSanitizer a loaded machine holds a thread off far
+// longer, so the time a stop takes and the CPU an idle worker spends are
+// left to that run there.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kTimeBoundsHold = false;
+#else
+constexpr bool kTimeBoundsHold = true;
+#endif
+
 Clock::duration TimeToStop(CaptureWorker& worker) {
   const auto start = Clock::now();
   worker.Stop();
   return Clock::now() - start;
+}
+
+void ExpectPromptStop(CaptureWorker& worker) {
+  const Clock::duration taken = TimeToStop(worker);
+  if (kTimeBoundsHold) {
+    EXPECT_LT(taken, kPromptStop);
+  }
 }
 
 std::chrono::nanoseconds ProcessCpuTime() {
@@ -51,7 +68,7 @@ struct CaptureWorkerTest : ::testing::Test {
   std::atomic<int> failureError{0};
   std::atomic<bool> failureOnWorkerThread{false};
   const std::thread::id testThread = std::this_thread::get_id();
-  CaptureWorker worker{state,
+  CaptureWorker worker{state, state.m_captureRunning,
                        [this] { return std::make_unique<FakeDatagramSource>(feed, openError); },
                        [this](int error) {
                          failureError = error;
@@ -74,7 +91,7 @@ TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
     getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = static_cast<rlim_t>(lowestFree);
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
-    worker.Start();
+    worker.Start(state.m_localAddress);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(failureError, EMFILE);
     EXPECT_FALSE(state.m_captureRunning);
@@ -85,7 +102,7 @@ TEST_F(CaptureWorkerTest, AStartWithoutDescriptorsLeftReportsTheErrno) {
 }
 
 TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   EXPECT_TRUE(state.m_captureRunning);
   // The uncounted ones go first: once the last is counted, they were seen.
   feed.Push(Ipv4Header(kOther, "255.255.255.255", 328));
@@ -105,9 +122,9 @@ TEST_F(CaptureWorkerTest, CountsTheWatchedAddressUntilStopped) {
 }
 
 TEST_F(CaptureWorkerTest, StopIsPromptWhileNothingArrives) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(50ms);  // the worker is waiting in poll by now
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
 }
 
 TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
@@ -115,9 +132,9 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
   std::thread flood([&] {
     while (flooding) feed.Push(Ipv4Header(kOther, kLocal, 1000));
   });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return Download() > 0; }));
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   const uint64_t atStop = Download();
   std::this_thread::sleep_for(50ms);
   flooding = false;
@@ -127,14 +144,14 @@ TEST_F(CaptureWorkerTest, NothingIsAddedAfterStopReturnsUnderAFlood) {
 }
 
 TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return Download() == 114; }));
 
   // As the Options dialog does: new address, then Start (which stops the old worker).
   const char* const newLocal = "198.51.100.7";
   state.m_localAddress = Ipv4(newLocal);
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.Push(Ipv4Header(kOther, kLocal, 1000));
   feed.Push(Ipv4Header(newLocal, kOther, 400));
   feed.Push(Ipv4Header(kOther, newLocal, 200));
@@ -145,7 +162,7 @@ TEST_F(CaptureWorkerTest, RestartOnAnotherAddressCountsOnlyThatAddress) {
 }
 
 TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRestarts) {
-  worker.Start();
+  worker.Start(state.m_localAddress);
   EXPECT_EQ(worker.Dropped(), 0u);
   feed.drops = 3;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
@@ -153,7 +170,7 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
   // Nothing arrives: the drops are still asked for within a second.
   feed.drops = 4;
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 7; }));
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.drops = 5;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 12; }));
@@ -180,16 +197,16 @@ TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) 
   DatagramFeed feed;
   std::atomic<CaptureBackend> next{CaptureBackend::Ring};
   CaptureWorker worker(
-      state, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
+      state, state.m_captureRunning, [&] { return std::make_unique<BackendSource>(std::make_unique<FakeDatagramSource>(feed, 0), next); },
       [](int) {});
   EXPECT_EQ(worker.Backend(), std::nullopt);
-  worker.Start();
+  worker.Start(state.m_localAddress);
   feed.drops = 3;
   feed.Push(Ipv4Header(kOther, kLocal, 100));
   ASSERT_TRUE(WaitUntil([&] { return worker.Dropped() == 3; }));
   EXPECT_EQ(worker.Backend(), CaptureBackend::Ring);
   next = CaptureBackend::Kernel;
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return worker.Backend() == CaptureBackend::Kernel; }));
   EXPECT_EQ(worker.Dropped(), 0u);
   worker.Stop();
@@ -198,7 +215,7 @@ TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) 
 
 TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {
   openError = EPERM;
-  worker.Start();
+  worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
   EXPECT_EQ(failureError, EPERM);
   EXPECT_TRUE(failureOnWorkerThread);
@@ -206,9 +223,11 @@ TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStoppe
 
   const auto cpuBefore = ProcessCpuTime();
   std::this_thread::sleep_for(200ms);
-  EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  if (kTimeBoundsHold) {
+    EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
+  }
   EXPECT_EQ(failures, 1);
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   EXPECT_EQ(failures, 1);
 }
 
@@ -221,7 +240,7 @@ TEST_F(CaptureWorkerTest, NoByteIsLostWhileTheTickTakes) {
       taken = static_cast<uint64_t>(state.m_unsavedUpload + state.m_unsavedDownload);
     }
   });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   uint64_t expected = 0;
   for (uint16_t i = 0; i < 20000; ++i) {
     const uint16_t totalLength = static_cast<uint16_t>(20 + i % 1481);
@@ -262,11 +281,11 @@ TEST(CaptureWorkerBrokenSource, IsNotReadInABusyLoop) {
   MeterState state;
   std::atomic<int> reads{0};
   CaptureWorker worker(
-      state, [&] { return std::make_unique<HungUpSource>(reads); },
+      state, state.m_captureRunning, [&] { return std::make_unique<HungUpSource>(reads); },
       [](int error) { ADD_FAILURE() << "unexpected set-up failure " << error; });
-  worker.Start();
+  worker.Start(state.m_localAddress);
   std::this_thread::sleep_for(300ms);
-  EXPECT_LT(TimeToStop(worker), kPromptStop);
+  ExpectPromptStop(worker);
   EXPECT_GE(reads, 1);
   EXPECT_LE(reads, 10) << "a broken source was read " << reads << " times in 300 ms";
 }

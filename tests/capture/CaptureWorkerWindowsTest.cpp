@@ -7,6 +7,7 @@
 #include "capture/CaptureWorker.h"
 #include "capture/FirstOpeningSource.h"
 #include "capture/InetText.h"
+#include "meter/MeterState.h"
 
 using namespace flowtally::capture;
 using namespace flowtally::meter;
@@ -17,8 +18,8 @@ TEST(CaptureWorkerWindowsTest, AnAddressNoInterfaceHoldsIsASetupFailureAndTheWor
   MeterState state;
   ASSERT_EQ(inet_pton(AF_INET, "192.0.2.1", &state.m_localAddress), 1);  // documentation's, held nowhere
   std::promise<int> failed;
-  CaptureWorker worker(state, [] { return MakeCaptureSource(); }, [&](int error) { failed.set_value(error); });
-  worker.Start();
+  CaptureWorker worker(state, state.m_captureRunning, [] { return MakeCaptureSource(); }, [&](int error) { failed.set_value(error); });
+  worker.Start(state.m_localAddress);
   std::future<int> failure = failed.get_future();
   ASSERT_EQ(failure.wait_for(std::chrono::seconds(30)), std::future_status::ready);
   // The last source tried says why: the interface's counters find no interface.

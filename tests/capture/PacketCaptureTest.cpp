@@ -30,10 +30,11 @@
 #include "CaptureInNetns.h"
 #include "HelperCopy.h"
 #include "capture/Capabilities.h"
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 #include "support/ChildProcess.h"
 
 using namespace flowtally::capture;
+using namespace flowtally::meter;
 
 // The real packet sockets (the ring, the plain socket, and the plain socket
 // as the fallback of a ring that cannot be set up), watched through the
@@ -52,13 +53,13 @@ TEST_P(PacketCaptureTest, WithoutTheRightTheSetUpFailureCarriesTheHelpersEperm) 
     std::atomic<int> failures{0};
     std::atomic<int> error{0};
     CaptureWorker worker(
-        state, [&] { return GetParam().makeThrough(helper.Path(), {}); },
+        state, state.m_captureRunning, [&] { return GetParam().makeThrough(helper.Path(), {}); },
         [&](int setupError) {
           error = setupError;
           ++failures;
         });
     state.m_localAddress = Ipv4("127.0.0.1");
-    worker.Start();
+    worker.Start(state.m_localAddress);
     EXPECT_TRUE(WaitUntil([&] { return failures > 0; }));
     worker.Stop();
     EXPECT_EQ(failures, 1);
@@ -246,9 +247,9 @@ int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, c
     std::atomic<int> opens{0};
     std::atomic<int> setupError{0};
     CaptureWorker worker(
-        state, [&] { return std::make_unique<OpenCountingSource>(makeSource(), opens); },
+        state, state.m_captureRunning, [&] { return std::make_unique<OpenCountingSource>(makeSource(), opens); },
         [&](int error) { setupError = error; });
-    worker.Start();
+    worker.Start(state.m_localAddress);
     const TickingKernelCounts ticks(worker);
     EXPECT_TRUE(WaitUntil([&] { return opens > 0 || setupError != 0; }));
     EXPECT_EQ(setupError, 0) << "set-up failed";
@@ -709,9 +710,9 @@ TEST_F(ProgramCaptureTest, TheBackendAskedForIsTheOneThatCounts) {
     state.m_localAddress = Ipv4(kAddressA);
     std::atomic<int> setupError{0};
     CaptureWorker worker(
-        state, [&] { return MakeCaptureSource(netRawOnly.Path(), {false, CaptureBackend::Kernel}); },
+        state, state.m_captureRunning, [&] { return MakeCaptureSource(netRawOnly.Path(), {false, CaptureBackend::Kernel}); },
         [&](int error) { setupError = error; });
-    worker.Start();
+    worker.Start(state.m_localAddress);
     EXPECT_TRUE(WaitUntil([&] { return setupError != 0; }));
     worker.Stop();
     EXPECT_EQ(setupError, EPERM) << "the kernel's counter, asked for alone, fell back";

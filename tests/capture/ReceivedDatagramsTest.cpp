@@ -5,6 +5,7 @@
 
 #include "capture/CountingSink.h"
 #include "capture/ReceivedDatagrams.h"
+#include "meter/MeterState.h"
 #include "support/CraftedDatagram.h"
 
 using namespace flowtally::capture;

@@ -42,7 +42,10 @@ check "--verbose -V"     0 stdout "Flowtally 1.0"
 check "--bogus"          2 stderr "flowtally: unrecognized option '--bogus'"
 check "-x"               2 stderr "Try 'flowtally --help' for more information."
 check "stray"            2 stderr "flowtally: unexpected argument 'stray'"
-check "--version stray"  0 stdout "Flowtally 1.0"
+check "--version stray"  2 stderr "flowtally: unexpected argument 'stray'"
+check "--help --bogus"   2 stderr "flowtally: unrecognized option '--bogus'"
+check "-platform=bogus"  2 stderr "flowtally: unrecognized option '-platform=bogus': Qt takes the value of '-platform' as the next argument"
+check "--capture=ring --capture=kernel" 2 stderr "flowtally: option '--capture' is given twice"
 check "stray --version"  2 stderr "flowtally: unexpected argument 'stray'"
 check "-platform"        2 stderr "flowtally: option '-platform' requires an argument"
 check "--help"           0 stdout "      --capture=kernel|ring|socket"
@@ -50,7 +53,7 @@ check "--capture=ring -V" 0 stdout "Flowtally 1.0"
 check "--capture kernel -V" 0 stdout "Flowtally 1.0"
 check "--capture=tap"    2 stderr "flowtally: --capture takes 'kernel', 'ring' or 'socket', not 'tap'"
 check "--capture="       2 stderr "flowtally: --capture takes 'kernel', 'ring' or 'socket', not ''"
-check "--capture"        2 stderr "flowtally: option '--capture' requires an argument"
+check "--capture"        2 stderr "flowtally: --capture needs 'kernel', 'ring' or 'socket'"
 check "--report"         2 stderr "flowtally: --report needs 'days' or 'months'"
 check "--report weeks"   2 stderr "flowtally: --report takes 'days' or 'months', not 'weeks'"
 
@@ -63,13 +66,23 @@ mkdir -p "$APPDATA/Flowtally"
 printf '2024-03-04 7.34003e+008 1.57286e+007\r\r\n2024-03-05 987654 5.24288e+006\r\r\n' \
   >"$APPDATA/Flowtally/stats.dat"
 check "--report days --format csv"    0 stdout "2024-03-05,987654,5242880"
-check "--report months --format json" 0 stdout '  {"month": "March 2024", "downloaded": 734990654, "uploaded": 20971480}'
+check "--report=months --format json" 0 stdout '  {"month": "2024-03", "label": "March 2024", "first": "2024-03-01", "last": "2024-03-31", "downloaded": 734990654, "uploaded": 20971480}'
 check "--report months"               0 stdout "March 2024  700.94 Mbytes  20.00 Mbytes"
+check "--report months"               0 stdout "Total       700.94 Mbytes  20.00 Mbytes"
 if [ "$(ls -A "$APPDATA/Flowtally")" != stats.dat ]; then
   echo "FAIL flowtally --report left files beside the log:"; ls -A "$APPDATA/Flowtally"
   failures=$((failures + 1))
 fi
+# With a billing day in flowtally.ini the months are its periods.
+printf '[General]\nmonthStartDay=5\n' >"$APPDATA/Flowtally/flowtally.ini"
+check "--report months --format csv" 0 stdout "2024-02,2024-02-05 to 2024-03-04,2024-02-05,2024-03-04,734003000,15728600"
+check "--report months --format csv" 0 stdout "2024-03,2024-03-05 to 2024-04-04,2024-03-05,2024-04-04,987654,5242880"
 unset APPDATA
+
+# A relative APPDATA would name a folder wherever the program is started: it
+# is said and taken as not set.
+APPDATA=relative HOME="$work/home" XDG_DATA_HOME="" \
+  check "--report days" 1 stderr "flowtally: APPDATA is not an absolute path, taken as not set: relative"
 
 # The version is exactly one line.
 env -u DISPLAY -u WAYLAND_DISPLAY "$program" --version >"$work/stdout"

@@ -97,6 +97,33 @@ TEST_F(AboutDlgTest, HomePageIsTheBuildSettingOrTheShippedHelpPage) {
   EXPECT_LE(link.geometry().right(), dialog.width());
 }
 
+// In a dark theme the designed blue and purple would sink into the
+// background; the link takes lighter ones there.
+TEST(AboutDlgDarkTest, TheLinkStaysReadableOnADarkPalette) {
+  const QPalette light = QApplication::palette();
+  QPalette dark = light;
+  dark.setColor(QPalette::Window, QColor(40, 40, 40));
+  dark.setColor(QPalette::WindowText, QColor(220, 220, 220));
+  QApplication::setPalette(dark);
+  {
+    RecordingUrlOpener opener;
+    CAboutDlg dialog{opener};
+    dialog.show();
+    CLinkStatic& link = dialog.m_homeLink;
+    const QColor background = dialog.palette().color(QPalette::Window);
+    for (const QColor& colour : {link.m_normalColor, link.m_visitedColor}) {
+      EXPECT_GT(colour.lightness() - background.lightness(), 100) << colour.name().toStdString();
+    }
+    EXPECT_TRUE(Shows(link, link.m_normalColor));
+    EXPECT_NE(link.m_normalColor, kNormal);
+  }
+  QApplication::setPalette(light);
+  RecordingUrlOpener opener;
+  CAboutDlg dialog{opener};
+  EXPECT_EQ(dialog.m_homeLink.m_normalColor, kNormal) << "the designed colours on a light palette";
+  EXPECT_EQ(dialog.m_homeLink.m_visitedColor, kVisited);
+}
+
 TEST_F(AboutDlgTest, ColoursFollowHoverAndVisit) {
   const QPoint inside(1, 1);
   const QPoint outside(link.width() + 5, 1);

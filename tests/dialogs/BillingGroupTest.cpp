@@ -9,10 +9,11 @@ namespace {
 
 TEST(BillingGroupTest, ShowsAndTakesTheSettings) {
   BillingGroup group;
-  UserSettings settings{15, 10737418240u, 75, true};
+  UserSettings settings{15, 10737418240u, 75, true, {}};
   group.Show(settings);
   EXPECT_EQ(group.StartDayBox()->value(), 15);
-  EXPECT_EQ(group.LimitBox()->text(), "10.00 Gbytes");
+  EXPECT_EQ(group.LimitBox()->text(), "10.00");
+  EXPECT_EQ(group.LimitUnit()->text(), "GiB");
   EXPECT_EQ(group.WarnBox()->text(), "75 %");
 
   group.StartDayBox()->setValue(28);
@@ -20,7 +21,7 @@ TEST(BillingGroupTest, ShowsAndTakesTheSettings) {
   group.WarnBox()->setValue(100);
   UserSettings taken = settings;
   group.Take(taken);
-  EXPECT_EQ(taken, (UserSettings{28, 1610612736u, 100, true})) << "IPv6 is not this group's";
+  EXPECT_EQ(taken, (UserSettings{28, 1610612736u, 100, true, {}})) << "IPv6 is not this group's";
 }
 
 TEST(BillingGroupTest, NoLimitAndTheRanges) {
@@ -36,15 +37,36 @@ TEST(BillingGroupTest, NoLimitAndTheRanges) {
   EXPECT_EQ(taken.monthlyLimitBytes, 0u);
 }
 
-// 10^9 bytes shows as 0.93 Gbytes; an OK without touching it must not turn
-// the cap into 998579896 bytes.
+// 10^9 bytes shows as 0.93 GiB; an OK without touching it must not turn
+// the cap into 998579896 bytes, nor a change of the kilo back and forth.
 TEST(BillingGroupTest, ALimitLeftAloneKeepsItsExactBytes) {
   BillingGroup group;
-  group.Show(UserSettings{1, 1000000000u, 90, false});
-  EXPECT_EQ(group.LimitBox()->text(), "0.93 Gbytes");
+  group.Show(UserSettings{1, 1000000000u, 90, false, {}});
+  EXPECT_EQ(group.LimitBox()->text(), "0.93");
   UserSettings taken;
   group.Take(taken);
   EXPECT_EQ(taken.monthlyLimitBytes, 1000000000u);
+  group.SetBase(UnitBase::Decimal);
+  EXPECT_EQ(group.LimitBox()->text(), "1.00");
+  EXPECT_EQ(group.LimitUnit()->text(), "GB");
+  group.SetBase(UnitBase::Binary);
+  group.Take(taken);
+  EXPECT_EQ(taken.monthlyLimitBytes, 1000000000u);
+}
+
+TEST(BillingGroupTest, ALimitInGigabytes) {
+  BillingGroup group;
+  group.Show(UserSettings{1, 0, 90, false, {RateUnit::Bits, UnitBase::Decimal}});
+  EXPECT_EQ(group.LimitUnit()->text(), "GB");
+  group.LimitBox()->setValue(2.5);
+  UserSettings taken;
+  group.Take(taken);
+  EXPECT_EQ(taken.monthlyLimitBytes, 2500000000u);
+  // A typed limit moves to the other kilo as the bytes it stands for.
+  group.SetBase(UnitBase::Binary);
+  EXPECT_EQ(group.LimitBox()->text(), "2.33");
+  group.Take(taken);
+  EXPECT_EQ(taken.monthlyLimitBytes, 2500000000u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/ExportRows.h"
+#include "store/MonthTotals.h"
 #include "support/FakeServices.h"
 #include "support/TempDir.h"
 
@@ -12,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const DayTable kMonths = {{"March 2024", 734003000, 15728600}};
+const AccountRows kMonths = MonthTotals({{"2024-03-05", 734003000, 15728600}});
 
 // The file dialog as the user answers it: the name it offered, and the path.
 struct Chooser {
@@ -33,7 +34,7 @@ TEST(ExportRowsTest, SavesTheShownViewWhereTheUserChose) {
   EXPECT_TRUE(ExportShownRows(nullptr, kMonths, ReportView::Months, chooser.Handler()));
   EXPECT_EQ(chooser.offered, "flowtally-months.csv");
   EXPECT_EQ(ReadWholeFile(dir.path() / "march.csv"),
-            "month,downloaded,uploaded\nMarch 2024,734003000,15728600\n");
+            "month,label,first,last,downloaded,uploaded\n2024-03,March 2024,2024-03-01,2024-03-31,734003000,15728600\n");
   EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -27,7 +27,7 @@ TEST_F(HelpPageTest, AnInstalledTreeFindsItsPageRelativeToTheProgramWherever) {
 
 TEST_F(HelpPageTest, ABuildFolderFindsTheSourceTreeItSitsIn) {
   Put("source/docs/help.html");
-  Put("source/docs/flowtally.1");
+  Put("source/docs/flowtally.1.in");
   fs::create_directories(root.path() / "source/build-asan/tests/app");
   EXPECT_EQ(FindHelpPage(root.path() / "source/build"), root.path() / "source/docs/help.html");
   EXPECT_EQ(FindHelpPage(root.path() / "source/build-asan/tests/app"),
@@ -36,7 +36,7 @@ TEST_F(HelpPageTest, ABuildFolderFindsTheSourceTreeItSitsIn) {
 
 TEST_F(HelpPageTest, TheInstalledCopyComesBeforeTheSourceTree) {
   Put("source/docs/help.html");
-  Put("source/docs/flowtally.1");
+  Put("source/docs/flowtally.1.in");
   Put("source/stage/share/flowtally/help.html");
   EXPECT_EQ(FindHelpPage(root.path() / "source/stage/bin"),
             root.path() / "source/stage/share/flowtally/help.html");

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
@@ -65,12 +66,20 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_TRUE(dialog->isModal());
   EXPECT_EQ(dialog->parentWidget(), nullptr);
   const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
-  // The designed 229 x 108 units, grown downward by the billing group and
-  // the IPv6 check box.
-  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 205)));
+  // The designed 229 x 108 units, grown by the billing group, the IPv6
+  // check box and the units group between the designed controls and the
+  // OK and Cancel row, which stays 7 units above the bottom edge.
+  EXPECT_EQ(dialog->size(), units.ToPixels(QSize(229, 261)));
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->text(), "OK");
   EXPECT_TRUE(Find<QPushButton>(*dialog, "IDOK")->isDefault());
-  EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->geometry(), units.ToPixels(QRect(7, 87, 50, 14)));
+  EXPECT_EQ(Find<QPushButton>(*dialog, "IDOK")->geometry(), units.ToPixels(QRect(7, 240, 50, 14)));
+  EXPECT_EQ(Find<QPushButton>(*dialog, "IDCANCEL")->geometry(), units.ToPixels(QRect(172, 240, 50, 14)));
+  EXPECT_EQ(dialog->height() - Find<QPushButton>(*dialog, "IDOK")->geometry().bottom() - 1, units.Y(7));
+  // The designed controls keep their places from the top.
+  EXPECT_EQ(Find<QCheckBox>(*dialog, "IDC_AUTOSTART")->geometry(), units.ToPixels(QRect(12, 12, 64, 10)));
+  EXPECT_EQ(Find<QCheckBox>(*dialog, "IDC_TRANSPARENT_TEXT")->geometry(), units.ToPixels(QRect(12, 25, 71, 10)));
+  EXPECT_EQ(Find<QGroupBox>(*dialog, "IDC_STATIC")->geometry(), units.ToPixels(QRect(7, 42, 215, 34)));
+  EXPECT_EQ(dialog->m_interfaceBox->pos(), units.ToPixels(QRect(15, 55, 200, 46)).topLeft());
   EXPECT_EQ(Find<QPushButton>(*dialog, "IDCANCEL")->text(), "Cancel");
   EXPECT_EQ(Find<QCheckBox>(*dialog, "IDC_AUTOSTART")->text(), "Run on startup");
   EXPECT_EQ(Find<QCheckBox>(*dialog, "IDC_TRANSPARENT_TEXT")->text(), "Transparent text");
@@ -81,22 +90,47 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_EQ(TabOrder(*dialog),
             (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART", "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT",
                                       "IDC_MONTH_START_DAY", "IDC_MONTHLY_LIMIT", "IDC_WARN_PERCENT",
-                                      "IDC_COUNT_IPV6"}));
+                                      "IDC_COUNT_IPV6", "IDC_RATE_UNIT", "IDC_UNIT_BASE"}));
   // The group box lies under the list it frames, which keeps its clicks.
   QWidget* underListCentre = dialog->childAt(dialog->m_interfaceBox->geometry().center());
   EXPECT_TRUE(underListCentre == dialog->m_interfaceBox ||
               dialog->m_interfaceBox->isAncestorOf(underListCentre));
 }
 
-TEST_F(OptionsDlgTest, TheBillingGroupLiesBelowTheDesignedControls) {
+TEST_F(OptionsDlgTest, TheNewGroupsLieBetweenTheDesignedControlsAndTheButtons) {
   auto dialog = Open();
   const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
-  auto* group = Find<QGroupBox>(*dialog, "IDC_BILLING");
-  EXPECT_EQ(group->title(), "Billing month and data limit: ");
-  EXPECT_EQ(group->geometry(), units.ToPixels(QRect(7, 108, 215, 76)));
-  EXPECT_GT(group->y(), Find<QPushButton>(*dialog, "IDOK")->geometry().bottom());
-  EXPECT_GE(group->height(), group->sizeHint().height()) << "its rows fit";
-  EXPECT_LE(group->geometry().bottom(), dialog->height());
+  auto* billing = Find<QGroupBox>(*dialog, "IDC_BILLING");
+  auto* unitsGroup = Find<QGroupBox>(*dialog, "IDC_UNITS");
+  EXPECT_EQ(billing->title(), "Billing month and data limit: ");
+  EXPECT_EQ(billing->geometry(), units.ToPixels(QRect(7, 83, 215, 76)));
+  EXPECT_EQ(unitsGroup->title(), "Units: ");
+  EXPECT_EQ(unitsGroup->geometry(), units.ToPixels(QRect(7, 177, 215, 56)));
+  EXPECT_GT(billing->y(), Find<QGroupBox>(*dialog, "IDC_STATIC")->geometry().bottom());
+  EXPECT_GT(unitsGroup->y(), Find<QCheckBox>(*dialog, "IDC_COUNT_IPV6")->geometry().bottom());
+  EXPECT_LT(unitsGroup->geometry().bottom(), Find<QPushButton>(*dialog, "IDOK")->y());
+  for (QGroupBox* group : {billing, unitsGroup}) {
+    EXPECT_GE(group->height(), group->sizeHint().height()) << "its rows fit";
+  }
+}
+
+TEST_F(OptionsDlgTest, UnitsAreShownTakenAndTheLimitFollowsTheirKilo) {
+  adapters.adapters = {{"eth0", "10.0.0.2"}};
+  auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
+  dialog->m_userSettings = {1, 10000000000u, 90, false, {RateUnit::Bytes, UnitBase::Decimal}};
+  dialog->show();
+  auto* rate = Find<QComboBox>(*dialog, "IDC_RATE_UNIT");
+  auto* base = Find<QComboBox>(*dialog, "IDC_UNIT_BASE");
+  EXPECT_EQ(rate->currentText(), "bytes per second");
+  EXPECT_EQ(base->currentText(), "1000");
+  EXPECT_EQ(Find<QDoubleSpinBox>(*dialog, "IDC_MONTHLY_LIMIT")->text(), "10.00");
+  EXPECT_EQ(Find<QLabel>(*dialog, "IDC_LIMIT_UNIT")->text(), "GB");
+  base->setCurrentIndex(base->findText("1024"));
+  EXPECT_EQ(Find<QDoubleSpinBox>(*dialog, "IDC_MONTHLY_LIMIT")->text(), "9.31");
+  EXPECT_EQ(Find<QLabel>(*dialog, "IDC_LIMIT_UNIT")->text(), "GiB");
+  rate->setCurrentIndex(rate->findText("bits per second"));
+  Click(*dialog, "IDOK");
+  EXPECT_EQ(dialog->m_userSettings, (UserSettings{1, 10000000000u, 90, false, {}})) << "the limit's bytes kept";
 }
 
 TEST_F(OptionsDlgTest, TheIpv6CheckBoxLiesBelowTheBillingGroupAndOkTakesIt) {
@@ -104,25 +138,25 @@ TEST_F(OptionsDlgTest, TheIpv6CheckBoxLiesBelowTheBillingGroupAndOkTakesIt) {
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "on" : "off");
     auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
-    dialog->m_userSettings = {10, 1073741824u, 80, shown};
+    dialog->m_userSettings = {10, 1073741824u, 80, shown, {}};
     dialog->show();
     const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
     auto* box = Find<QCheckBox>(*dialog, "IDC_COUNT_IPV6");
     EXPECT_EQ(box->text(), "Count IPv6 traffic");
-    EXPECT_EQ(box->geometry(), units.ToPixels(QRect(12, 188, 80, 10)));
+    EXPECT_EQ(box->geometry(), units.ToPixels(QRect(12, 163, 80, 10)));
     EXPECT_GT(box->y(), Find<QGroupBox>(*dialog, "IDC_BILLING")->geometry().bottom());
     EXPECT_EQ(box->isChecked(), shown);
     box->setChecked(!shown);
     Click(*dialog, "IDOK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown}));
+    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown, {}}));
   }
 }
 
 TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
   adapters.adapters = {{"eth0", "10.0.0.2"}};
   auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
-  dialog->m_userSettings = {10, 1073741824u, 80, true};
+  dialog->m_userSettings = {10, 1073741824u, 80, true, {}};
   dialog->show();
   EXPECT_EQ(Find<QSpinBox>(*dialog, "IDC_MONTH_START_DAY")->value(), 10);
   EXPECT_EQ(Find<QDoubleSpinBox>(*dialog, "IDC_MONTHLY_LIMIT")->value(), 1.0);
@@ -131,7 +165,7 @@ TEST_F(OptionsDlgTest, OkTakesTheBillingSettingsAndKeepsTheOthers) {
   Find<QSpinBox>(*dialog, "IDC_WARN_PERCENT")->setValue(95);
   Click(*dialog, "IDOK");
   EXPECT_EQ(dialog->result(), QDialog::Accepted);
-  EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true}));
+  EXPECT_EQ(dialog->m_userSettings, (UserSettings{25, 1073741824u, 95, true, {}}));
 }
 
 TEST_F(OptionsDlgTest, ListSortedFirstItemSelectedAndOkTakesItsAddress) {

@@ -117,6 +117,27 @@ TEST(StatsDlgTest, MonthViewMergesMonthsAndDaysBringsTheDaysBack) {
   EXPECT_EQ(Shown(dialog)[2], (std::vector<std::string>{"2010-01-20", "1.00 Kbytes", "3 bytes"}));
 }
 
+// With a billing day the months are its periods, named by their first and
+// last day in a column wide enough for them; the days keep the designed
+// column. Byte counts are in the units chosen.
+TEST(StatsDlgTest, BillingMonthsInTheChosenUnits) {
+  const DayTable table = {{"2024-12-24", 1500, 1}, {"2024-12-25", 1000000, 0}, {"2025-01-24", 999, 0}};
+  UserSettings settings;
+  settings.monthStartDay = 25;
+  settings.units.base = UnitBase::Decimal;
+  CStatsDlg dialog(table, settings);
+  dialog.show();
+  EXPECT_EQ(Shown(dialog)[0], (std::vector<std::string>{"2024-12-24", "1.50 kB", "1 bytes"}));
+  Click(dialog, "IDC_MONTHS");
+  EXPECT_EQ(Shown(dialog), (Rows{{"2024-11-25 to 2024-12-24", "1.50 kB", "1 bytes"},
+                                 {"2024-12-25 to 2025-01-24", "1.00 MB", "0 bytes"},
+                                 {"Total", "1.00 MB", "1 bytes"}}));
+  const int needed = dialog.m_list->fontMetrics().horizontalAdvance("2024-12-25 to 2025-01-24");
+  EXPECT_GT(dialog.m_list->columnWidth(0), needed);
+  Click(dialog, "IDC_DAYS");
+  EXPECT_EQ(dialog.m_list->columnWidth(0), 120);
+}
+
 TEST(StatsDlgTest, RowsChangeOnlyWhenAButtonIsClicked) {
   DayTable table = {{"2024-03-05", 100, 0}};
   CStatsDlg dialog(table);
@@ -191,7 +212,7 @@ TEST(StatsDlgTest, TheChartShowsTheRowsOfTheViewWithoutTheirTotal) {
   EXPECT_EQ(dialog.m_chart->Chart()->Rows().size(), 3u);
   Click(dialog, "IDC_MONTHS");
   ASSERT_EQ(dialog.m_chart->Chart()->Rows().size(), 2u);
-  EXPECT_EQ(dialog.m_chart->Chart()->Rows()[0].date, "March 2024");
+  EXPECT_EQ(dialog.m_chart->Chart()->Rows()[0].label, "March 2024");
   EXPECT_EQ(dialog.m_chart->Chart()->Rows()[0].downloaded, 125);
   EXPECT_TRUE(dialog.m_chart->isVisible()) << "the view stays a chart";
   Find<QCheckBox>(dialog, "IDC_CHART")->click();
@@ -203,14 +224,16 @@ TEST(StatsDlgTest, ExportSavesTheRowsShownWithoutTheirTotal) {
   TempDir dir;
   const std::filesystem::path file = dir.path() / "months.csv";
   const DayTable table = {{"2024-03-05", 100, 10}, {"2024-04-01", 50, 5}, {"2024-03-20", 25, 1}};
-  CStatsDlg dialog(table, [&](QWidget* parent, const QString&) {
+  CStatsDlg dialog(table, {}, [&](QWidget* parent, const QString&) {
     EXPECT_EQ(parent, &dialog);
     return QString::fromStdString(file.string());
   });
   dialog.show();
   Click(dialog, "IDC_MONTHS");
   Find<QPushButton>(dialog, "IDC_EXPORT")->click();
-  EXPECT_EQ(ReadWholeFile(file), "month,downloaded,uploaded\nMarch 2024,125,11\nApril 2024,50,5\n");
+  EXPECT_EQ(ReadWholeFile(file),
+            "month,label,first,last,downloaded,uploaded\n2024-03,March 2024,2024-03-01,2024-03-31,125,11\n"
+            "2024-04,April 2024,2024-04-01,2024-04-30,50,5\n");
   Click(dialog, "IDC_DAYS");
   Find<QPushButton>(dialog, "IDC_EXPORT")->click();
   EXPECT_EQ(ReadWholeFile(file),

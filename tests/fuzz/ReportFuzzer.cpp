@@ -8,6 +8,7 @@
 #include "FuzzCheck.h"
 #include "store/AccountReport.h"
 #include "store/DayLog.h"
+#include "store/MonthTotals.h"
 
 using namespace flowtally::store;
 
@@ -68,15 +69,31 @@ bool IsCleanJson(std::string_view text) {
   return true;
 }
 
-void CheckCsvReadsBack(const DayTable& rows, ReportView view) {
+void CheckCsvReadsBack(const AccountRows& rows, ReportView view) {
   const std::string written = FormatReportCsv(rows, view);
   std::string_view csv = written;
-  const std::string header = std::string(RowKey(view)) + ",downloaded,uploaded\n";
+  const bool days = view == ReportView::Days;
+  const std::string header =
+      days ? "date,downloaded,uploaded\n" : "month,label,first,last,downloaded,uploaded\n";
   Require(csv.substr(0, header.size()) == header, "the csv starts with its header");
   csv.remove_prefix(header.size());
-  for (const DayTraffic& row : rows) {
-    Require(ReadField(csv) == row.date, "a date reads back from the csv unchanged");
+  for (const AccountRow& row : rows) {
+    if (!days) {
+      Require(ReadField(csv) == (row.period ? MonthKey(*row.period) : ""),
+              "a month's key reads back from the csv unchanged");
+      ReadSeparator(csv, ',');
+    }
+    Require(ReadField(csv) == row.label, "a label reads back from the csv unchanged");
     ReadSeparator(csv, ',');
+    if (!days) {
+      const std::string first = ReadField(csv);
+      ReadSeparator(csv, ',');
+      const std::string last = ReadField(csv);
+      ReadSeparator(csv, ',');
+      Require(row.period ? first == FormatDate(row.period->start) && last == FormatDate(LastDayOf(*row.period))
+                         : first.empty() && last.empty(),
+              "a month's first and last day read back from the csv");
+    }
     Require(ReadCount(csv) == row.downloaded, "downloaded reads back from the csv exactly");
     ReadSeparator(csv, ',');
     Require(ReadCount(csv) == row.uploaded, "uploaded reads back from the csv exactly");
@@ -89,14 +106,18 @@ void CheckCsvReadsBack(const DayTable& rows, ReportView view) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DayTable days = ParseDayLog(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (const ReportView view : {ReportView::Days, ReportView::Months}) {
-    const DayTable rows = ReportRows(days, view);
-    CheckCsvReadsBack(rows, view);
-    const std::string json = FormatReportJson(rows, view);
-    Require(IsCleanJson(json), "the json is well-formed UTF-8 without raw control characters");
-    const std::string text = FormatReportText(rows, view);
-    Require(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) == rows.size() + 1,
-            "the text has a heading and one line per row");
+  // The calendar months and the billing periods of the first and last start day.
+  for (const int monthStartDay : {1, 2, 28}) {
+    for (const ReportView view : {ReportView::Days, ReportView::Months}) {
+      const AccountRows rows = ReportRows(days, view, monthStartDay);
+      CheckCsvReadsBack(rows, view);
+      const std::string json = FormatReportJson(rows, view);
+      Require(IsCleanJson(json), "the json is well-formed UTF-8 without raw control characters");
+      const std::string text = FormatReportText(rows, view, UnitBase::Binary);
+      const std::size_t lines = rows.empty() ? 1 : rows.size() + 2;
+      Require(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) == lines,
+              "the text has a heading, one line per row and a total");
+    }
   }
   return 0;
 }

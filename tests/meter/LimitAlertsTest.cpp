@@ -105,4 +105,12 @@ TEST(LimitAlertsTest, TextsTellTheUsageAndThePeriod) {
             "This month's traffic has reached its limit: 10.25 Gbytes of 10.00 Gbytes since 2024-03-15.");
 }
 
+TEST(LimitAlertsTest, TextsInStepsOfAThousand) {
+  LimitAlerts alerts;
+  const std::optional<LimitAlert> warning =
+      alerts.Check(PeriodOf({2024, 3, 20}, 15), 9.5e9, 10000000000u, 90, UnitBase::Decimal);
+  ASSERT_TRUE(warning);
+  EXPECT_EQ(warning->body, "This month's traffic has passed 90 % of its limit: 9.50 GB of 10.00 GB since 2024-03-15.");
+}
+
 }  // namespace

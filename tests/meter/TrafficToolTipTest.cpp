@@ -17,6 +17,19 @@ TEST(TrafficToolTipTest, RatesAndTodaysTotals) {
             "Download: 1.13 Kb/s\nUpload: 1.00 Mb/s\nToday: 700.00 Mbytes down, 1023 bytes up");
 }
 
+TEST(TrafficToolTipTest, InTheChosenUnits) {
+  TrafficSummary traffic;
+  traffic.units = {flowtally::store::RateUnit::Bytes, flowtally::store::UnitBase::Decimal};
+  traffic.downloadRate = 1500;
+  traffic.uploadRate = 999;
+  traffic.todayDownloaded = 734003200;
+  traffic.todayUploaded = 1000;
+  traffic.periodTotal = 9.5e9;
+  traffic.limitBytes = 10000000000u;
+  EXPECT_EQ(TrafficLines(traffic), "Download: 1.50 kB/s\nUpload: 999 B/s\nToday: 734.00 MB down, 1.00 kB up");
+  EXPECT_EQ(PeriodLine(traffic), "This month: 9.50 GB of 10.00 GB");
+}
+
 TEST(TrafficToolTipTest, ThePeriodLineOnlyWithALimit) {
   TrafficSummary traffic;
   traffic.periodTotal = 9.5 * 1073741824.0;

@@ -4,6 +4,7 @@
 
 #include "meter/Sampling.h"
 #include "meter/UsageWatch.h"
+#include "store/MonthTotals.h"
 #include "support/SimulatedClock.h"
 
 using namespace flowtally::store;
@@ -27,7 +28,7 @@ struct UsageWatchTest : ::testing::Test {
 
   void SetUp() override {
     ClearMeterState(state);
-    watch.SetSettings({15, 1000, 90, false});
+    watch.SetSettings({15, 1000, 90, false, {}});
   }
   void Unsaved(double down, double up) {
     state.m_unsavedDownload = down;
@@ -49,8 +50,47 @@ TEST_F(UsageWatchTest, RatesTodayAndThePeriod) {
   EXPECT_TRUE(announced.empty());
 }
 
+TEST_F(UsageWatchTest, TheFiguresAndAlertsAreInTheSettingsUnits) {
+  const Units units{RateUnit::Bytes, UnitBase::Decimal};
+  watch.SetSettings({15, 1000, 90, false, units});
+  EXPECT_EQ(watch.Tick(state, table).units, units);
+  Unsaved(600, 0);
+  watch.Tick(state, table);
+  ASSERT_EQ(announced.size(), 1u);
+  EXPECT_EQ(announced[0].body, "This month's traffic has reached its limit: 1.05 kB of 1.00 kB since 2024-03-15.");
+}
+
+// The tooltip's "this month" is the Statistics' row of the period that holds
+// today, for the calendar months and for billing days, over a year's end.
+TEST(UsageWatchPeriodTest, ThisMonthIsTheMonthsRowOfToday) {
+  DayTable table;
+  for (int day = 1; day <= 31; ++day) {
+    table.push_back({FormatDate({2024, 12, day}), day * 1000.0, day * 1.0});
+    table.push_back({FormatDate({2025, 1, day}), day * 100000.0, 7});
+  }
+  for (const int startDay : {1, 15, 28}) {
+    for (const int today : {1, 14, 15, 27, 28, 31}) {
+      SCOPED_TRACE(std::to_string(startDay) + ", January " + std::to_string(today));
+      SimulatedClock clock{StartOfDay(2025, 1, today) + 60};
+      UsageWatch watch{clock, [](const LimitAlert&) {}};
+      watch.SetSettings({startDay, 1u << 30, 90, false, {}});
+      MeterState state;
+      ClearMeterState(state);
+      const double periodTotal = watch.Tick(state, table).periodTotal;
+      const BillingPeriod period = PeriodOf({2025, 1, today}, startDay);
+      int rows = 0;
+      for (const AccountRow& row : MonthTotals(table, startDay)) {
+        if (row.period != period) continue;
+        EXPECT_EQ(periodTotal, row.downloaded + row.uploaded);
+        ++rows;
+      }
+      EXPECT_EQ(rows, 1);
+    }
+  }
+}
+
 TEST_F(UsageWatchTest, NoLimitNoPeriodFigures) {
-  watch.SetSettings({15, 0, 90, false});
+  watch.SetSettings({15, 0, 90, false, {}});
   Unsaved(1e12, 1e12);
   const TrafficSummary summary = watch.Tick(state, table);
   EXPECT_EQ(summary.limitBytes, 0u);
@@ -101,7 +141,7 @@ TEST_F(UsageWatchTest, AnotherStartDayStartsTheAlertsOver) {
   Unsaved(500, 0);  // 954 of 1000 since the 15th
   watch.Tick(state, table);
   ASSERT_EQ(announced.size(), 1u);
-  watch.SetSettings({1, 1000, 90, false});
+  watch.SetSettings({1, 1000, 90, false, {}});
   Unsaved(0, 0);  // since the 1st: the 14th's 10000 bytes count too
   watch.Tick(state, table);
   ASSERT_EQ(announced.size(), 2u);
@@ -114,7 +154,7 @@ TEST_F(UsageWatchTest, WithoutALocalDateNoPeriodAndNoAlerts) {
     std::optional<LocalDate> Today() const override { return std::nullopt; }
   } noDate;
   UsageWatch blind(noDate, [this](const LimitAlert& alert) { announced.push_back(alert); });
-  blind.SetSettings({1, 10, 90, false});
+  blind.SetSettings({1, 10, 90, false, {}});
   table.push_back({"0-00-00", 4, 4});
   Unsaved(100, 100);
   const TrafficSummary summary = blind.Tick(state, table);

@@ -55,6 +55,21 @@ TEST_F(ProgramTest, ASecondStartOnTheSameDataFolderEndsAtOnceAndTheFirstRunsOn) 
   EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat"));
 }
 
+// The folder's files and the folder itself are the user's to delete and
+// make again: the one-meter guard does not live in them.
+TEST_F(ProgramTest, ASecondStartEndsAtOnceAlsoAfterTheFolderWasRemovedAndMadeAgain) {
+  const auto first = Start("a", "first");
+  ASSERT_TRUE(Up(*first));
+  fs::remove_all(DataFolder("a"));
+  fs::create_directories(DataFolder("a"));
+  const auto second = Start("a", "second");
+  EXPECT_EQ(second->WaitForExit(kLongAfter), 0) << "the second copy runs on beside the first";
+  EXPECT_TRUE(first->Running());
+  first->Signal(SIGTERM);
+  EXPECT_EQ(first->WaitForExit(kLongAfter), 0);
+  EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat")) << "the first copy saves into the new folder";
+}
+
 TEST_F(ProgramTest, CopiesOnDifferentDataFoldersRunSideBySide) {
   const auto first = Start("a", "first");
   ASSERT_TRUE(Up(*first));
@@ -118,7 +133,7 @@ TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   // Long before the first periodic save, ten seconds after the start.
   ASSERT_FALSE(fs::exists(DataFolder("a") / "stats.dat"));
   server.End();
-  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1) << "Qt gives up on the display with status 1";
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << "the display's end has a status of its own";
   const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
   EXPECT_TRUE(log.ends_with("\r\r\n")) << "today's line was not saved: '" << log << "'";
 }

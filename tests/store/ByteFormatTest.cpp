@@ -48,6 +48,32 @@ TEST(FormatBytesTest, HugestValueFitsWhole) {
   EXPECT_EQ(text.size(), 300u + 10u);  // 1.67e299 has 300 integer digits
 }
 
+TEST(FormatBytesTest, StepsOfAThousand) {
+  const ByteCase cases[] = {
+      {0, "0 bytes"},
+      {999, "999 bytes"},
+      {1000, "1.00 kB"},
+      {1500, "1.50 kB"},
+      {999999, "1000.00 kB"},  // the unit changes only at 10^6
+      {1e6, "1.00 MB"},
+      {123456789, "123.46 MB"},
+      {1e9, "1.00 GB"},
+      {1e12, "1000.00 GB"},  // no unit beyond GB
+  };
+  for (const ByteCase& row : cases) {
+    EXPECT_EQ(FormatBytes(row.value, UnitBase::Decimal), row.text) << "value " << row.value;
+  }
+  EXPECT_EQ(FormatBytes(std::numeric_limits<double>::quiet_NaN(), UnitBase::Decimal), "nan GB");
+  EXPECT_EQ(FormatBytes(1536, UnitBase::Binary), "1.50 Kbytes") << "the default is the statistics' own";
+}
+
+TEST(FormatBytesTest, TheLimitsUnit) {
+  EXPECT_STREQ(LimitUnitOf(UnitBase::Binary).name, "GiB");
+  EXPECT_EQ(LimitUnitOf(UnitBase::Binary).divisor, 1073741824.0);
+  EXPECT_STREQ(LimitUnitOf(UnitBase::Decimal).name, "GB");
+  EXPECT_EQ(LimitUnitOf(UnitBase::Decimal).divisor, 1e9);
+}
+
 TEST(FormatBytesTest, DecimalPointIgnoresTheLocale) {
   // The GUI installs the user's locale; a decimal comma must not leak in.
   CommaLocale locale;

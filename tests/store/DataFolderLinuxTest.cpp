@@ -24,6 +24,8 @@ TEST(DataFolderLinuxTest, ChosenFromTheEnvironment) {
   const FolderCase cases[] = {
       {"/win/AppData", "/xdg", "/home/u", "/win/AppData/Flowtally"},
       {"", "/xdg", "/home/u", "/xdg/Flowtally"},
+      {"AppData", "/xdg", "/home/u", "/xdg/Flowtally"},
+      {"./AppData", nullptr, "/home/u", "/home/u/.local/share/Flowtally"},
       {nullptr, "/xdg/data", "/home/u", "/xdg/data/Flowtally"},
       {nullptr, "relative/data", "/home/u", "/home/u/.local/share/Flowtally"},
       {nullptr, "", "/home/u", "/home/u/.local/share/Flowtally"},

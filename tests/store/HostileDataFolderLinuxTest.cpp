@@ -1,9 +1,11 @@
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "HostileDataFolder.h"
 #include "store/AtomicFile.h"
 #include "store/ReadFile.h"
+#include "store/SaveTemporaries.h"
 #include "store/SettingsFile.h"
 #include "support/ChildProcess.h"
 
@@ -271,6 +274,79 @@ TEST(HostileDataFolderLinuxTest, AFoldThatChangesNothingWritesNothing) {
   EXPECT_TRUE(data.Fold(0, 1));
   EXPECT_NE(Status(data.log).st_ino, inode) << "a change is written";
   EXPECT_EQ(ReadWholeFile(data.log), "2024-03-04 200 20\r\r\n2024-03-05 300 31\r\r\n");
+}
+
+// ---- What a killed save leaves is swept at the next start; a file of such
+// a name that no save left stays.
+
+// Saves `file` in a child that the kernel kills part-way through the write,
+// as a file size limit does: -1, the child's end by a signal.
+int KillASaveOf(const fs::path& file) {
+  return RunInChild([&] {
+    const rlimit noCore{0, 0};
+    const rlimit tenBytes{10, 10};
+    if (setrlimit(RLIMIT_CORE, &noCore) != 0 || setrlimit(RLIMIT_FSIZE, &tenBytes) != 0) return 1;
+    signal(SIGXFSZ, SIG_DFL);
+    ReplaceFileContents(file, std::string(1000, 'x'));
+    return 2;
+  });
+}
+
+// As if this program had started after them.
+void AgeAllBut(const fs::path& folder, const std::set<std::string>& spared) {
+  const auto stale = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& name : FolderListing(folder)) {
+    if (!spared.contains(name)) fs::last_write_time(folder / name, stale);
+  }
+}
+
+TEST(HostileDataFolderLinuxTest, WhatKilledSavesOfEachFileLeftIsSweptAtTheNextStart) {
+  DataFolder data;
+  for (const char* name : {"stats.dat", "conf01.dat", "flowtally.ini"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(KillASaveOf(data.folder / name), -1) << "the save was not killed";
+  }
+  ASSERT_EQ(FolderListing(data.folder).size(), 2u + 3u) << "each killed save leaves its temporary";
+  AgeAllBut(data.folder, {"stats.dat", "conf01.dat"});
+
+  SweepDataFolder(data.folder);
+
+  EXPECT_EQ(FolderListing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat"}));
+  EXPECT_EQ(ReadWholeFile(data.log), kOldLog);
+}
+
+TEST(HostileDataFolderLinuxTest, ASecondNameOfAFileIsNoTemporary) {
+  DataFolder data;
+  fs::create_hard_link(data.log, data.folder / ".stats.dat.Ab3xY9.saving");
+  AgeAllBut(data.folder, {});
+  SweepDataFolder(data.folder);
+  EXPECT_EQ(FolderListing(data.folder), (std::set<std::string>{"stats.dat", "conf01.dat", ".stats.dat.Ab3xY9.saving"}));
+}
+
+// Root's meter sweeps what a save leaves in a user's folder (the folder
+// owner's, or root's until the save gave it away), and nobody else's.
+TEST(HostileDataFolderLinuxTest, AsRootTheSweepTakesOnlyTheFolderOwnersAndRootsTemporaries) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root: the case is a run as root over a user's folder";
+  DataFolder data;
+  ASSERT_EQ(chown(data.folder.c_str(), kNobodyUser, kNobodyGroup), 0);
+  const struct {
+    const char* name;
+    uid_t owner;
+    bool swept;
+  } cases[] = {
+      {".stats.dat.Ab3xY9.saving", kNobodyUser, true},
+      {".conf01.dat.zZ9kQ1.saving", 0, true},
+      {".flowtally.ini.000000.saving", 4242, false},
+  };
+  std::set<std::string> kept{"stats.dat", "conf01.dat"};
+  for (const auto& row : cases) {
+    WriteWholeFile(data.folder / row.name, "x");
+    ASSERT_EQ(chown((data.folder / row.name).c_str(), row.owner, kNobodyGroup), 0);
+    if (!row.swept) kept.insert(row.name);
+  }
+  AgeAllBut(data.folder, {"stats.dat", "conf01.dat"});
+  SweepDataFolder(data.folder);
+  EXPECT_EQ(FolderListing(data.folder), kept);
 }
 
 }  // namespace

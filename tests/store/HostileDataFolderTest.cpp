@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "HostileDataFolder.h"
-#include "store/AtomicFile.h"
+#include "store/SaveTemporaries.h"
 
 using namespace flowtally::store;
 
@@ -47,37 +47,36 @@ TEST(HostileDataFolderTest, RecoverableDamageKeepsEveryGoodDayThroughTheNextFold
   }
 }
 
-// ---- Temporaries of killed saves go at the next start; those of a save
-// running now stay.
+// ---- Temporaries of killed saves go at the next start, of each file saved
+// through them; a save's running now, and a user's files of like names, stay.
 
-TEST(HostileDataFolderTest, StaleTemporariesAreSweptAndFreshOnesKept) {
+TEST(HostileDataFolderTest, TheSweepRemovesTheTemporariesOfKilledSavesAndNothingElse) {
   DataFolder data;
   const auto stale = fs::file_time_type::clock::now() - std::chrono::hours(1);
   const auto make = [&](const std::string& name, bool old) {
     WriteWholeFile(data.folder / name, std::string(1000, 'x'));
     if (old) fs::last_write_time(data.folder / name, stale);
   };
-  make(".stats.dat.Ab3xY9", true);
-  make(".stats.dat.000000", true);
-  make(".conf01.dat.zZ9kQ1", true);
-  make(".stats.dat.Fresh1", false);   // a save of a copy starting now
-  make(".stats.dat.ab", true);        // not of the pattern
-  make(".stats.dat.Ab3xY9x", true);
-  make(".other.dat.Ab3xY9", true);
-  make("notes.txt", true);
-  fs::create_directory(data.folder / ".stats.dat.Folder");
-  std::set<std::string> kept{"stats.dat", "conf01.dat", ".stats.dat.Fresh1", ".stats.dat.ab", ".stats.dat.Ab3xY9x",
-                             ".other.dat.Ab3xY9", "notes.txt", ".stats.dat.Folder"};
+  make(".stats.dat.Ab3xY9.saving", true);
+  make(".conf01.dat.zZ9kQ1.saving", true);
+  make(".flowtally.ini.000000.saving", true);
+  make(".stats.dat.Fresh1.saving", false);  // a save of a copy starting now
+  // A user's own files.
+  const std::set<std::string> users{".stats.dat.backup", ".flowtally.ini.backup", ".stats.dat.Ab3xY9",
+                                    ".stats.dat.ab.saving", ".stats.dat.Ab3xY9x.saving", ".stats.dat.Ab-xY9.saving",
+                                    ".stats.dat.Ab3xY9.saving.old", ".other.dat.Ab3xY9.saving", "notes.txt"};
+  for (const std::string& name : users) make(name, true);
+  fs::create_directory(data.folder / ".stats.dat.Folder.saving");
+  std::set<std::string> kept = users;
+  kept.insert({"stats.dat", "conf01.dat", ".stats.dat.Fresh1.saving", ".stats.dat.Folder.saving"});
 #ifndef _WIN32
-  fs::create_symlink("notes.txt", data.folder / ".stats.dat.Link01");
-  kept.insert(".stats.dat.Link01");
+  fs::create_symlink("notes.txt", data.folder / ".stats.dat.Link01.saving");
+  kept.insert(".stats.dat.Link01.saving");
 #endif
 
-  data.saver.Load();
-  RemoveStaleTemporaries(data.settings);
+  SweepDataFolder(data.folder);
 
   EXPECT_EQ(FolderListing(data.folder), kept);
-  EXPECT_EQ(data.table.size(), 2u);
 }
 
 }  // namespace

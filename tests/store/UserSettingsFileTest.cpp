@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "store/UserSettingsFile.h"
-#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 using namespace flowtally::store;
@@ -21,7 +20,11 @@ struct ReadCase {
 
 constexpr UserSettings kDefaults{};
 
-UserSettings With(int startDay, uint64_t limit, int warn, bool ipv6) { return {startDay, limit, warn, ipv6}; }
+UserSettings With(int startDay, uint64_t limit, int warn, bool ipv6, Units units = {}) {
+  return {startDay, limit, warn, ipv6, units};
+}
+
+constexpr Units kBytes1000{RateUnit::Bytes, UnitBase::Decimal};
 
 TEST(UserSettingsFileTest, ReaderTable) {
   const ReadCase cases[] = {
@@ -48,6 +51,10 @@ TEST(UserSettingsFileTest, ReaderTable) {
        kDefaults},
       {"a list is no number", "[General]\nmonthStartDay=3, 4\n", kDefaults},
       {"one bad value leaves the others", "[General]\nmonthStartDay=99\nwarnPercent=50\n", With(1, 0, 50, false)},
+      {"units", "[General]\nrateUnit=bytes\nunitBase=1000\n", With(1, 0, 90, false, kBytes1000)},
+      {"the default units written out", "[General]\nrateUnit=bits\nunitBase=1024\n", kDefaults},
+      {"other words for units", "[General]\nrateUnit=Bytes\nunitBase=1e3\n", kDefaults},
+      {"one unit alone", "[General]\nunitBase=1000\n", With(1, 0, 90, false, {RateUnit::Bits, UnitBase::Decimal})},
       {"not an INI file at all", std::string("\0\1\2garbage\xff=\n=\n[", 17), kDefaults},
   };
   for (const ReadCase& row : cases) {
@@ -66,6 +73,12 @@ TEST(UserSettingsFileTest, WritesEveryKeyUnderGeneral) {
   EXPECT_EQ(ReadWholeFile(file),
             "[General]\ncountIpv6=true\nmonthStartDay=15\nmonthlyLimitBytes=10737418240\nwarnPercent=75\n");
   EXPECT_EQ(ReadUserSettings(file), With(15, 10737418240u, 75, true));
+  ASSERT_FALSE(WriteUserSettings(file, With(15, 10737418240u, 75, true, kBytes1000)));
+  EXPECT_EQ(ReadUserSettings(file), With(15, 10737418240u, 75, true, kBytes1000));
+  EXPECT_NE(ReadWholeFile(file).find("rateUnit=bytes\nunitBase=1000\n"), std::string::npos);
+  ASSERT_FALSE(WriteUserSettings(file, With(15, 10737418240u, 75, true)));
+  EXPECT_EQ(ReadUserSettings(file), With(15, 10737418240u, 75, true)) << "the units back to their defaults";
+  EXPECT_NE(ReadWholeFile(file).find("rateUnit=bits\nunitBase=1024\n"), std::string::npos);
 }
 
 TEST(UserSettingsFileTest, UnknownKeysAndSectionsAreKeptOnWrite) {
@@ -93,37 +106,74 @@ TEST(UserSettingsFileTest, EachReadSeesTheLastWrite) {
   }
 }
 
-// Saves in a child that has given up root, so that file permissions apply;
-// its status is 1 when the save failed.
-int SaveUnprivileged(const fs::path& file) {
-  return RunInChild([&] {
-    if (!DropRoot()) return 100;
-    return WriteUserSettings(file, With(20, 0, 90, false)) ? 1 : 0;
-  });
+// Files that earlier versions wrote through Qt's own INI writer read as they
+// did then, and saving the same settings gives the same bytes back.
+TEST(UserSettingsFileTest, FilesQtsWriterMadeReadAndRewriteAlike) {
+  const struct {
+    const char* fixture;
+    UserSettings expected;
+  } cases[] = {
+      {"qsettings-defaults.ini", kDefaults},
+      {"qsettings-every-key.ini", With(15, 10737418240u, 75, true)},
+      {"qsettings-other-keys.ini", With(28, 0, 100, false)},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.fixture);
+    const fs::path fixture = fs::path(FLOWTALLY_STORE_FIXTURES) / row.fixture;
+    EXPECT_EQ(ReadUserSettings(fixture), row.expected);
+    TempDir dir;
+    const fs::path file = dir.path() / "flowtally.ini";
+    WriteWholeFile(file, ReadWholeFile(fixture));
+    ASSERT_FALSE(WriteUserSettings(file, row.expected));
+    EXPECT_EQ(ReadWholeFile(file), ReadWholeFile(fixture));
+  }
 }
 
-struct ProtectedCase {
-  const char* name;
-  fs::perms fileMode;
-};
-
-TEST(UserSettingsFileTest, AFileThatCannotBeWrittenOrReadIsLeftAsItIs) {
-  const ProtectedCase cases[] = {
-      {"write-protected", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read},
-      // Writable but unreadable: a save would lose the keys it cannot see.
-      {"unreadable", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write},
+TEST(UserSettingsFileTest, QuotesCommentsAndKeysBeforeAnyHeader) {
+  const ReadCase cases[] = {
+      {"quoted values", "[General]\nmonthStartDay=\"15\"\ncountIpv6=\"true\"\n", With(15, 0, 90, true)},
+      {"a semicolon ends an unquoted value", "[General]\nwarnPercent=50 ; half\n", With(1, 0, 50, false)},
+      {"comment lines", "; monthStartDay=15\n[General]\n# warnPercent=50\nmonthStartDay=3\n", With(3, 0, 90, false)},
+      {"keys before any header are [General]'s", "monthStartDay=4\n[Other]\nwarnPercent=50\n", With(4, 0, 90, false)},
+      {"the last of a key twice", "[General]\nmonthStartDay=4\nmonthStartDay=6\n", With(6, 0, 90, false)},
+      {"[General] again after another section", "[Other]\nx=1\n[General]\nwarnPercent=60\n", With(1, 0, 60, false)},
   };
-  for (const ProtectedCase& row : cases) {
+  for (const ReadCase& row : cases) {
     SCOPED_TRACE(row.name);
     TempDir dir;
-    fs::permissions(dir.path(), fs::perms::all);
     const fs::path file = dir.path() / "flowtally.ini";
-    const std::string old = "[General]\nmonthStartDay=7\nfutureKey=1\n";
-    WriteWholeFile(file, old);
-    fs::permissions(file, row.fileMode);
-    EXPECT_EQ(SaveUnprivileged(file), 1);
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(ReadWholeFile(file), old);
+    WriteWholeFile(file, *row.file);
+    EXPECT_EQ(ReadUserSettings(file), row.expected);
+  }
+}
+
+struct WriteCase {
+  const char* name;
+  const char* before;
+  const char* after;
+};
+
+TEST(UserSettingsFileTest, WritesInPlaceAndKeepsEverythingElse) {
+  const WriteCase cases[] = {
+      {"comments, blanks and CR LF stay",
+       "; my settings\r\n[General]\r\nmonthStartDay = 9\r\n\r\n[Window]\r\nwidth=300\r\n",
+       "; my settings\r\n[General]\r\nmonthStartDay=2\r\ncountIpv6=true\r\nmonthlyLimitBytes=0\r\nwarnPercent=90\r\n"
+       "\r\n[Window]\r\nwidth=300\r\n"},
+      {"no [General]: it comes first",
+       "[Window]\nwidth=300",
+       "[General]\ncountIpv6=true\nmonthStartDay=2\nmonthlyLimitBytes=0\nwarnPercent=90\n\n[Window]\nwidth=300"},
+      {"a last line without its end",
+       "[General]\nfutureKey=1",
+       "[General]\nfutureKey=1\ncountIpv6=true\nmonthStartDay=2\nmonthlyLimitBytes=0\nwarnPercent=90\n"},
+  };
+  for (const WriteCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    const fs::path file = dir.path() / "flowtally.ini";
+    WriteWholeFile(file, row.before);
+    ASSERT_FALSE(WriteUserSettings(file, With(2, 0, 90, true)));
+    EXPECT_EQ(ReadWholeFile(file), row.after);
+    EXPECT_EQ(ReadUserSettings(file), With(2, 0, 90, true));
   }
 }
 

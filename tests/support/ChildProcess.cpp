@@ -33,6 +33,42 @@ int RunInChild(const std::function<int()>& body) {
   return WEXITSTATUS(status);
 }
 
+HoldingChild::HoldingChild(const std::function<bool()>& setUp) {
+  int ready[2];
+  int release[2];
+  if (pipe(ready) != 0) return;
+  if (pipe(release) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    return;
+  }
+  std::fflush(nullptr);
+  m_child = fork();
+  if (m_child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    const char done = setUp() ? 'y' : 'n';
+    std::fflush(nullptr);
+    if (write(ready[1], &done, 1) == 1) {
+      char ignored;
+      while (read(release[0], &ignored, 1) > 0) {
+      }
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  m_release = release[1];
+  char done = 'n';
+  m_ready = m_child > 0 && read(ready[0], &done, 1) == 1 && done == 'y';
+  close(ready[0]);
+}
+
+HoldingChild::~HoldingChild() {
+  if (m_release >= 0) close(m_release);
+  if (m_child > 0) waitpid(m_child, nullptr, 0);
+}
+
 bool DropRoot() {
   if (geteuid() != 0) return true;
   return setgroups(0, nullptr) == 0 && setgid(kNobodyGroup) == 0 && setuid(kNobodyUser) == 0;

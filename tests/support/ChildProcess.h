@@ -12,6 +12,24 @@
 // reaches the test's output.
 int RunInChild(const std::function<int()>& body);
 
+// A forked child that runs `setUp` and then holds whatever it took (a lock,
+// a socket) until the test lets it go: the other process that a test's own
+// process meets. `Ready` says whether `setUp` succeeded.
+class HoldingChild {
+ public:
+  explicit HoldingChild(const std::function<bool()>& setUp);
+  ~HoldingChild();  // lets the child end, and waits for it
+  HoldingChild(const HoldingChild&) = delete;
+  HoldingChild& operator=(const HoldingChild&) = delete;
+
+  bool Ready() const { return m_ready; }
+
+ private:
+  pid_t m_child = -1;
+  int m_release = -1;
+  bool m_ready = false;
+};
+
 // The unprivileged "nobody" account and group.
 inline constexpr uid_t kNobodyUser = 65534;
 inline constexpr gid_t kNobodyGroup = 65534;

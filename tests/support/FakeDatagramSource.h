@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "capture/DatagramSource.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 
 using namespace flowtally::capture;
+using namespace flowtally::util;
 
 // A queue of crafted datagrams that tests fill from any thread; its eventfd
 // polls readable while datagrams wait, like a socket.

@@ -16,6 +16,7 @@
 #include "support/CraftedDatagram.h"
 
 using namespace flowtally::capture;
+using namespace flowtally::util;
 
 extern char** environ;
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "capture/DatagramSource.h"
-#include "capture/UniqueFd.h"
+#include "util/UniqueFd.h"
 #include "support/WrappedSource.h"
 
 using namespace flowtally::capture;
+using namespace flowtally::util;
 
 // Runs a program with these arguments (no shell) and waits; true when it
 // exited with 0.

@@ -17,9 +17,10 @@
 #include "capture/FirstOpeningSource.h"
 #include "capture/InetText.h"
 #include "capture/InterfaceOctetCounters.h"
+#include "meter/MeterState.h"
 #include "platform/AdapterTable.h"
 #include "platform/HostAddress.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 #include "support/WrappedSource.h"
 
 namespace {
@@ -58,16 +59,16 @@ int main(int argc, char** argv) {
 
   capture::InterfaceOctetCounters counters;
   if (const unsigned long error = counters.Open(address); error != 0) {
-    std::printf("cannot open: %s\n", store::SystemErrorText(error).c_str());
+    std::printf("cannot open: %s\n", util::SystemErrorText(error).c_str());
     return 1;
   }
   meter::MeterState state;
   state.m_localAddress = address;
   std::promise<int> opened;
   capture::CaptureWorker worker(
-      state, [&] { return std::make_unique<OpenTellingSource>(capture::MakeCaptureSource(), opened); },
-      [](int error) { std::printf("worker cannot count: %s\n", store::SystemErrorText(static_cast<unsigned long>(error)).c_str()); });
-  worker.Start();
+      state, state.m_captureRunning, [&] { return std::make_unique<OpenTellingSource>(capture::MakeCaptureSource(), opened); },
+      [](int error) { std::printf("worker cannot count: %s\n", util::SystemErrorText(static_cast<unsigned long>(error)).c_str()); });
+  worker.Start(state.m_localAddress);
   if (const int error = opened.get_future().get(); error != 0) return 1;
   std::printf("ready: %s\n", counters.ScopeLine().c_str());
   std::fflush(stdout);
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
   std::getline(std::cin, line);
   const capture::InterfaceOctetCounters::Counted counted = counters.TakeNew();
   if (counters.LastError() != 0) {
-    std::printf("cannot read: %s\n", store::SystemErrorText(counters.LastError()).c_str());
+    std::printf("cannot read: %s\n", util::SystemErrorText(counters.LastError()).c_str());
     return 1;
   }
   std::printf("counted %llu %llu\n", static_cast<unsigned long long>(counted.download),

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageBox.h"
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 using namespace flowtally::platform;
-using flowtally::store::Utf8FromWide;
+using flowtally::util::Utf8FromWide;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace flowtally::capture {
+namespace flowtally::util {
 
 // Owns one file descriptor and closes it when it goes.
 class UniqueFd {
@@ -32,4 +32,4 @@ class UniqueFd {
   int m_fd = -1;
 };
 
-}  // namespace flowtally::capture
+}  // namespace flowtally::util

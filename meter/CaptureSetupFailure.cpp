@@ -1,9 +1,9 @@
-#include "capture/SetupFailure.h"
+#include "meter/CaptureSetupFailure.h"
 
-namespace flowtally::capture {
+namespace flowtally::meter {
 
 std::string CaptureSetupFailureCaption(int error) {
   return "Error [" + std::to_string(error) + "]";
 }
 
-}  // namespace flowtally::capture
+}  // namespace flowtally::meter

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace flowtally::store {
+namespace flowtally::util {
 
 // Windows speaks UTF-16; the program's texts are UTF-8.
 std::string Utf8FromWide(std::wstring_view wide);
@@ -15,4 +15,4 @@ std::string SystemErrorText(unsigned long code);
 // "flowtally: <what>: <the system's text of code>" on standard error.
 void WarnSystemFailure(std::string_view what, unsigned long code);
 
-}  // namespace flowtally::store
+}  // namespace flowtally::util

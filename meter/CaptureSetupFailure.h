@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace flowtally::capture {
+namespace flowtally::meter {
 
 inline constexpr const char* kCaptureSetupFailureText =
     "Can't setup network interface. Run the program under Administrator's rights or "
@@ -11,4 +11,4 @@ inline constexpr const char* kCaptureSetupFailureText =
 // "Error [%d]" with the errno of the failed set-up.
 std::string CaptureSetupFailureCaption(int error);
 
-}  // namespace flowtally::capture
+}  // namespace flowtally::meter

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace flowtally::store {
+namespace flowtally::util {
 
 // Failures the program carries on after, each said in one line on standard
 // error ("flowtally: <what>: <the errno text>") so that it leaves a trace.
@@ -25,4 +25,4 @@ class RepeatingFailure {
   std::atomic<int> m_lastError{0};
 };
 
-}  // namespace flowtally::store
+}  // namespace flowtally::util

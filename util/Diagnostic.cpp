@@ -1,10 +1,10 @@
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
 #include <cstdio>
 #include <string>
 #include <system_error>
 
-namespace flowtally::store {
+namespace flowtally::util {
 
 void WarnFailure(std::string_view what, int error) {
   const std::string text = std::generic_category().message(error);
@@ -16,4 +16,4 @@ void RepeatingFailure::Report(int error, std::string_view subject) {
   WarnFailure(subject.empty() ? m_what : m_what + " " + std::string(subject), error);
 }
 
-}  // namespace flowtally::store
+}  // namespace flowtally::util

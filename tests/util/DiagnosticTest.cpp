@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "store/Diagnostic.h"
+#include "util/Diagnostic.h"
 
-using namespace flowtally::store;
+using namespace flowtally::util;
 
 namespace {
 

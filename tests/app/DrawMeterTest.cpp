@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "meter/DrawMeter.h"
+#include "app/DrawMeter.h"
 #include "meter/Sampling.h"
 #include "support/PixelRows.h"
 
+using namespace flowtally;
 using namespace flowtally::meter;
 
 namespace {
@@ -50,10 +51,10 @@ struct DrawMeterTest : ::testing::Test {
     state.m_downloadScale = state.m_uploadScale = 1000.0f;
   }
 
-  QImage Draw() const {
+  QImage Draw(flowtally::store::Units units = {}) const {
     QImage image(size, QImage::Format_RGB32);
     image.fill(kUntouched);
-    DrawMeter(state, image, size);
+    DrawMeter(state, image, size, units);
     return image;
   }
 
@@ -171,6 +172,18 @@ TEST_F(DrawMeterTest, IdleMeterShowsOnlyBackgroundLineAndTexts) {
       TextBoxes({"Max rate: 8 b/s", "Curr rate: 0 b/s", "Max rate: 8 b/s", "Curr rate: 0 b/s"});
   for (const QRect& box : boxes) {
     // The white box is exactly the text cell: it ends where the text does.
+    EXPECT_EQ(image.pixel(box.right(), box.top()), kWhite);
+    EXPECT_EQ(image.pixel(box.right() + 1, box.top()), kBackground);
+  }
+}
+
+// The texts in the units chosen: each white box ends where its text does.
+TEST_F(DrawMeterTest, RateTextsInTheChosenUnits) {
+  state.m_downloadHistory[N - 1] = 1500.0f;
+  const QImage image = Draw({flowtally::store::RateUnit::Bytes, flowtally::store::UnitBase::Decimal});
+  const std::vector<QRect> boxes =
+      TextBoxes({"Max rate: 1 B/s", "Curr rate: 1.50 kB/s", "Max rate: 1 B/s", "Curr rate: 0 B/s"});
+  for (const QRect& box : boxes) {
     EXPECT_EQ(image.pixel(box.right(), box.top()), kWhite);
     EXPECT_EQ(image.pixel(box.right() + 1, box.top()), kBackground);
   }

@@ -1,11 +1,11 @@
-#include "store/WideText.h"
+#include "util/WideText.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <system_error>
 
-namespace flowtally::store {
+namespace flowtally::util {
 
 std::string Utf8FromWide(std::wstring_view wide) {
   if (wide.empty()) return {};
@@ -46,4 +46,4 @@ void WarnSystemFailure(std::string_view what, unsigned long code) {
   std::fprintf(stderr, "flowtally: %.*s: %s\n", static_cast<int>(what.size()), what.data(), text.c_str());
 }
 
-}  // namespace flowtally::store
+}  // namespace flowtally::util

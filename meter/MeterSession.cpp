@@ -1,0 +1,154 @@
+#include "meter/MeterSession.h"
+
+#include <cstdio>
+
+#include "meter/CaptureSetupFailure.h"
+#include "meter/CaptureStateLine.h"
+#include "meter/Sampling.h"
+#include "meter/TrayToolTip.h"
+#include "store/DataFolder.h"
+#include "store/SaveTemporaries.h"
+#include "store/SettingsFile.h"
+#include "store/UserSettingsFile.h"
+
+namespace flowtally::meter {
+
+using namespace flowtally::store;
+using namespace flowtally::capture;
+
+MeterSession::MeterSession(MeterFrontEnd& frontEnd, SessionServices services)
+    : m_frontEnd(frontEnd),
+      m_services(std::move(services)),
+      m_dataFolder(GetDataFolder()),
+      m_capture(m_state, m_state.m_captureRunning,
+                [this] { return m_services.captureSource(CaptureOptions{m_countIpv6.load()}); },
+                [&frontEnd](int error) {
+                  // Called on the worker thread: the box belongs to the user-interface thread.
+                  frontEnd.RunOnUserInterfaceThread([&frontEnd, error] {
+                    frontEnd.ShowFailureBox(kCaptureSetupFailureText, CaptureSetupFailureCaption(error));
+                  });
+                }),
+      m_daySaver(g_dayTable, m_services.clock, m_dataFolder / kDayLogFileName, [this] { ShowSaveFailure(); }),
+      m_usage(m_services.clock,
+              [&frontEnd](const LimitAlert& alert) { frontEnd.Notify(alert.summary, alert.body); }) {}
+
+MeterSession::~MeterSession() { m_capture.Stop(); }
+
+void MeterSession::Start(int controlWidth, int controlHeight) {
+  m_toolTip = TrayToolTip(0, 0);
+  m_frontEnd.SetToolTip(m_toolTip);
+  m_state.m_drawEnabled = 1;
+  g_saveCountdown = kTicksPerSave;
+  SetMeterGeometry(m_state, controlWidth, controlHeight);
+  ClearMeterState(m_state);
+  LoadSettings();
+  LoadDayTable();
+  m_state.m_downloadScale = m_state.m_uploadScale = 1.0f;
+  if (m_state.m_localAddress == 0) m_state.m_localAddress = m_services.defaultAddress();
+  StartCapture();
+}
+
+void MeterSession::StartCapture() {
+  // Taken by each source the worker makes: the locked filter of its socket
+  // passes IPv6 or not, so a change needs a new worker.
+  m_countIpv6 = m_usage.Settings().countIpv6;
+  m_capture.Start(m_state.m_localAddress);
+}
+
+void MeterSession::OnTimer() {
+  if (m_finished) return;
+  // Where the kernel counts, its counts join the second now ending.
+  m_capture.TakeCountedInKernel();
+  TakeSample(m_state);
+  m_frontEnd.Redraw();
+  const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
+  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic);
+  if (toolTip != m_toolTip) {
+    m_toolTip = std::move(toolTip);
+    m_frontEnd.SetToolTip(m_toolTip);
+  }
+  if (CountDownToSave(g_saveCountdown)) {
+    FoldAndSave();
+  } else {
+    m_daySaver.ReportEndedWrite();
+  }
+}
+
+void MeterSession::OnSize(int controlWidth, int controlHeight) {
+  RecomputeGeometry(m_state, controlWidth, controlHeight);
+  m_frontEnd.Redraw();
+}
+
+std::string MeterSession::CaptureState() const {
+  return CaptureStateLine(m_state.m_localAddress, static_cast<uint64_t>(m_state.m_downloadHistory.back()),
+                          static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(),
+                          m_capture.SetupError(), m_capture.Backend());
+}
+
+void MeterSession::LoadSettings() {
+  CreateDataFolder(m_dataFolder);
+  SweepDataFolder(m_dataFolder);
+  const StoredSettings settings = ReadSettingsFile(m_dataFolder / kSettingsFileName);
+  m_state.m_localAddress = settings.address;
+  m_state.m_transparentText = settings.transparentText;
+  m_usage.SetSettings(ReadUserSettings(m_dataFolder / kUserSettingsFileName));
+}
+
+void MeterSession::SaveSettings() {
+  const StoredSettings settings{m_state.m_localAddress, m_state.m_transparentText};
+  const bool designedSaved = !WriteSettingsFile(m_dataFolder / kSettingsFileName, settings);
+  const bool othersSaved = !WriteUserSettings(m_dataFolder / kUserSettingsFileName, m_usage.Settings());
+  // One box for both files: they are saved together.
+  if (!designedSaved || !othersSaved) ShowSaveFailure();
+}
+
+void MeterSession::LoadDayTable() {
+  CreateDataFolder(m_dataFolder);
+  m_daySaver.Load();
+  m_usage.TableChanged();
+}
+
+void MeterSession::FoldAndSave() {
+  m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
+  m_usage.TableChanged();
+}
+
+void MeterSession::ShowSaveFailure() { m_frontEnd.ShowFailureBox(kSaveFailureText, kSaveFailureCaption); }
+
+void MeterSession::ApplyOptions(const OptionsChoice& choice) {
+  // The same address and the same choice of IPv6 leave the worker alone.
+  const bool restart =
+      choice.address != m_state.m_localAddress || choice.settings.countIpv6 != m_usage.Settings().countIpv6;
+  m_state.m_transparentText = choice.transparentText;
+  m_usage.SetSettings(choice.settings);
+  if (restart) {
+    // Start stops and joins the old worker first, so only the new choice counts.
+    m_state.m_localAddress = choice.address;
+    StartCapture();
+  }
+  m_frontEnd.Redraw();
+  SaveSettings();
+}
+
+void MeterSession::SaveCountedTraffic() { FoldAndSave(); }
+
+void MeterSession::OnMenuExit() {
+  FinishCounting();
+  m_frontEnd.EndProgram(m_exitStatus);
+}
+
+void MeterSession::FinishCounting() {
+  if (m_finished) return;
+  m_finished = true;
+  m_capture.Stop();
+  TakePendingIntoUnsaved(m_state);
+  // Nobody may be asked anything now: the session or the user is ending the program.
+  if (const std::error_code error = m_daySaver.FinishSaving(m_state.m_unsavedDownload, m_state.m_unsavedUpload)) {
+    const std::string file = (m_dataFolder / kDayLogFileName).string();
+    std::fprintf(stderr, "%s: Can't save %s: %s\n", m_services.programName.c_str(), file.c_str(),
+                 error.message().c_str());
+    m_exitStatus = kSaveFailedStatus;
+  }
+}
+
+}  // namespace flowtally::meter
