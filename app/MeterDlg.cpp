@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QScreen>
+#include <vector>
 
 #include "app/DrawMeter.h"
 #include "app/MeterMenu.h"
@@ -34,6 +35,8 @@ constexpr QSize kMeterWindowUnits{167, 59};
 constexpr QSize kMeterControlUnits{167, 58};
 
 constexpr int kMeterOpacity = 200;
+
+DesktopRect RectOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 
 }  // namespace
 
@@ -86,14 +89,22 @@ bool CMeterDlg::OnInitDialog() {
   m_timer.start();
   MakeLayered(this, kMeterOpacity);
   UpdateTrayIcon(false);
-  PlaceAtBottomRight();
   m_started = true;
+  PlaceAtStart();
   return true;
 }
 
-void CMeterDlg::PlaceAtBottomRight() {
-  const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-  move(workArea.right() + 1 - width(), workArea.bottom() + 1 - height());
+void CMeterDlg::PlaceAtStart() {
+  std::vector<DesktopRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(RectOf(screen->geometry()));
+  const DesktopRect place = StartingPlace(m_session.RememberedPlace(), width(), height(), screens,
+                                          RectOf(QGuiApplication::primaryScreen()->availableGeometry()));
+  if (place.width != width()) {
+    // A hidden window gets no resize event until it is shown; the control follows now.
+    resize(place.width, height());
+    OnSize(kSizeRestored, place.width, height());
+  }
+  move(place.x, place.y);
 }
 
 void CMeterDlg::OnTimer(int /*timerId*/) {

@@ -11,6 +11,7 @@
 
 #include "app/MeterServices.h"
 #include "meter/MeterFrontEnd.h"
+#include "meter/MeterPlacement.h"
 #include "meter/MeterSession.h"
 #include "platform/DesktopNotifier.h"
 
@@ -82,6 +83,7 @@ class CMeterDlg : public QWidget, public meter::MeterFrontEnd {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -94,7 +96,11 @@ class CMeterDlg : public QWidget, public meter::MeterFrontEnd {
   void EndProgram(int status) override;
   void RunOnUserInterfaceThread(std::function<void()> task) override;
 
-  void PlaceAtBottomRight();
+  // At the remembered place where it still fits on a screen, else in the
+  // bottom-right corner of the primary screen's work area.
+  void PlaceAtStart();
+  // Tells the session where the window now is.
+  void KeepPlace();
   void RunCommand(int command);
   // Starts the window system's move or resize for a non-client hit; false for the client.
   bool StartSystemMoveOrResize(HitTest hit);
@@ -113,8 +119,10 @@ class CMeterDlg : public QWidget, public meter::MeterFrontEnd {
   bool m_finished = false;
 };
 
-// The meter window is never wider than this.
-inline constexpr int kMaxMeterWidth = 1000;
+using meter::kMaxMeterWidth;
+
+// OnSize's type for a window resized by the user or the program.
+inline constexpr int kSizeRestored = 0;
 
 // The one meter window of the process; null until its start-up.
 extern CMeterDlg* g_meterWindow;

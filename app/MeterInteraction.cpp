@@ -24,7 +24,6 @@ bool g_dragging = false;
 QRect g_dragStartRect;
 QPoint g_dragOffset;
 
-constexpr int kSizeRestored = 0;
 // The band along the window's edges that acts as its sizing border.
 constexpr int kSizingBorder = 4;
 
@@ -34,6 +33,16 @@ void CMeterDlg::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   // The first resize event only reports the size the window was built with.
   if (event->oldSize().isValid()) OnSize(kSizeRestored, event->size().width(), event->size().height());
+  KeepPlace();
+}
+
+void CMeterDlg::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  KeepPlace();
+}
+
+void CMeterDlg::KeepPlace() {
+  if (m_started) m_session.OnPlaced({x(), y(), width()});
 }
 
 void CMeterDlg::OnSize(int /*type*/, int cx, int cy) {

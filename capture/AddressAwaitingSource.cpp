@@ -15,6 +15,8 @@ class AddressAwaitingSource final : public DatagramSource {
  public:
   explicit AddressAwaitingSource(std::unique_ptr<DatagramSource> real) : m_real(std::move(real)) {}
 
+  void SetStopSignal(int stopDescriptor) override { m_real->SetStopSignal(stopDescriptor); }
+
   int Open(uint32_t localAddress) override {
     const int error = m_real->Open(localAddress);
     if (error != EADDRNOTAVAIL) return error;
@@ -43,11 +45,11 @@ class AddressAwaitingSource final : public DatagramSource {
   std::optional<CaptureBackend> Backend() const override {
     return Waiting() ? std::nullopt : m_real->Backend();
   }
-  std::shared_ptr<TickCounters> Counters() const override {
+  std::shared_ptr<SharedCounts> Counters() const override {
     return Waiting() ? nullptr : m_real->Counters();
   }
-  bool WatchedInterfaceMoved() const override {
-    if (!Waiting()) return m_real->WatchedInterfaceMoved();
+  bool WantsReopening() const override {
+    if (!Waiting()) return m_real->WantsReopening();
     const InterfaceLookup now = FindInterfaceHolding(m_localAddress);
     return now.error == 0 && now.index != 0;
   }

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include "capture/AddressAwaitingSource.h"
 #include "capture/FirstOpeningSource.h"
 #include "capture/KernelCountingSource.h"
@@ -21,7 +23,9 @@ std::unique_ptr<DatagramSource> MakeCaptureSource(std::filesystem::path helper,
       return nullptr;
     });
   }
-  return MakeAddressAwaitingSource(MakeFirstOpeningSource(std::move(backends)));
+  // A helper that did not answer for one backend would not for the next.
+  return MakeAddressAwaitingSource(MakeFirstOpeningSource(
+      std::move(backends), [](int error) { return error != ECANCELED && error != ETIMEDOUT; }));
 }
 
 }  // namespace flowtally::capture

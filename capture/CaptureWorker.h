@@ -13,10 +13,10 @@
 namespace flowtally::capture {
 
 // Called with the errno (on Windows the Windows Sockets or Windows error)
-// when counting cannot start: on the worker thread when
-// the source cannot be opened, on the thread that calls Start when no worker
-// can be made. It must not wait for the thread that calls Stop (hand the box
-// over instead).
+// when counting cannot start: on the worker thread when the source cannot be
+// opened (once per worker, which tries again each second), on the thread that
+// calls Start when no worker can be made. It must not wait for the thread
+// that calls Stop (hand the box over instead).
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of the watched
@@ -24,8 +24,9 @@ using SetupFailureHandler = std::function<void(int error)>;
 // the IPv6 datagrams of its interface when the source hands them over,
 // compared with that interface's IPv6 addresses as they change. When
 // the address turns up on another interface than the one read (an interface
-// removed and made again has a new index), it opens a new source there
-// within about a second.
+// removed and made again has a new index), or the helper that read for it
+// ended, it opens a new source within about a second; a source that cannot
+// open is tried again each second.
 class CaptureWorker {
  public:
   CaptureWorker(TrafficCounter& counter, std::atomic<bool>& running, DatagramSourceFactory makeSource,
@@ -44,9 +45,10 @@ class CaptureWorker {
   // nothing is added to the counters after it returns.
   void Stop();
 
-  // At each tick, before the sample is taken: what the kernel's counter
-  // counted since the last call goes into the pending counters (a source
-  // that hands datagrams over adds them itself). Any thread.
+  // At each tick, before the sample is taken: what the kernel's counter or
+  // flowtally-capture counted since the last call goes into the pending
+  // counters (a source that hands datagrams over adds them itself). Any
+  // thread.
   void TakeCountedInKernel() { m_counting.TakeCountedInKernel(m_counter); }
 
   // The backend that counts now; none while nothing counts. Any thread.
@@ -60,14 +62,18 @@ class CaptureWorker {
     return m_dropped.load(std::memory_order_relaxed);
   }
 
-  // The errno of the last worker's failed set-up while it counts nothing; 0
-  // once a worker counts (and before the first has tried). Any thread may ask.
+  // The errno of the last failed set-up (or reopening) while nothing counts;
+  // 0 once a source counts (and before the first has tried). Any thread may
+  // ask.
   int SetupError() const { return m_setupError.load(std::memory_order_relaxed); }
 
  private:
   // The address is taken by Start, so the meter's may change while a worker
   // runs without the worker ever reading it concurrently.
   void CaptureThreadProc(SourceWaitable stop, uint32_t localAddress);
+  // A source open on `localAddress`, tried each second until one opens;
+  // null once stopped.
+  std::unique_ptr<DatagramSource> OpenSource(SourceWaitable stop, uint32_t localAddress);
 
   TrafficCounter& m_counter;
   std::atomic<bool>& m_running;

@@ -12,6 +12,9 @@ namespace {
 
 // The drops are taken once a second, traffic or none.
 constexpr ULONGLONG kCheckEveryMs = 1000;
+// How long a worker whose source cannot open waits before it tries again:
+// the address come up, the interface made.
+constexpr DWORD kSetupRetryMs = 1000;
 // How long a failed wait rests before the next one, so that it never spins.
 constexpr DWORD kFailedWaitPauseMs = 100;
 
@@ -59,17 +62,23 @@ void CaptureWorker::Stop() {
 // Windows' sources are bound to their interface at Open: the worker waits
 // on the stop event and the source's event (a source with none, such as the
 // interface's counters, leaves it the stop alone), never in a busy loop.
-void CaptureWorker::CaptureThreadProc(SourceWaitable stop, uint32_t localAddress) {
-  std::unique_ptr<DatagramSource> source = m_makeSource();
-  CountingSink sink(m_counter, localAddress);
-  const int error = source->Open(localAddress);
-  m_setupError.store(error, std::memory_order_relaxed);
-  if (error != 0) {
-    m_onSetupFailure(error);
-    // Nothing to count after a failed set-up: sleeps until stopped.
-    Stopped(stop, INFINITE);
-    return;
+std::unique_ptr<DatagramSource> CaptureWorker::OpenSource(SourceWaitable stop, uint32_t localAddress) {
+  for (bool reported = false;;) {
+    std::unique_ptr<DatagramSource> source = m_makeSource();
+    const int error = source->Open(localAddress);
+    m_setupError.store(error, std::memory_order_relaxed);
+    if (error == 0) return source;
+    // The box once per worker; the tooltip follows each try.
+    if (!reported) m_onSetupFailure(error);
+    reported = true;
+    if (Stopped(stop, kSetupRetryMs)) return nullptr;
   }
+}
+
+void CaptureWorker::CaptureThreadProc(SourceWaitable stop, uint32_t localAddress) {
+  std::unique_ptr<DatagramSource> source = OpenSource(stop, localAddress);
+  if (source == nullptr) return;
+  CountingSink sink(m_counter, localAddress);
   m_counting.Follow(source.get());
   const HANDLE waits[2] = {stop, source->Descriptor()};
   const DWORD waited = waits[1] != nullptr ? 2 : 1;

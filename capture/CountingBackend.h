@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "capture/DatagramSource.h"
-#include "capture/TickCounters.h"
+#include "capture/SharedCounts.h"
 #include "capture/TrafficCounter.h"
 
 namespace flowtally::capture {
 
 // What the rest of the meter sees of the source that counts now: its
-// backend, and where the kernel counts, its counts. The worker tells it each
+// backend, and where the kernel or flowtally-capture counts, those counts. The worker tells it each
 // source it reads; the tick takes the kernel's counts from another thread.
 class CountingBackend {
  public:
@@ -23,12 +23,13 @@ class CountingBackend {
     m_counters = source != nullptr ? source->Counters() : nullptr;
   }
 
-  // What the kernel's counter counted since the last call, into the pending
-  // counters; nothing while another backend counts.
+  // What the kernel's counter or flowtally-capture counted since the last
+  // call, into the pending counters; nothing for a source that hands
+  // datagrams over.
   void TakeCountedInKernel(TrafficCounter& counter) {
     const std::lock_guard<std::mutex> lock(m_mutex);
     if (m_counters == nullptr) return;
-    const TickCounters::Counted counted = m_counters->TakeNew();
+    const SharedCounts::Counted counted = m_counters->TakeNew();
     if (counted.upload != 0 || counted.download != 0) counter.AddCounted(counted.upload, counted.download);
   }
 
@@ -40,7 +41,7 @@ class CountingBackend {
  private:
   mutable std::mutex m_mutex;
   std::optional<CaptureBackend> m_backend;
-  std::shared_ptr<TickCounters> m_counters;
+  std::shared_ptr<SharedCounts> m_counters;
 };
 
 }  // namespace flowtally::capture

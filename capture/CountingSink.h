@@ -10,8 +10,8 @@
 namespace flowtally::capture {
 
 // Sums the datagrams of the watched address of one read, then adds the sums
-// to the pending counters: one atomic add per counter and read, not per
-// datagram. Whole reads only, so a tick never sees part of a datagram.
+// to the counters: one atomic add per counter and read, not per datagram.
+// Whole reads only, so a tick never sees part of a datagram.
 class CountingSink final : public DatagramSink {
  public:
   CountingSink(TrafficCounter& counter, uint32_t localAddress) : m_counter(counter) {

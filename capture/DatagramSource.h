@@ -23,7 +23,7 @@ struct Datagram {
   uint16_t segmentSize = 0;
 };
 
-class TickCounters;
+class SharedCounts;
 
 // Receives the datagrams a source reads.
 class DatagramSink {
@@ -45,6 +45,10 @@ using SourceWaitable = int;
 class DatagramSource {
  public:
   virtual ~DatagramSource() = default;
+  // Before Open: `stopDescriptor` polls readable once the reader is asked to
+  // stop. A source whose Open waits for another process gives up then (and
+  // Open returns ECANCELED); one made of others tries no further one.
+  virtual void SetStopSignal(int stopDescriptor) { (void)stopDescriptor; }
   // Opens on the interface that holds `localAddress` (network byte order).
   // Returns 0, or the errno of the failure (on Windows the Windows Sockets
   // or Windows error).
@@ -68,22 +72,24 @@ class DatagramSource {
   // Datagrams of the watched address that the kernel had to drop since the
   // last call (no room left for them). A source that cannot lose any keeps 0.
   virtual uint64_t TakeDrops() { return 0; }
-  // True when another interface than the one this source reads now holds the
-  // watched address (its own was removed and made again under a new index,
-  // or it reads all of them because none held the address at Open): a source
-  // opened anew would read the right one. Asked about once a second. A source
-  // bound to no interface keeps false.
-  virtual bool WatchedInterfaceMoved() const { return false; }
+  // True when a source opened anew would count where this one cannot:
+  // another interface than the one it reads now holds the watched address
+  // (its own was removed and made again under a new index, or it reads all
+  // of them because none held the address at Open), or the helper that read
+  // for it ended. Asked about once a second. A source bound to no interface
+  // keeps false.
+  virtual bool WantsReopening() const { return false; }
   // The index of the interface whose IPv6 datagrams this source hands over
   // too (IPv6 counted, and an interface holds the watched address); 0: it
   // hands over IPv4 datagrams only.
   virtual int Ipv6Interface() const { return 0; }
   // Which backend reads, once open; none for a source of another kind.
   virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
-  // A source that counts in the kernel (or reads the interface's own
-  // counters) hands no datagram over: its counters are read at each tick
-  // instead. Null for every other source.
-  virtual std::shared_ptr<TickCounters> Counters() const { return nullptr; }
+  // A source that counts in the kernel, has flowtally-capture read for it,
+  // or on Windows reads the interface's own counters, hands no datagram
+  // over: its counts are taken at each tick instead.
+  // Null for every other source.
+  virtual std::shared_ptr<SharedCounts> Counters() const { return nullptr; }
 };
 
 // Makes a source; the worker calls it on its own thread.

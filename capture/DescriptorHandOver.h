@@ -10,12 +10,18 @@ namespace flowtally::capture {
 // The descriptor on which flowtally-capture finds its end of the socket pair
 // the meter made: the first after standard input, output and error, so that
 // those stay what they are (standard error carries the helper's messages to
-// the meter's) and no descriptor number has to be passed on the command line.
+// the meter's, below) and no descriptor number has to be passed on the
+// command line.
 inline constexpr int kHandOverDescriptor = 3;
 
-// The most descriptors one hand-over carries: the packet socket and, with the
-// kernel's counter, its two maps.
-inline constexpr size_t kMostHandedOver = 3;
+// The meter's own standard error, for flowtally-capture's messages once it
+// counts. Until then its standard error is a pipe that the meter reads, so
+// that a failure that every helper started anew says is said once.
+inline constexpr int kMetersErrorDescriptor = 4;
+
+// The most descriptors one hand-over carries: flowtally-capture's page of
+// counts and, with the kernel's counter, its counters.
+inline constexpr size_t kMostHandedOver = 2;
 
 // Sends `descriptors` (1 to kMostHandedOver) over the Unix socket `channel`
 // in one message (SCM_RIGHTS); 0 or errno.

@@ -2,24 +2,48 @@
 
 #include <cerrno>
 
+#ifndef _WIN32
+#include "capture/SourceReading.h"
+#endif
+
 namespace flowtally::capture {
 
 namespace {
 
+// A stop asked for on `stop` (-1: none). Windows' sources wait for no other
+// process, so none is given a stop there.
+bool StopAsked(int stop) {
+#ifdef _WIN32
+  (void)stop;
+  return false;
+#else
+  return stop >= 0 && WaitForStop(stop, 0);
+#endif
+}
+
 class FirstOpeningSource final : public DatagramSource {
  public:
-  explicit FirstOpeningSource(std::vector<DatagramSourceFactory> backends)
-      : m_backends(std::move(backends)) {}
+  FirstOpeningSource(std::vector<DatagramSourceFactory> backends, std::function<bool(int)> triesNextAfter)
+      : m_backends(std::move(backends)), m_triesNextAfter(std::move(triesNextAfter)) {}
+
+  void SetStopSignal(int stopDescriptor) override { m_stop = stopDescriptor; }
 
   int Open(uint32_t localAddress) override {
     int error = ENODEV;  // no backend at all
     for (const DatagramSourceFactory& makeBackend : m_backends) {
+      // Asked to stop: no further backend is tried.
+      if (StopAsked(m_stop)) {
+        error = ECANCELED;
+        break;
+      }
       std::unique_ptr<DatagramSource> backend = makeBackend();
+      backend->SetStopSignal(m_stop);
       error = backend->Open(localAddress);
       if (error == 0) {
         m_chosen = std::move(backend);
         break;
       }
+      if (!m_triesNextAfter(error)) break;
     }
     m_backends.clear();
     return error;
@@ -31,20 +55,23 @@ class FirstOpeningSource final : public DatagramSource {
   std::chrono::milliseconds RestAfterRead() const override { return m_chosen->RestAfterRead(); }
   void TakePendingError() override { m_chosen->TakePendingError(); }
   uint64_t TakeDrops() override { return m_chosen->TakeDrops(); }
-  bool WatchedInterfaceMoved() const override { return m_chosen->WatchedInterfaceMoved(); }
+  bool WantsReopening() const override { return m_chosen->WantsReopening(); }
   int Ipv6Interface() const override { return m_chosen->Ipv6Interface(); }
   std::optional<CaptureBackend> Backend() const override { return m_chosen->Backend(); }
-  std::shared_ptr<TickCounters> Counters() const override { return m_chosen->Counters(); }
+  std::shared_ptr<SharedCounts> Counters() const override { return m_chosen->Counters(); }
 
  private:
   std::vector<DatagramSourceFactory> m_backends;
+  const std::function<bool(int)> m_triesNextAfter;
+  int m_stop = -1;
   std::unique_ptr<DatagramSource> m_chosen;
 };
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends) {
-  return std::make_unique<FirstOpeningSource>(std::move(backends));
+std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends,
+                                                       std::function<bool(int error)> triesNextAfter) {
+  return std::make_unique<FirstOpeningSource>(std::move(backends), std::move(triesNextAfter));
 }
 
 }  // namespace flowtally::capture

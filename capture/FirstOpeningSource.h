@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,9 +15,12 @@
 namespace flowtally::capture {
 
 // A source that, on Open, tries the backends in the order given and keeps the
-// first that opens; the rest are never made. When none opens, Open returns
-// the last one's error.
-std::unique_ptr<DatagramSource> MakeFirstOpeningSource(std::vector<DatagramSourceFactory> backends);
+// first that opens; the rest are never made. A failure for which
+// `triesNextAfter` is false, or a stop asked for, ends the tries. When none
+// opens, Open returns the last one's error (ECANCELED once stopped).
+std::unique_ptr<DatagramSource> MakeFirstOpeningSource(
+    std::vector<DatagramSourceFactory> backends,
+    std::function<bool(int error)> triesNextAfter = [](int error) { return error != ECANCELED; });
 
 #ifdef _WIN32
 // The program's capture on Windows: the raw socket in receive-all mode where

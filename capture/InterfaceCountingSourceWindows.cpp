@@ -18,7 +18,7 @@ class InterfaceCountingSource final : public DatagramSource {
   // Nothing to wait on: the worker waits for its stop alone.
   SourceWaitable Descriptor() const override { return nullptr; }
   void ReadAvailable(DatagramSink&) override {}
-  std::shared_ptr<TickCounters> Counters() const override { return m_counters; }
+  std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
 
  private:
   std::shared_ptr<InterfaceOctetCounters> m_counters;

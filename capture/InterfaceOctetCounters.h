@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "capture/TickCounters.h"
+#include "capture/SharedCounts.h"
 
 namespace flowtally::capture {
 
@@ -13,7 +13,7 @@ namespace flowtally::capture {
 // that interface's traffic, every address and protocol on it, with the link
 // layer's headers: more than the watched address alone, so whatever shows
 // the count says so (ScopeLine).
-class InterfaceOctetCounters final : public TickCounters {
+class InterfaceOctetCounters final : public SharedCounts {
  public:
   // Finds the interface holding `localAddress` (network byte order) and
   // reads its counters as the start. 0, or the Win32 error:

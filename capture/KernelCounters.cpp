@@ -1,5 +1,6 @@
 #include "capture/KernelCounters.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -47,12 +48,14 @@ int KernelCounters::Map(int counters, int watched) {
   m_slotsBytes = MappedBytes(sizeof(CounterSlot), m_slotCount);
   m_slots = static_cast<const CounterSlot*>(MapValues(counters, m_slotsBytes, PROT_READ));
   if (m_slots == nullptr) return errno;
+  m_taken = {};
+  m_countersMap = util::UniqueFd(fcntl(counters, F_DUPFD_CLOEXEC, 0));
+  if (!m_countersMap.Valid()) return errno;
+  if (watched < 0) return 0;
   m_watchedBytes = MappedBytes(sizeof(WatchedAddressesInKernel), 1);
   m_watched = static_cast<WatchedAddressesInKernel*>(
       MapValues(watched, m_watchedBytes, PROT_READ | PROT_WRITE));
-  if (m_watched == nullptr) return errno;
-  m_taken = {};
-  return 0;
+  return m_watched == nullptr ? errno : 0;
 }
 
 void KernelCounters::Watch(uint32_t ipv4, const Ipv6AddressSet* ipv6) {

@@ -1,5 +1,5 @@
 /* The memory that flowtally's eBPF counter (capture/WatchedCounter.bpf.c)
- * shares with the meter, in C so that both sides read the same layout. */
+ * shares with user space, in C so that both sides read the same layout. */
 #pragma once
 
 #include <linux/types.h>
@@ -16,7 +16,8 @@ struct CounterSlot {
  * interface holding more has the rest counted nowhere. */
 #define WATCHED_IPV6_ADDRESSES 32
 
-/* What the counter counts, written by the meter: the watched IPv4 address
+/* What the counter counts, written by whoever loaded it (flowtally-capture
+ * for an ordinary user's meter, which never holds this map): the watched IPv4 address
  * and, while IPv6 counts, its interface's IPv6 addresses. Nothing counts
  * while the IPv4 address is 0. */
 struct WatchedAddressesInKernel {

@@ -14,11 +14,10 @@ namespace {
 
 class KernelCountingSource final : public DatagramSource {
  public:
-  KernelCountingSource(std::filesystem::path helper, CaptureOptions options)
-      : m_helper(std::move(helper)), m_options(options) {}
+  explicit KernelCountingSource(CaptureOptions options) : m_options(options) {}
 
   int Open(uint32_t localAddress) override {
-    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper, m_options, SocketFilter::KernelCounter);
+    WatchedSocket watched = OpenWatchedSocket(localAddress, m_options, SocketFilter::KernelCounter);
     if (watched.error != 0) return watched.error;
     auto counters = std::make_shared<KernelCounters>();
     if (const int error = counters->Map(watched.counters.Get(), watched.watched.Get()); error != 0) {
@@ -55,16 +54,15 @@ class KernelCountingSource final : public DatagramSource {
     getsockopt(m_watched.socket.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
   }
 
-  bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
+  bool WantsReopening() const override { return capture::WatchedInterfaceMoved(m_watched); }
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
-  std::shared_ptr<TickCounters> Counters() const override { return m_counters; }
+  std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
 
  private:
   void WriteWatchedAddresses() {
     m_counters->Watch(m_localAddress, m_ipv6 != nullptr ? &m_ipv6->Addresses() : nullptr);
   }
 
-  const std::filesystem::path m_helper;
   const CaptureOptions m_options;
   WatchedSocket m_watched;
   uint32_t m_localAddress = 0;
@@ -74,9 +72,13 @@ class KernelCountingSource final : public DatagramSource {
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakeKernelCountingSource(std::filesystem::path helper,
-                                                         CaptureOptions options) {
-  return std::make_unique<KernelCountingSource>(std::move(helper), options);
+std::unique_ptr<DatagramSource> MakeOwnKernelCountingSource(CaptureOptions options) {
+  return std::make_unique<KernelCountingSource>(options);
+}
+
+std::unique_ptr<DatagramSource> MakeKernelCountingSource(std::filesystem::path helper, CaptureOptions options) {
+  return MakeOwnElseHelperSource([options] { return MakeOwnKernelCountingSource(options); }, std::move(helper),
+                                 CaptureBackend::Kernel, options);
 }
 
 }  // namespace flowtally::capture

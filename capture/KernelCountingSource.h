@@ -15,8 +15,13 @@ namespace flowtally::capture {
 // be dropped; its counters are read at each tick (Counters). The counter
 // compares the interface's IPv6 addresses, which this source writes into it
 // whenever they change (as `options` ask). Needs CAP_NET_RAW and CAP_BPF;
-// without them, the socket and the counter come from `helper`.
+// without them, `helper` loads the counter, keeps the socket and writes the
+// addresses, and hands over the counters alone, read-only.
 std::unique_ptr<DatagramSource> MakeKernelCountingSource(
     std::filesystem::path helper = FindCaptureHelper(), CaptureOptions options = {});
+
+// The same on a socket this process opens itself: EPERM without the rights.
+// Its counters (Counters) can be handed on: the map is frozen.
+std::unique_ptr<DatagramSource> MakeOwnKernelCountingSource(CaptureOptions options = {});
 
 }  // namespace flowtally::capture

@@ -23,12 +23,6 @@ struct LockedPacketSocket {
   util::UniqueFd watched;
 };
 
-// flowtally-capture's argument after the address that asks for IPv6 too.
-inline constexpr const char* kCountIpv6Argument = "--ipv6";
-// flowtally-capture's argument after the address that asks for the kernel's
-// counter in place of the watched-datagram filter.
-inline constexpr const char* kCountInKernelArgument = "--count-in-kernel";
-
 // The packet socket the meter counts on: SOCK_RAW with the offload header
 // before each frame (PACKET_VNET_HDR, which a SOCK_DGRAM socket refuses), so
 // that merged and not yet segmented datagrams tell their segment size;
@@ -37,8 +31,9 @@ inline constexpr const char* kCountInKernelArgument = "--count-in-kernel";
 // `localAddress` attached and locked: it passes only the headers of the
 // watched address's IPv4 datagrams and, with `countIpv6` and an interface,
 // of that interface's IPv6 datagrams; whoever holds the socket can neither
-// widen nor remove it. Needs CAP_NET_RAW; flowtally-capture opens it for a
-// meter that has none.
+// widen nor remove it, but may send any frame on it: it never leaves the
+// process that opened it. Needs CAP_NET_RAW; flowtally-capture opens it for
+// a meter that has none.
 LockedPacketSocket OpenLockedPacketSocket(uint32_t localAddress, int interfaceIndex,
                                           bool countIpv6);
 

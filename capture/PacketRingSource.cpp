@@ -64,11 +64,10 @@ class RingMapping {
 
 class PacketRingSource final : public DatagramSource {
  public:
-  PacketRingSource(RingGeometry geometry, std::filesystem::path helper, CaptureOptions options)
-      : m_geometry(geometry), m_helper(std::move(helper)), m_options(options) {}
+  PacketRingSource(RingGeometry geometry, CaptureOptions options) : m_geometry(geometry), m_options(options) {}
 
   int Open(uint32_t localAddress) override {
-    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper, m_options);
+    WatchedSocket watched = OpenWatchedSocket(localAddress, m_options);
     if (watched.error != 0) return watched.error;
     if (const int error = SetUpRing(watched.socket.Get()); error != 0) return error;
     if (const int error = StartReceiving(watched); error != 0) return error;
@@ -126,7 +125,7 @@ class PacketRingSource final : public DatagramSource {
   std::chrono::milliseconds RestAfterRead() const override { return m_rest; }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
-  bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
+  bool WantsReopening() const override { return capture::WatchedInterfaceMoved(m_watched); }
   int Ipv6Interface() const override { return capture::Ipv6Interface(m_watched); }
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Ring; }
 
@@ -201,7 +200,6 @@ class PacketRingSource final : public DatagramSource {
   }
 
   const RingGeometry m_geometry;
-  const std::filesystem::path m_helper;
   const CaptureOptions m_options;
   WatchedSocket m_watched;
   RingMapping m_ring;  // after the socket in this list: unmapped before it closes
@@ -211,10 +209,14 @@ class PacketRingSource final : public DatagramSource {
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry,
-                                                     std::filesystem::path helper,
+std::unique_ptr<DatagramSource> MakeOwnPacketRingSource(RingGeometry geometry, CaptureOptions options) {
+  return std::make_unique<PacketRingSource>(geometry, options);
+}
+
+std::unique_ptr<DatagramSource> MakePacketRingSource(RingGeometry geometry, std::filesystem::path helper,
                                                      CaptureOptions options) {
-  return std::make_unique<PacketRingSource>(geometry, std::move(helper), options);
+  return MakeOwnElseHelperSource([geometry, options] { return MakeOwnPacketRingSource(geometry, options); },
+                                 std::move(helper), CaptureBackend::Ring, options);
 }
 
 }  // namespace flowtally::capture

@@ -26,9 +26,13 @@ struct RingGeometry {
 // shared blocks, so that reading costs no copy and no call per datagram
 // (needs CAP_NET_RAW). A block is handed over when full or, at the latest,
 // 100 ms after its first datagram, so bytes are counted in the second they
-// arrived. Without the right, the socket comes from `helper`.
+// arrived. Without the right, `helper` reads the ring (of the default
+// geometry) and hands over its counts.
 std::unique_ptr<DatagramSource> MakePacketRingSource(
     RingGeometry geometry = {}, std::filesystem::path helper = FindCaptureHelper(),
     CaptureOptions options = {});
+
+// The same on a socket this process opens itself: EPERM without the right.
+std::unique_ptr<DatagramSource> MakeOwnPacketRingSource(RingGeometry geometry = {}, CaptureOptions options = {});
 
 }  // namespace flowtally::capture

@@ -60,11 +60,10 @@ tpacket_auxdata Auxiliary(msghdr& message, size_t received) {
 // length, which the auxiliary data keeps.
 class PacketSocketSource final : public DatagramSource {
  public:
-  PacketSocketSource(std::filesystem::path helper, CaptureOptions options)
-      : m_helper(std::move(helper)), m_options(options) {}
+  explicit PacketSocketSource(CaptureOptions options) : m_options(options) {}
 
   int Open(uint32_t localAddress) override {
-    WatchedSocket watched = OpenWatchedSocket(localAddress, m_helper, m_options);
+    WatchedSocket watched = OpenWatchedSocket(localAddress, m_options);
     if (watched.error != 0) return watched.error;
     const int on = 1;
     if (setsockopt(watched.socket.Get(), SOL_PACKET, PACKET_AUXDATA, &on, sizeof on) != 0) {
@@ -113,12 +112,11 @@ class PacketSocketSource final : public DatagramSource {
   }
 
   uint64_t TakeDrops() override { return TakePacketDrops(m_watched.socket.Get()); }
-  bool WatchedInterfaceMoved() const override { return capture::WatchedInterfaceMoved(m_watched); }
+  bool WantsReopening() const override { return capture::WatchedInterfaceMoved(m_watched); }
   int Ipv6Interface() const override { return capture::Ipv6Interface(m_watched); }
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Socket; }
 
  private:
-  const std::filesystem::path m_helper;
   const CaptureOptions m_options;
   WatchedSocket m_watched;
   std::array<std::array<uint8_t, kFrameRoom>, kBatch> m_buffers{};
@@ -129,9 +127,13 @@ class PacketSocketSource final : public DatagramSource {
 
 }  // namespace
 
-std::unique_ptr<DatagramSource> MakePacketSocketSource(std::filesystem::path helper,
-                                                       CaptureOptions options) {
-  return std::make_unique<PacketSocketSource>(std::move(helper), options);
+std::unique_ptr<DatagramSource> MakeOwnPacketSocketSource(CaptureOptions options) {
+  return std::make_unique<PacketSocketSource>(options);
+}
+
+std::unique_ptr<DatagramSource> MakePacketSocketSource(std::filesystem::path helper, CaptureOptions options) {
+  return MakeOwnElseHelperSource([options] { return MakeOwnPacketSocketSource(options); }, std::move(helper),
+                                 CaptureBackend::Socket, options);
 }
 
 }  // namespace flowtally::capture

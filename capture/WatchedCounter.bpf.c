@@ -200,7 +200,7 @@ int CountWatched(struct __sk_buff *skb) {
   if (skb->pkt_type == PACKET_OUTGOING && skb->ifindex == LOOPBACK_INTERFACE) return 0;
   const __u32 first = 0;
   const struct WatchedAddressesInKernel *addresses = bpf_map_lookup_elem(&watched, &first);
-  // Until the meter has written the watched address, nothing counts.
+  // Until the watched address is written, nothing counts.
   if (addresses == 0 || addresses->ipv4 == 0) return 0;
   __u64 count = NOWHERE;
   if (skb->protocol == bpf_htons(ETH_P_IP)) count = CountIpv4(skb, addresses->ipv4);
@@ -211,7 +211,7 @@ int CountWatched(struct __sk_buff *skb) {
   if (slot == 0) return 0;
   // A plain add: the slot is this CPU's alone, and a socket filter runs with
   // the CPU's softirqs held off (sending) or in one (receiving), so never
-  // nested on one CPU. The meter reads each whole 64-bit counter.
+  // nested on one CPU. The meter (mapping them read-only) reads each whole 64-bit counter.
   __u64 *counter = (count & UPLOAD) != 0 ? &slot->upload : &slot->download;
   *counter += count & SIZE_BITS;
   return 0;

@@ -1,5 +1,6 @@
 #include "capture/WatchedCounterLoader.h"
 
+#include <bpf/bpf.h>
 #include <bpf/libbpf.h>
 #include <fcntl.h>
 
@@ -50,6 +51,13 @@ LoadedCounter LoadWatchedCounter() {
   }
   if (const int error = watched_counter__load(skeleton.loaded); error != 0) {
     counter.error = -error;
+    return counter;
+  }
+  // Nobody writes the counters from user space from now on, not even with
+  // this descriptor: only the program adds to them. Frozen, the map still
+  // maps for reading; mappings for writing and updates fail (EPERM).
+  if (bpf_map_freeze(bpf_map__fd(skeleton.loaded->maps.counters)) != 0) {
+    counter.error = errno;
     return counter;
   }
   counter.program = Kept(bpf_program__fd(skeleton.loaded->progs.CountWatched));

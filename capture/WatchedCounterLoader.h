@@ -6,7 +6,8 @@ namespace flowtally::capture {
 
 // The kernel's counter (capture/WatchedCounter.bpf.c) as loaded: the socket
 // filter program and its two maps, laid out as capture/KernelCountingLayout.h
-// says: the counters, one slot per CPU, and the watched addresses.
+// says: the counters, one slot per CPU, frozen so that no descriptor of
+// them can write them (the program alone adds), and the watched addresses.
 struct LoadedCounter {
   int error = 0;  // errno of the failed step; the descriptors are invalid then
   util::UniqueFd program;

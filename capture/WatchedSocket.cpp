@@ -6,10 +6,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <string>
-#include <vector>
 
-#include "capture/CaptureHelper.h"
 #include "capture/LockedPacketSocket.h"
 #include "util/Diagnostic.h"
 
@@ -30,8 +27,7 @@ int BoundInterface(int socket) {
 
 }  // namespace
 
-WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper,
-                                const CaptureOptions& options, SocketFilter filter) {
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, const CaptureOptions& options, SocketFilter filter) {
   WatchedSocket watched;
   const InterfaceLookup where = FindInterfaceHolding(localAddress);
   if (where.error != 0) {
@@ -42,20 +38,11 @@ WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::pa
   LockedPacketSocket opened =
       countInKernel ? OpenCountingPacketSocket(where.index)
                     : OpenLockedPacketSocket(localAddress, where.index, options.countIpv6);
-  if (opened.error == EPERM) {
-    // An ordinary user's meter: the one program with the right opens it.
-    std::vector<std::string> arguments{Ipv4Text(localAddress)};
-    if (options.countIpv6) arguments.emplace_back(kCountIpv6Argument);
-    if (countInKernel) arguments.emplace_back(kCountInKernelArgument);
-    opened = SocketFromCaptureHelper(helper, arguments);
-  }
-  if (opened.error == 0 && countInKernel && !opened.counters.Valid()) opened.error = EPROTO;
   if (opened.error != 0) {
     watched.error = opened.error;
     return watched;
   }
-  // Where the socket is bound, which the helper chose for itself; -1: that
-  // interface is gone already.
+  // Where the socket is bound; -1: that interface is gone already.
   watched.interfaceIndex = BoundInterface(opened.socket.Get());
   if (watched.interfaceIndex < 0) {
     watched.error = ENODEV;

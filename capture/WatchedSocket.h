@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 
 #include "capture/CaptureOptions.h"
 #include "util/UniqueFd.h"
@@ -9,8 +8,8 @@
 namespace flowtally::capture {
 
 // The locked packet socket (capture/LockedPacketSocket.h) for the interface
-// that holds the watched address, opened by this process or, without the
-// right to, by flowtally-capture.
+// that holds the watched address, opened by this process (which needs the
+// right to: flowtally-capture does it for a meter that has none).
 struct WatchedSocket {
   int error = 0;  // errno of the failed step; the socket is then invalid
   util::UniqueFd socket;
@@ -26,12 +25,10 @@ struct WatchedSocket {
 // kernel's counter (capture/LockedPacketSocket.h).
 enum class SocketFilter { WatchedDatagrams, KernelCounter };
 
-// Opens the socket, without the right to through `helper` (flowtally-capture).
-// It receives nothing until StartReceiving, so a ring or the counter's
-// addresses can be set up first and no datagram of another interface is
-// queued or counted meanwhile.
-WatchedSocket OpenWatchedSocket(uint32_t localAddress, const std::filesystem::path& helper,
-                                const CaptureOptions& options,
+// Opens the socket; EPERM without the right to. It receives nothing until
+// StartReceiving, so a ring or the counter's addresses can be set up first
+// and no datagram of another interface is queued or counted meanwhile.
+WatchedSocket OpenWatchedSocket(uint32_t localAddress, const CaptureOptions& options,
                                 SocketFilter filter = SocketFilter::WatchedDatagrams);
 
 // Binds to every protocol (ETH_P_ALL, not ETH_P_IP: only it also sees the

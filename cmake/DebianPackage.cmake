@@ -25,15 +25,18 @@ the bottom-right corner of the screen, with a tray icon and a menu. It keeps
 an account of the bytes of every day, shown by day or by month.
 .
 Counting goes through a small helper, the only file with the CAP_NET_RAW and
-CAP_BPF capabilities, which hands the meter a packet socket on which the
-kernel counts the bytes (or, where it cannot, a filtered packet socket).")
+CAP_BPF capabilities. It opens the packet socket, drops both capabilities and
+keeps the socket: the meter receives counts only, read-only, from the
+kernel's counter or from what the helper reads.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# setcap for the helper's capability; the Arial-compatible font of the rate
+# setcap, which the maintainer script grants the helper's capabilities with,
+# beside what dpkg-shlibdeps finds; the Arial-compatible font of the rate
 # texts; the Wayland platform for sessions without Xwayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcap2-bin, fonts-liberation2, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcap2-bin")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/res/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)

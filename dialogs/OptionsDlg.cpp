@@ -22,8 +22,8 @@ constexpr const char* kNoInterfaceText = "Choose a network interface from the li
 
 // Between the designed controls, which keep their places from the top, and
 // the OK and Cancel row, which keeps its place at the bottom edge: the
-// billing group, the IPv6 check box and the units group. The dialog is that
-// much higher. In dialog units.
+// billing group, the IPv6 and place check boxes side by side and the units
+// group. The dialog is that much higher. In dialog units.
 constexpr int kBillingGroupTop = 42 + 34 + 7;
 constexpr int kBillingGroupHeight = 76;
 constexpr int kIpv6BoxTop = kBillingGroupTop + kBillingGroupHeight + 4;
@@ -51,6 +51,8 @@ COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autos
       Place(new BillingGroup(this), "IDC_BILLING", {7, kBillingGroupTop, 215, kBillingGroupHeight});
   m_countIpv6Box = Place(new QCheckBox("Count IPv6 traffic", this), "IDC_COUNT_IPV6",
                          {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
+  m_rememberPositionBox = Place(new QCheckBox("Remember position", this), "IDC_REMEMBER_POSITION",
+                                {115, kIpv6BoxTop, 100, kIpv6BoxHeight});
   m_unitsGroup = Place(new UnitsGroup(this), "IDC_UNITS", {7, kUnitsGroupTop, 215, kUnitsGroupHeight});
   // Another kilo shows the same limit in GiB or GB.
   connect(m_unitsGroup, &UnitsGroup::BaseChanged, m_billingGroup, &BillingGroup::SetBase);
@@ -72,6 +74,7 @@ void COptionsDlg::DoDataExchange(bool save) {
     m_transparent = m_transparentBox->isChecked() ? 1 : 0;
     m_billingGroup->Take(m_userSettings);
     m_userSettings.countIpv6 = m_countIpv6Box->isChecked();
+    m_userSettings.rememberPosition = m_rememberPositionBox->isChecked();
     m_unitsGroup->Take(m_userSettings.units);
   } else {
     m_autostartBox->setChecked(m_autostart != 0);
@@ -80,6 +83,7 @@ void COptionsDlg::DoDataExchange(bool save) {
     m_unitsGroup->Show(m_userSettings.units);
     m_billingGroup->Show(m_userSettings);
     m_countIpv6Box->setChecked(m_userSettings.countIpv6);
+    m_rememberPositionBox->setChecked(m_userSettings.rememberPosition);
   }
 }
 

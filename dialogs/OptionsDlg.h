@@ -61,10 +61,12 @@ class COptionsDlg : public ModalDialog {
   int m_autostart = 0;
   int m_transparent = 0;
   // Below the designed controls and above OK and Cancel: the billing month
-  // and the data limit in a group, whether IPv6 counts too, and the units.
+  // and the data limit in a group, whether IPv6 counts too, whether the
+  // meter starts where it was left, and the units.
   store::UserSettings m_userSettings;
   BillingGroup* m_billingGroup = nullptr;
   QCheckBox* m_countIpv6Box = nullptr;
+  QCheckBox* m_rememberPositionBox = nullptr;
   UnitsGroup* m_unitsGroup = nullptr;
 
  protected:

@@ -10,6 +10,7 @@
 #include "store/SaveTemporaries.h"
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally::meter {
 
@@ -92,6 +93,22 @@ void MeterSession::LoadSettings() {
   m_state.m_localAddress = settings.address;
   m_state.m_transparentText = settings.transparentText;
   m_usage.SetSettings(ReadUserSettings(m_dataFolder / kUserSettingsFileName));
+  m_savedPlace = ReadMeterPlace(m_dataFolder / kUserSettingsFileName);
+}
+
+std::optional<MeterPlace> MeterSession::RememberedPlace() const {
+  if (!m_usage.Settings().rememberPosition) return std::nullopt;
+  return m_savedPlace;
+}
+
+void MeterSession::SavePlace() {
+  if (!m_usage.Settings().rememberPosition || !m_shownPlace || m_shownPlace == m_savedPlace) return;
+  const std::filesystem::path file = m_dataFolder / kUserSettingsFileName;
+  if (const std::error_code error = WriteMeterPlace(file, *m_shownPlace)) {
+    util::WarnFailure("cannot keep the meter's place in " + file.string(), error.value());
+    return;
+  }
+  m_savedPlace = m_shownPlace;
 }
 
 void MeterSession::SaveSettings() {
@@ -149,6 +166,7 @@ void MeterSession::FinishCounting() {
                  error.message().c_str());
     m_exitStatus = kSaveFailedStatus;
   }
+  SavePlace();
 }
 
 }  // namespace flowtally::meter

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "capture/CaptureOptions.h"
@@ -15,6 +16,7 @@
 #include "meter/UsageWatch.h"
 #include "store/Clock.h"
 #include "store/DayLogSaver.h"
+#include "store/MeterPlace.h"
 #include "store/UserSettings.h"
 
 namespace flowtally::meter {
@@ -71,6 +73,13 @@ class MeterSession {
   // The meter control has a new size: geometry and scales recomputed, redrawn.
   void OnSize(int controlWidth, int controlHeight);
 
+  // The place flowtally.ini keeps for the meter window, read at Start; none
+  // while "Remember position" is off. StartingPlace says whether it still fits.
+  std::optional<store::MeterPlace> RememberedPlace() const;
+  // The meter window was moved or resized to `place`: kept by FinishCounting
+  // while "Remember position" is on.
+  void OnPlaced(const store::MeterPlace& place) { m_shownPlace = place; }
+
   // Options' OK: a new address, or another choice of IPv6, restarts the
   // worker on it; the text style and the billing settings take effect; both
   // settings files are saved (SaveSettings), a failure in one box.
@@ -86,8 +95,9 @@ class MeterSession {
   void OnMenuExit();
 
   // The orderly end, once: stops the worker, folds everything counted and
-  // saves it. A failed save is said on standard error, never in a box, and
-  // makes ExitStatus() kSaveFailedStatus. Touches nothing of the front end,
+  // saves it, and keeps the window's place when it is to be remembered. A
+  // failed save is said on standard error, never in a box; one of the daily
+  // log makes ExitStatus() kSaveFailedStatus. Touches nothing of the front end,
   // so it may run while the window system is gone.
   void FinishCounting();
   int ExitStatus() const { return m_exitStatus; }
@@ -108,6 +118,7 @@ class MeterSession {
   // flowtally.ini says.
   void StartCapture();
   void ShowSaveFailure();
+  void SavePlace();
 
   MeterFrontEnd& m_frontEnd;
   SessionServices m_services;
@@ -120,6 +131,9 @@ class MeterSession {
   // The tooltip's figures and the data limit's alerts; holds flowtally.ini's settings.
   UsageWatch m_usage;
   std::string m_toolTip;
+  // The place flowtally.ini held at the start, and the window's last one.
+  std::optional<store::MeterPlace> m_savedPlace;
+  std::optional<store::MeterPlace> m_shownPlace;
   bool m_finished = false;
   int m_exitStatus = 0;
 };

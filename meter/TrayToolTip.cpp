@@ -7,16 +7,21 @@ namespace flowtally::meter {
 
 namespace {
 
-// Why nothing is counted, in the words of the capture's set-up: the socket
-// comes from flowtally-capture when the meter has no right to open it.
+// Why nothing is counted, in the words of the capture's set-up:
+// flowtally-capture counts when the meter has no right to open the socket.
 std::string NotCountingLine(int setupError) {
   switch (setupError) {
     case EPERM:
-      return "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)";
+      return "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
+             "kernel's counter)";
     case ENOENT:
       return "Not counting: flowtally-capture is not installed";
     case EACCES:
       return "Not counting: flowtally-capture cannot be run";
+    case ETIMEDOUT:
+      return "Not counting: flowtally-capture does not answer";
+    case EPROTO:
+      return "Not counting: flowtally-capture ended without counting";
     case EADDRNOTAVAIL:
       return "Not counting: no interface holds the watched address";
     default:

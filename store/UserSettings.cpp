@@ -64,13 +64,15 @@ UserSettings UserSettingsFromText(const UserSettingsText& text) {
   settings.countIpv6 = ReadWord(text.countIpv6, kFlagWords).value_or(defaults.countIpv6);
   settings.units.rate = ReadWord(text.rateUnit, kRateUnitWords).value_or(defaults.units.rate);
   settings.units.base = ReadWord(text.unitBase, kUnitBaseWords).value_or(defaults.units.base);
+  settings.rememberPosition = ReadWord(text.rememberPosition, kFlagWords).value_or(defaults.rememberPosition);
   return settings;
 }
 
 UserSettingsText UserSettingsToText(const UserSettings& settings) {
   return {std::to_string(settings.monthStartDay), std::to_string(settings.monthlyLimitBytes),
           std::to_string(settings.warnPercent), WordOf(settings.countIpv6, kFlagWords),
-          WordOf(settings.units.rate, kRateUnitWords), WordOf(settings.units.base, kUnitBaseWords)};
+          WordOf(settings.units.rate, kRateUnitWords), WordOf(settings.units.base, kUnitBaseWords),
+          WordOf(settings.rememberPosition, kFlagWords)};
 }
 
 }  // namespace flowtally::store

@@ -17,6 +17,7 @@ struct UserSettings {
   int warnPercent = 90;             // 1..100: the share of the limit that warns first
   bool countIpv6 = false;
   Units units;                      // rates in bits or bytes, steps of 1024 or 1000
+  bool rememberPosition = false;    // the meter starts where it was left, not in the corner
 
   bool operator==(const UserSettings&) const = default;
 };
@@ -28,6 +29,7 @@ inline constexpr const char* kWarnPercentKey = "warnPercent";
 inline constexpr const char* kCountIpv6Key = "countIpv6";
 inline constexpr const char* kRateUnitKey = "rateUnit";  // "bits" or "bytes"
 inline constexpr const char* kUnitBaseKey = "unitBase";  // "1024" or "1000"
+inline constexpr const char* kRememberPositionKey = "rememberPosition";
 
 // The file's texts of each key, empty where a key is missing; a missing or
 // bad value (not a plain decimal number, out of range, not "true" or "false",
@@ -39,6 +41,7 @@ struct UserSettingsText {
   std::optional<std::string> countIpv6;
   std::optional<std::string> rateUnit;
   std::optional<std::string> unitBase;
+  std::optional<std::string> rememberPosition;
 };
 UserSettings UserSettingsFromText(const UserSettingsText& text);
 UserSettingsText UserSettingsToText(const UserSettings& settings);

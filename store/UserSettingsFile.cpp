@@ -31,7 +31,8 @@ UserSettings ReadUserSettings(const std::filesystem::path& file) {
   return UserSettingsFromText({GeneralValue(read.bytes, kMonthStartDayKey),
                                GeneralValue(read.bytes, kMonthlyLimitBytesKey),
                                GeneralValue(read.bytes, kWarnPercentKey), GeneralValue(read.bytes, kCountIpv6Key),
-                               GeneralValue(read.bytes, kRateUnitKey), GeneralValue(read.bytes, kUnitBaseKey)});
+                               GeneralValue(read.bytes, kRateUnitKey), GeneralValue(read.bytes, kUnitBaseKey),
+                               GeneralValue(read.bytes, kRememberPositionKey)});
 }
 
 std::error_code WriteUserSettings(const std::filesystem::path& file, const UserSettings& settings) {
@@ -45,7 +46,25 @@ std::error_code WriteUserSettings(const std::filesystem::path& file, const UserS
   const Units defaults;
   bytes = WithAddedValue(bytes, kRateUnitKey, *text.rateUnit, settings.units.rate == defaults.rate);
   bytes = WithAddedValue(bytes, kUnitBaseKey, *text.unitBase, settings.units.base == defaults.base);
+  bytes = WithAddedValue(bytes, kRememberPositionKey, *text.rememberPosition, !settings.rememberPosition);
   bytes = WithGeneralValue(bytes, kWarnPercentKey, *text.warnPercent);
+  return ReplaceFileContents(file, bytes);
+}
+
+std::optional<MeterPlace> ReadMeterPlace(const std::filesystem::path& file) {
+  // An unreadable file is said once, by ReadUserSettings at the same start.
+  const FileRead read = ReadDataFile(file);
+  if (read.outcome != FileRead::Outcome::Read) return std::nullopt;
+  return MeterPlaceFromText(GeneralValue(read.bytes, kMeterXKey), GeneralValue(read.bytes, kMeterYKey),
+                            GeneralValue(read.bytes, kMeterWidthKey));
+}
+
+std::error_code WriteMeterPlace(const std::filesystem::path& file, const MeterPlace& place) {
+  const FileRead old = ReadDataFile(file);
+  if (old.outcome == FileRead::Outcome::Unreadable) return old.error;
+  std::string bytes = WithGeneralValue(old.bytes, kMeterWidthKey, std::to_string(place.width));
+  bytes = WithGeneralValue(bytes, kMeterXKey, std::to_string(place.x));
+  bytes = WithGeneralValue(bytes, kMeterYKey, std::to_string(place.y));
   return ReplaceFileContents(file, bytes);
 }
 

@@ -7,6 +7,8 @@
 // counted <bytes> dropped <datagrams> cpu_ns <ns> runs <n> download <bytes>
 // process_ns <ns>, cpu_ns and runs of the worker thread: time on a CPU, and
 // times it was run; process_ns the whole probe's CPU time (the meter's own).
+// Where flowtally-capture reads for the probe (run without the right, with
+// the helper beside it), both include the helper's time on a CPU.
 // A UDP socket on the sink port (every address, IPv4 and IPv6) takes the
 // datagrams (unread), so that no port-unreachable replies add traffic.
 
@@ -19,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -51,18 +54,35 @@ class ThreadNotingSource final : public WrappedSource {
   std::atomic<pid_t>& m_thread;
 };
 
-// The thread's schedstat: nanoseconds on a CPU, waiting, and times it ran.
+// The nanoseconds on a CPU of the helpers this process started (children of
+// any of its threads; each runs one thread).
+unsigned long long HelpersCpuNs() {
+  unsigned long long running = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream children(task.path() / "children");
+    for (pid_t child; children >> child;) {
+      std::ifstream schedstat("/proc/" + std::to_string(child) + "/schedstat");
+      unsigned long long ns = 0;
+      schedstat >> ns;
+      running += ns;
+    }
+  }
+  return running;
+}
+
+// The thread's schedstat: nanoseconds on a CPU (with the helpers'), waiting,
+// and times it ran.
 std::string ThreadCpu(pid_t thread) {
   std::ifstream schedstat("/proc/self/task/" + std::to_string(thread) + "/schedstat");
   unsigned long long running = 0, waiting = 0, runs = 0;
   schedstat >> running >> waiting >> runs;
-  return "cpu_ns " + std::to_string(running) + " runs " + std::to_string(runs);
+  return "cpu_ns " + std::to_string(running + HelpersCpuNs()) + " runs " + std::to_string(runs);
 }
 
 long long ProcessCpuNs() {
   timespec used{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-  return used.tv_sec * 1000000000LL + used.tv_nsec;
+  return used.tv_sec * 1000000000LL + used.tv_nsec + static_cast<long long>(HelpersCpuNs());
 }
 
 

@@ -1,33 +1,58 @@
-// flowtally-capture ADDRESS [--ipv6] [--count-in-kernel]
+// flowtally-capture ADDRESS [--ipv6] --backend=kernel|ring|socket
 //
-// Opens the packet socket the meter counts on, for the IPv4 address ADDRESS
-// (a.b.c.d, held by one of this machine's interfaces): bound to that
-// interface, the watched-datagram filter attached and locked, so the meter
-// receives only the headers of the address's IPv4 datagrams (with --ipv6,
-// of that interface's IPv6 datagrams too) and can neither widen nor remove
-// the filter. With --count-in-kernel it attaches and locks the kernel's
-// counter in place of the filter: the meter then receives no datagram at
-// all, only the counter's maps beside the socket. Sends the socket (and the
-// maps) to the meter over the socket pair on descriptor 3 and exits. The
-// only program that holds CAP_NET_RAW, and CAP_BPF for the counter: it keeps
-// those two capabilities (CAP_BPF only for the counter), reads no
-// environment and opens no file.
+// Counts the traffic of the IPv4 address ADDRESS (a.b.c.d, held by one of
+// this machine's interfaces) for the meter that started it, which holds no
+// capability. It opens the packet socket on that address's interface with
+// the watched-datagram filter (or, for the kernel backend, the kernel's
+// counter) attached and locked, drops every capability, and then keeps the
+// socket for as long as the meter counts: whoever holds a packet socket can
+// send any frame on it, so it never leaves this process. The meter receives
+// counts only, over the socket pair on descriptor 3: a page of shared memory
+// it can map for reading only, where this program adds what it reads from
+// the packet ring or the plain socket (with --ipv6, the interface's IPv6
+// datagrams too, the addresses followed over route netlink), and, for the
+// kernel backend, the kernel's counters, frozen so that nobody writes them
+// but the counter itself (this program writes the watched addresses).
 //
-// Exit status: 0 once the socket is sent, else the errno of what failed
-// (EINVAL for a bad command line); the meter shows it as its set-up error.
+// It ends when the meter's end of the pair closes or is shut for writing
+// (having counted what it still held), when anything at all arrives on it,
+// and when the thread that started it ends. It holds CAP_NET_RAW, and
+// CAP_BPF for the kernel backend, only until the socket is open; it reads
+// no environment, and is not dumpable, so nobody can trace it or take its
+// descriptors. It opens no file of its own: the loader reads the kernel's
+// CPU list in /sys.
+//
+// Exit status: 0 once the meter ended, else the errno of what failed (EINVAL
+// for a bad command line, EPROTO when the meter sent something); the meter
+// shows it as its set-up error.
 
 #include <arpa/inet.h>
 #include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "capture/Capabilities.h"
+#include "capture/CaptureHelper.h"
+#include "capture/CountsPage.h"
 #include "capture/DescriptorHandOver.h"
+#include "capture/KernelCounters.h"
+#include "capture/KernelCountingSource.h"
 #include "capture/LockedPacketSocket.h"
+#include "capture/PacketRingSource.h"
+#include "capture/PacketSocketSource.h"
+#include "capture/SourceReading.h"
 
 using namespace flowtally::capture;
 
@@ -46,36 +71,39 @@ int Usage(const char* problem, const char* argument = nullptr) {
   if (argument != nullptr) std::fprintf(stderr, "flowtally-capture: \"%s\"%s\n", argument, problem);
   else std::fprintf(stderr, "flowtally-capture: %s\n", problem);
   std::fprintf(stderr,
-               "usage: flowtally-capture ADDRESS [%s] [%s]   (the watched IPv4 address, a.b.c.d, "
-               "of one of this machine's interfaces, whether its interface's IPv6 counts too, and "
-               "whether the kernel counts; the meter starts it)\n",
-               kCountIpv6Argument, kCountInKernelArgument);
+               "usage: flowtally-capture ADDRESS [%s] %skernel|ring|socket   (the watched IPv4 address, "
+               "a.b.c.d, of one of this machine's interfaces, whether its interface's IPv6 counts too, and "
+               "how it counts; the meter starts it)\n",
+               kCountIpv6Argument, kBackendArgument);
   return EINVAL;
 }
 
 struct Arguments {
   uint32_t address = 0;
-  int interfaceIndex = 0;
   bool countIpv6 = false;
-  bool countInKernel = false;
+  std::optional<CaptureBackend> backend;
 };
 
-// Sets the flag `argument` names, each once; 0, else the errno with its
+// Takes the option `argument`, each once; 0, else the errno with its
 // message written.
 int ParseOption(const char* argument, Arguments& parsed) {
   // Exactly an option's text: no prefix, no other spelling.
-  bool* const option = std::strcmp(argument, kCountIpv6Argument) == 0       ? &parsed.countIpv6
-                       : std::strcmp(argument, kCountInKernelArgument) == 0 ? &parsed.countInKernel
-                                                                            : nullptr;
-  if (option == nullptr) return Usage(" is no option of this program", argument);
-  if (*option) return Usage(" is given twice", argument);
-  *option = true;
+  if (std::strcmp(argument, kCountIpv6Argument) == 0) {
+    if (parsed.countIpv6) return Usage(" is given twice", argument);
+    parsed.countIpv6 = true;
+    return 0;
+  }
+  const std::string_view text(argument);
+  const std::string_view prefix(kBackendArgument);
+  if (text.substr(0, prefix.size()) != prefix) return Usage(" is no option of this program", argument);
+  if (parsed.backend) return Usage(": the backend is given twice", argument);
+  parsed.backend = BackendNamed(text.substr(prefix.size()));
+  if (!parsed.backend) return Usage(" names no backend (kernel, ring or socket)", argument);
   return 0;
 }
 
-// Reads the watched address and the IPv6 option from the command line and
-// finds the interface that holds the address: 0, else the errno with its
-// message written.
+// Reads the watched address and the options from the command line; 0, else
+// the errno with its message written.
 int ParseArguments(int argc, char** argv, Arguments& parsed) {
   if (argc < 2) return Usage("no address given");
   if (argc > 4) return Usage("one address and two options at most, nothing after them");
@@ -88,48 +116,91 @@ int ParseArguments(int argc, char** argv, Arguments& parsed) {
   for (int i = 2; i < argc; ++i) {
     if (const int error = ParseOption(argv[i], parsed); error != 0) return error;
   }
+  if (!parsed.backend) return Usage("no backend given");
   const InterfaceLookup where = FindInterfaceHolding(address.s_addr);
   if (where.error != 0) {
     return Fail(where.error, "cannot read the interfaces: ", std::strerror(where.error));
   }
   if (where.index == 0) return Fail(EADDRNOTAVAIL, "no interface holds ", text);
   parsed.address = address.s_addr;
-  parsed.interfaceIndex = where.index;
   return 0;
 }
 
 bool IsUnixSocket(int descriptor) {
   int domain = 0;
   socklen_t length = sizeof domain;
-  return getsockopt(descriptor, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 &&
-         domain == AF_UNIX;
+  return getsockopt(descriptor, SOL_SOCKET, SO_DOMAIN, &domain, &length) == 0 && domain == AF_UNIX;
 }
 
-
-// The socket the meter asked for, with the filter or the counter locked on it.
-LockedPacketSocket OpenAskedSocket(const Arguments& arguments) {
-  if (arguments.countInKernel) return OpenCountingPacketSocket(arguments.interfaceIndex);
-  return OpenLockedPacketSocket(arguments.address, arguments.interfaceIndex, arguments.countIpv6);
+// The source on the socket this program opens, as the meter asked.
+std::unique_ptr<DatagramSource> MakeAskedSource(const Arguments& arguments) {
+  const CaptureOptions options{arguments.countIpv6, arguments.backend};
+  switch (*arguments.backend) {
+    case CaptureBackend::Kernel: return MakeOwnKernelCountingSource(options);
+    case CaptureBackend::Ring: return MakeOwnPacketRingSource({}, options);
+    case CaptureBackend::Socket: return MakeOwnPacketSocketSource(options);
+  }
+  return nullptr;
 }
 
-int FailToOpen(int error, bool countInKernel) {
+int FailToOpen(int error, CaptureBackend backend) {
+  constexpr const char* kGrant = "(grant it with: sudo setcap cap_net_raw,cap_bpf+ep on this file)";
   if (error == EPERM && (HeldCapabilities() & CapabilityBit(CAP_NET_RAW)) == 0) {
-    return Fail(EPERM, "cannot open the packet socket: this program lacks CAP_NET_RAW "
-                       "(grant it with: sudo setcap cap_net_raw,cap_bpf+ep on this file)");
+    return Fail(EPERM, "cannot open the packet socket: this program lacks CAP_NET_RAW ", kGrant);
   }
-  if (error == EPERM && countInKernel) {
-    return Fail(EPERM, "cannot load the kernel's counter: this program lacks CAP_BPF "
-                       "(grant it with: sudo setcap cap_net_raw,cap_bpf+ep on this file); "
-                       "the meter reads the packet ring instead");
+  if (error == EPERM && backend == CaptureBackend::Kernel) {
+    return Fail(EPERM, "cannot load the kernel's counter: this program lacks CAP_BPF ", kGrant);
   }
-  const char* const what = countInKernel ? "cannot set up the kernel's counter: " : "cannot open the packet socket: ";
+  const char* const what =
+      backend == CaptureBackend::Kernel ? "cannot set up the kernel's counter: " : "cannot open the packet socket: ";
   return Fail(error, what, std::strerror(error));
+}
+
+// What the meter receives: the page and, where the kernel counts, its
+// counters; 0 or errno.
+int HandOver(DatagramSource& source, const WrittenCountsPage& page) {
+  std::vector<int> handed{page.Descriptor()};
+  if (const auto kernel = std::dynamic_pointer_cast<KernelCounters>(source.Counters())) {
+    handed.push_back(kernel->CountersDescriptor());
+  }
+  return SendDescriptors(kHandOverDescriptor, handed);
+}
+
+// Reads the source into the page until the meter's end closes, then counts
+// what it still holds; 0, or EPROTO when the meter sent something.
+int CountForTheMeter(std::unique_ptr<DatagramSource> opened, uint32_t address, WrittenCountsPage& page) {
+  CountsInPage& counts = page.Counts();
+  SourceReading reading(std::move(opened), page, address, kHandOverDescriptor);
+  if (const int error = reading.Open(); error != 0) {
+    return Fail(error, "cannot wait for datagrams: ", std::strerror(error));
+  }
+  const std::atomic<bool> running{true};
+  reading.Run(running, [&] {
+    counts.dropped.fetch_add(reading.Source().TakeDrops(), std::memory_order_relaxed);
+    // Only a helper started anew can open on the other interface.
+    if (reading.Source().WantsReopening()) counts.interfaceMoved.store(1, std::memory_order_relaxed);
+    return false;
+  });
+  reading.CountTheRest();
+  counts.dropped.fetch_add(reading.Source().TakeDrops(), std::memory_order_relaxed);
+  char anything;
+  if (recv(kHandOverDescriptor, &anything, sizeof anything, MSG_DONTWAIT) > 0) {
+    return Fail(EPROTO, "the meter sent something; it sends nothing, so this program ends");
+  }
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // Before anything from outside is looked at.
+  const pid_t meter = getppid();
+  // Ends with the thread that started it; one that ended already is gone.
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != meter) {
+    return Fail(ESRCH, "the meter that started this program has ended");
+  }
+  if (prctl(PR_SET_DUMPABLE, 0) != 0) return Fail(errno, "cannot make this program undumpable");
+  clearenv();
   if (const int error = KeepOnlyCapabilities(CapabilityBit(CAP_NET_RAW) | CapabilityBit(CAP_BPF));
       error != 0) {
     return Fail(error, "cannot drop the capabilities it does not need: ", std::strerror(error));
@@ -137,24 +208,30 @@ int main(int argc, char** argv) {
   Arguments arguments;
   if (const int error = ParseArguments(argc, argv, arguments); error != 0) return error;
   // CAP_BPF serves the counter only.
-  if (!arguments.countInKernel) {
+  if (*arguments.backend != CaptureBackend::Kernel) {
     if (const int error = KeepOnlyCapabilities(CapabilityBit(CAP_NET_RAW)); error != 0) {
       return Fail(error, "cannot drop the capabilities it does not need: ", std::strerror(error));
     }
   }
   if (!IsUnixSocket(kHandOverDescriptor)) {
-    return Fail(EBADF,
-                "descriptor 3 is not the meter's socket pair (the meter starts this program)");
+    return Fail(EBADF, "descriptor 3 is not the meter's socket pair (the meter starts this program)");
   }
-  const LockedPacketSocket opened = OpenAskedSocket(arguments);
-  if (opened.error != 0) return FailToOpen(opened.error, arguments.countInKernel);
-  std::vector<int> handed{opened.socket.Get()};
-  if (arguments.countInKernel) {
-    handed.push_back(opened.counters.Get());
-    handed.push_back(opened.watched.Get());
+  std::unique_ptr<DatagramSource> source = MakeAskedSource(arguments);
+  if (const int error = source->Open(arguments.address); error != 0) return FailToOpen(error, *arguments.backend);
+  // Everything that needs a right is done: none is kept, in any set.
+  if (const int error = KeepOnlyCapabilities(0); error != 0) {
+    return Fail(error, "cannot drop its capabilities: ", std::strerror(error));
   }
-  if (const int error = SendDescriptors(kHandOverDescriptor, handed); error != 0) {
-    return Fail(error, "cannot hand the socket to the meter: ", std::strerror(error));
+  WrittenCountsPage page;
+  if (const int error = page.Create(); error != 0) {
+    return Fail(error, "cannot make the page of counts: ", std::strerror(error));
   }
-  return 0;
+  if (const int error = HandOver(*source, page); error != 0) {
+    return Fail(error, "cannot hand the counts to the meter: ", std::strerror(error));
+  }
+  // Said from now on where the meter says its own; nowhere when it has none
+  // (the pipe is no longer read).
+  if (dup2(kMetersErrorDescriptor, STDERR_FILENO) == STDERR_FILENO) close(kMetersErrorDescriptor);
+  else close(STDERR_FILENO);
+  return CountForTheMeter(std::move(source), arguments.address, page);
 }

@@ -196,7 +196,7 @@ TEST_F(MeterCommandsWithoutTheRight, TheBoxAndTheTooltipSayNothingIsCountedUntil
   EXPECT_EQ(boxes.boxes[0].text, kCaptureSetupFailureText);
   EXPECT_EQ(boxes.boxes[0].caption, "Error [1]");
   const QString notCounting =
-      "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)";
+      "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the kernel's counter)";
   EXPECT_EQ(TipAfterTick(), notCounting);
   EXPECT_EQ(TipAfterTick(), notCounting) << "the line stays while nothing is counted";
 

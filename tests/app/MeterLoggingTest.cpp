@@ -171,7 +171,7 @@ class CountedInKernelSource final : public WrappedSource {
   CountedInKernelSource(std::unique_ptr<DatagramSource> real, std::shared_ptr<KernelCounters> counters)
       : WrappedSource(std::move(real)), m_counters(std::move(counters)) {}
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
-  std::shared_ptr<TickCounters> Counters() const override { return m_counters; }
+  std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
 
  private:
   const std::shared_ptr<KernelCounters> m_counters;

@@ -5,6 +5,8 @@
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
 #include "meter/CaptureSetupFailure.h"
+#include "store/DataFolder.h"
+#include "store/UserSettingsFile.h"
 #include "support/ProcessEventsUntil.h"
 #include "MeterFixture.h"
 
@@ -36,6 +38,51 @@ TEST_F(MeterStartup, WindowIsAFramelessTranslucentTopmostToolWindowAtTheBottomRi
   EXPECT_EQ(meter->geometry().bottomRight(), workArea.bottomRight());
   EXPECT_EQ(meter->TrayIcon().toolTip(), "Flowtally");
   EXPECT_TRUE(boxes.boxes.empty());
+}
+
+// Moved and made wider, ended and started again as a user does it.
+TEST_F(MeterStartup, WithRememberPositionTheMeterStartsWhereItWasLeft) {
+  CreateDataFolder(DataFolder());
+  WriteWholeFile(DataFolder() / "flowtally.ini", "[General]\nrememberPosition=true\n");
+  StartMeter();
+  meter->move(40, 50);
+  meter->resize(400, meter->height());
+  QCoreApplication::processEvents();
+  meter->OnMenuExit();
+  meter.reset();
+  EXPECT_EQ(ReadMeterPlace(DataFolder() / "flowtally.ini"), (MeterPlace{40, 50, 400}));
+
+  StartMeter();
+  EXPECT_EQ(meter->geometry(), QRect(40, 50, 400, 96));
+  EXPECT_EQ(meter->MeterControl()->width(), 400) << "the control follows the remembered width";
+  EXPECT_EQ(meter->Meter().m_visibleSamples, 398);
+}
+
+// A place on a screen that is no longer there, or the check box off: the
+// corner. The place a meter ends in is kept only while the box is on.
+TEST_F(MeterStartup, APlaceNoScreenHoldsOrOneNotToBeRememberedStartsInTheCorner) {
+  const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* before;
+    const char* after;
+  } cases[] = {
+      {"[General]\nrememberPosition=true\nmeterX=-5000\nmeterY=50\nmeterWidth=400\n",
+       "[General]\nrememberPosition=true\nmeterX=60\nmeterY=70\nmeterWidth=251\n"},
+      {"[General]\nmeterX=40\nmeterY=50\nmeterWidth=400\n", "[General]\nmeterX=40\nmeterY=50\nmeterWidth=400\n"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.before);
+    CreateDataFolder(DataFolder());
+    WriteWholeFile(DataFolder() / "flowtally.ini", row.before);
+    StartMeter();
+    EXPECT_EQ(meter->size(), QSize(251, 96));
+    EXPECT_EQ(meter->geometry().bottomRight(), workArea.bottomRight());
+    meter->move(60, 70);
+    QCoreApplication::processEvents();
+    meter->OnMenuExit();
+    meter.reset();
+    EXPECT_EQ(ReadWholeFile(DataFolder() / "flowtally.ini"), row.after);
+  }
 }
 
 TEST_F(MeterStartup, EnterEscapeAndCloseLeaveTheWindowOpen) {

@@ -1,11 +1,16 @@
+#include <fcntl.h>
 #include <linux/capability.h>
-#include <linux/filter.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -14,18 +19,24 @@
 
 #include <gtest/gtest.h>
 
+#include "HeldDescriptors.h"
 #include "HelperCopy.h"
 #include "capture/Capabilities.h"
 #include "capture/CaptureHelper.h"
-#include "capture/LockedPacketSocket.h"
+#include "capture/CaptureWorker.h"
+#include "capture/FirstOpeningSource.h"
+#include "meter/MeterState.h"
 #include "support/ChildProcess.h"
+#include "support/CraftedDatagram.h"
 #include "support/TempDir.h"
 #include "support/TestNetns.h"
+#include "support/WaitUntil.h"
 
 using namespace flowtally::capture;
 
-// flowtally-capture itself: what it accepts on its command line, what the
-// socket it hands over lets its receiver do, and the meter's own capabilities.
+// flowtally-capture itself: what it accepts on its command line, what it
+// hands over and what it keeps, when it ends, and the meter's own
+// capabilities.
 
 namespace {
 
@@ -67,67 +78,173 @@ struct ArgumentCase {
   const char* message;
 };
 
-TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNoSocket) {
+TEST(CaptureHelperArguments, EachBadCommandLineIsRefusedWithAMessageAndNothingHandedOver) {
   const std::string tooLong(16, '1');
+  const std::string ring = "--backend=ring";
   const ArgumentCase cases[] = {
       {"no argument", {}, EINVAL, "flowtally-capture: no address given\nusage: "},
-      {"empty", {""}, EINVAL, "flowtally-capture: the address is empty\nusage: "},
-      {"garbage", {"watch-me"}, EINVAL, "flowtally-capture: \"watch-me\" is no IPv4 address\n"},
-      {"a host name", {"localhost"}, EINVAL, "\"localhost\" is no IPv4 address"},
-      {"too few parts", {"127.1"}, EINVAL, "\"127.1\" is no IPv4 address"},
-      {"a part over 255", {"10.0.0.256"}, EINVAL, "\"10.0.0.256\" is no IPv4 address"},
-      {"trailing space", {"127.0.0.1 "}, EINVAL, "\"127.0.0.1 \" is no IPv4 address"},
-      {"0.0.0.0", {"0.0.0.0"}, EINVAL, "\"0.0.0.0\" is no interface's address"},
-      {"overlong", {"127.000.000.0001"}, EINVAL, "flowtally-capture: the address is too long\n"},
-      {"very long", {tooLong + tooLong}, EINVAL, "the address is too long"},
+      {"empty", {"", ring}, EINVAL, "flowtally-capture: the address is empty\nusage: "},
+      {"garbage", {"watch-me", ring}, EINVAL, "flowtally-capture: \"watch-me\" is no IPv4 address\n"},
+      {"a host name", {"localhost", ring}, EINVAL, "\"localhost\" is no IPv4 address"},
+      {"too few parts", {"127.1", ring}, EINVAL, "\"127.1\" is no IPv4 address"},
+      {"a part over 255", {"10.0.0.256", ring}, EINVAL, "\"10.0.0.256\" is no IPv4 address"},
+      {"trailing space", {"127.0.0.1 ", ring}, EINVAL, "\"127.0.0.1 \" is no IPv4 address"},
+      {"0.0.0.0", {"0.0.0.0", ring}, EINVAL, "\"0.0.0.0\" is no interface's address"},
+      {"overlong", {"127.000.000.0001", ring}, EINVAL, "flowtally-capture: the address is too long\n"},
+      {"no backend", {"127.0.0.1"}, EINVAL, "flowtally-capture: no backend given\nusage: "},
+      {"very long", {tooLong + tooLong, ring}, EINVAL, "the address is too long"},
+      {"no backend, IPv6", {"127.0.0.1", "--ipv6"}, EINVAL, "flowtally-capture: no backend given"},
       {"an unknown option", {"127.0.0.1", "--all"}, EINVAL,
        "flowtally-capture: \"--all\" is no option of this program\nusage: "},
-      {"the option with a space", {"127.0.0.1", "--ipv6 "}, EINVAL, "\"--ipv6 \" is no option"},
-      {"the option in capitals", {"127.0.0.1", "--IPV6"}, EINVAL, "\"--IPV6\" is no option"},
-      {"the option's prefix", {"127.0.0.1", "--ipv"}, EINVAL, "\"--ipv\" is no option"},
-      {"the option first", {"--ipv6", "127.0.0.1"}, EINVAL, "\"--ipv6\" is no IPv4 address"},
+      {"the option with a space", {"127.0.0.1", "--ipv6 ", ring}, EINVAL, "\"--ipv6 \" is no option"},
+      {"the option in capitals", {"127.0.0.1", "--IPV6", ring}, EINVAL, "\"--IPV6\" is no option"},
+      {"the option's prefix", {"127.0.0.1", "--ipv", ring}, EINVAL, "\"--ipv\" is no option"},
+      {"the option first", {"--ipv6", "127.0.0.1", ring}, EINVAL, "\"--ipv6\" is no IPv4 address"},
       {"the option twice", {"127.0.0.1", "--ipv6", "--ipv6"}, EINVAL, "\"--ipv6\" is given twice"},
-      {"the counter twice", {"127.0.0.1", "--count-in-kernel", "--count-in-kernel"}, EINVAL,
-       "\"--count-in-kernel\" is given twice"},
-      {"the counter's prefix", {"127.0.0.1", "--count"}, EINVAL, "\"--count\" is no option"},
-      {"three options", {"127.0.0.1", "--ipv6", "--count-in-kernel", "--ipv6"}, EINVAL,
+      {"the backend twice", {"127.0.0.1", ring, "--backend=kernel"}, EINVAL,
+       "\"--backend=kernel\": the backend is given twice"},
+      {"no backend's name", {"127.0.0.1", "--backend="}, EINVAL, "\"--backend=\" names no backend"},
+      {"an unknown backend", {"127.0.0.1", "--backend=all"}, EINVAL, "\"--backend=all\" names no backend"},
+      {"a backend in capitals", {"127.0.0.1", "--backend=RING"}, EINVAL, "\"--backend=RING\" names no backend"},
+      {"the backend's prefix", {"127.0.0.1", "--backend"}, EINVAL, "\"--backend\" is no option"},
+      {"three options", {"127.0.0.1", "--ipv6", ring, "--ipv6"}, EINVAL,
        "one address and two options at most, nothing after them"},
-      {"a second address", {"127.0.0.1", "127.0.0.2"}, EINVAL, "\"127.0.0.2\" is no option"},
       // TEST-NET-1 is held by no interface of a test machine.
-      {"an address on no interface", {"192.0.2.1"}, EADDRNOTAVAIL,
+      {"an address on no interface", {"192.0.2.1", ring}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
-      {"the option, an address on no interface", {"192.0.2.1", "--ipv6"}, EADDRNOTAVAIL,
+      {"a second address", {"127.0.0.1", "127.0.0.2"}, EINVAL, "\"127.0.0.2\" is no option"},
+      {"both options, an address on no interface", {"192.0.2.1", "--backend=kernel", "--ipv6"}, EADDRNOTAVAIL,
        "flowtally-capture: no interface holds 192.0.2.1\n"},
-      {"both options, an address on no interface", {"192.0.2.1", "--count-in-kernel", "--ipv6"},
-       EADDRNOTAVAIL, "flowtally-capture: no interface holds 192.0.2.1\n"},
   };
+  // Each row says something else than the one before: the same failure
+  // twice in a row is said once.
   for (const ArgumentCase& row : cases) {
     SCOPED_TRACE(row.name);
     CapturedStderr errors;
-    const HandedOverSocket handed = SocketFromCaptureHelper(kBuiltHelper, row.arguments);
+    RunningCaptureHelper helper(kBuiltHelper, row.arguments);
     const std::string message = errors.Text();
-    EXPECT_EQ(handed.error, row.status);
-    EXPECT_FALSE(handed.socket.Valid()) << "a socket was sent";
+    EXPECT_EQ(helper.Error(), row.status);
+    EXPECT_TRUE(helper.Handed().empty()) << "something was handed over";
+    EXPECT_TRUE(helper.Ended());
     EXPECT_NE(message.find(row.message), std::string::npos) << "stderr: " << message;
   }
+}
+
+// A helper started again each second that fails the same way each time
+// (its right missing, say) is heard once, and again once it fails otherwise.
+TEST(CaptureHelperArguments, TheSameFailureOfHelperAfterHelperIsSaidOnce) {
+  // TEST-NET-1 is held by no interface of a test machine.
+  // The first says what no test before it said last.
+  const std::vector<std::vector<std::string>> starts = {
+      {"127.0.0.1", "--backend=ring", "--backend=ring"}, {"192.0.2.1", "--backend=ring"},
+      {"192.0.2.1", "--backend=ring"}, {"192.0.2.1"}};
+  CapturedStderr errors;
+  for (const std::vector<std::string>& arguments : starts) RunningCaptureHelper(kBuiltHelper, arguments);
+  const std::string said = errors.Text();
+  const std::string once = "flowtally-capture: no interface holds 192.0.2.1\n";
+  const std::string then = "flowtally-capture: no backend given\nusage: ";
+  const size_t first = said.find(once);
+  ASSERT_NE(first, std::string::npos) << said;
+  EXPECT_EQ(said.substr(first, once.size() + then.size()), once + then) << said;
 }
 
 TEST(CaptureHelperArguments, WithoutTheMetersSocketPairItSendsNothingAndSaysSo) {
   TempDir folder;
   const std::string errors = (folder.path() / "errors").string();
   // Descriptor 3 left closed: started by hand, not by the meter.
-  EXPECT_FALSE(RunProgram({"sh", "-c", "exec 3>&-; exec \"$0\" 127.0.0.1 2>\"$1\"",
+  EXPECT_FALSE(RunProgram({"sh", "-c", "exec 3>&-; exec \"$0\" 127.0.0.1 --backend=ring 2>\"$1\"",
                            kBuiltHelper.string(), errors}));
   EXPECT_NE(ReadWholeFile(errors).find("descriptor 3 is not the meter's socket pair"),
             std::string::npos)
       << ReadWholeFile(errors);
 }
 
-TEST(CaptureHelperArguments, AMissingHelperFailsWithEnoent) {
-  const HandedOverSocket handed = SocketFromCaptureHelper("/nonexistent/flowtally-capture",
-                                                          {"127.0.0.1"});
-  EXPECT_EQ(handed.error, ENOENT);
-  EXPECT_FALSE(handed.socket.Valid());
+// Rows: the helper's file, the errno the meter shows.
+TEST(CaptureHelperStart, AHelperThatCannotRunOrAnswersWrongSaysWhy) {
+  TempDir folder;
+  const std::filesystem::path notExecutable = folder.path() / "flowtally-capture";
+  WriteWholeFile(notExecutable, "#!/bin/sh\nexit 0\n");
+  const std::filesystem::path endsWithoutAnswer = folder.path() / "ends";
+  WriteWholeFile(endsWithoutAnswer, "#!/bin/sh\nexit 0\n");
+  const std::filesystem::path endsWithNoErrno = folder.path() / "no-errno";
+  WriteWholeFile(endsWithNoErrno, "#!/bin/sh\nexit 200\n");
+  const std::filesystem::path killed = folder.path() / "killed";
+  WriteWholeFile(killed, "#!/bin/sh\nkill -9 $$\n");
+  for (const auto& script : {endsWithoutAnswer, endsWithNoErrno, killed}) {
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  }
+  const std::pair<std::filesystem::path, int> rows[] = {
+      {"/nonexistent/flowtally-capture", ENOENT},
+      {notExecutable, EACCES},
+      {endsWithoutAnswer, EPROTO},
+      {endsWithNoErrno, EPROTO},
+      {killed, EPROTO},
+  };
+  for (const auto& [path, error] : rows) {
+    SCOPED_TRACE(path);
+    RunningCaptureHelper helper(path, {"127.0.0.1", "--backend=ring"});
+    EXPECT_EQ(helper.Error(), error);
+    EXPECT_TRUE(helper.Handed().empty());
+  }
+}
+
+// A helper that never answers: the wait ends on the stop, at once.
+TEST(CaptureHelperStart, TheWaitForAnAnswerEndsOnAStop) {
+  TempDir folder;
+  const std::filesystem::path sleeper = folder.path() / "flowtally-capture";
+  WriteWholeFile(sleeper, "#!/bin/sh\nexec sleep 45\n");
+  std::filesystem::permissions(sleeper, std::filesystem::perms::owner_all);
+  const UniqueFd stop(eventfd(0, EFD_CLOEXEC));
+  std::thread stopping([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const uint64_t one = 1;
+    EXPECT_EQ(write(stop.Get(), &one, sizeof one), 8);
+  });
+  const auto start = std::chrono::steady_clock::now();
+  {
+    RunningCaptureHelper helper(sleeper, {"127.0.0.1", "--backend=ring"}, stop.Get());
+    EXPECT_EQ(helper.Error(), ECANCELED);
+  }
+  stopping.join();
+  // Well short of the answer's time limit: the stop, not the limit, ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "waited for the sleeping helper";
+}
+
+// Capabilities belong to a thread: without CAP_NET_RAW on the worker's
+// thread, root's worker goes through the helper as an ordinary user's does.
+void DropNetRawOnThisThread() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3]{};
+  ASSERT_EQ(syscall(SYS_capget, &header, sets), 0);
+  sets[CAP_TO_INDEX(CAP_NET_RAW)].effective &= ~CAP_TO_MASK(CAP_NET_RAW);
+  ASSERT_EQ(syscall(SYS_capset, &header, sets), 0);
+}
+
+// A helper that never answers (it only sleeps): the meter's stop ends the
+// wait for it at once, and no further backend is tried.
+TEST(CaptureHelperStart, AWorkerWhoseHelperNeverAnswersStopsAtOnceAndTriesNoOtherBackend) {
+  TempDir folder;
+  const std::filesystem::path sleeper = folder.path() / "flowtally-capture";
+  const std::filesystem::path starts = folder.path() / "starts";
+  WriteWholeFile(sleeper, "#!/bin/sh\necho started >>" + starts.string() + "\nexec sleep 45\n");
+  std::filesystem::permissions(sleeper, std::filesystem::perms::owner_all);
+  flowtally::meter::MeterState state;
+  state.m_localAddress = Ipv4("127.0.0.1");
+  CaptureWorker worker(
+      state, state.m_captureRunning,
+      [&] {
+        DropNetRawOnThisThread();
+        return MakeCaptureSource(sleeper);
+      },
+      [](int error) { ADD_FAILURE() << "a set-up failure " << error << " while the helper is asked"; });
+  worker.Start(state.m_localAddress);
+  ASSERT_TRUE(WaitUntil([&] { return ReadWholeFile(starts) == "started\n"; }));
+  const auto start = std::chrono::steady_clock::now();
+  worker.Stop();
+  // Well short of the answer's time limit: the stop, not the limit, ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "the stop waited for the helper";
+  EXPECT_EQ(ReadWholeFile(starts), "started\n") << "another backend was tried after the stop";
+  EXPECT_EQ(ChildrenNamed("sleep"), std::vector<pid_t>{}) << "the helper outlived the stop";
 }
 
 class CaptureHelperAsRoot : public ::testing::Test {
@@ -137,34 +254,28 @@ class CaptureHelperAsRoot : public ::testing::Test {
   }
 };
 
-// Whoever holds `socket` can neither replace nor remove nor unlock its filter.
-bool TheFilterStaysLocked(int socket) {
-  sock_filter passAll = BPF_STMT(BPF_RET | BPF_K, 0xFFFFFFFF);
-  const sock_fprog wider{1, &passAll};
-  EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_ATTACH_FILTER, &wider, sizeof wider), -1);
-  EXPECT_EQ(errno, EPERM) << "replacing the filter";
-  const int unused = 0;
-  EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_DETACH_FILTER, &unused, sizeof unused), -1);
-  EXPECT_EQ(errno, EPERM) << "removing the filter";
-  const int unlocked = 0;
-  EXPECT_EQ(setsockopt(socket, SOL_SOCKET, SO_LOCK_FILTER, &unlocked, sizeof unlocked), -1);
-  EXPECT_EQ(errno, EPERM) << "unlocking the filter";
-  return !::testing::Test::HasFailure();
-}
+const CaptureBackend kAllBackends[] = {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket};
 
-TEST_F(CaptureHelperAsRoot, TheReceiverCanNeitherReplaceNorRemoveNorUnlockTheFilter) {
+// As an ordinary user with the installed rights: the helper answers with
+// counts only (none of them writable), keeps no capability, and nobody can
+// reach into it.
+TEST_F(CaptureHelperAsRoot, ItHandsOverCountsOnlyAndKeepsNoRightAndNoWayIn) {
   const HelperCopy helper(kHelperRights);
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
-  // The watched-datagram filter, and the kernel's counter.
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"127.0.0.1"}, {"127.0.0.1", kCountInKernelArgument}}) {
-    SCOPED_TRACE(arguments.back());
+  for (const CaptureBackend backend : kAllBackends) {
+    SCOPED_TRACE(BackendName(backend));
     const int status = RunAsOrdinaryUser([&] {
-      const HandedOverSocket handed = SocketFromCaptureHelper(helper.Path(), arguments);
-      EXPECT_EQ(handed.error, 0);
-      if (!handed.socket.Valid()) return 1;
-      EXPECT_EQ(handed.counters.Valid(), arguments.size() == 2) << "the counter's maps";
-      return TheFilterStaysLocked(handed.socket.Get()) ? 0 : 2;
+      RunningCaptureHelper running(helper.Path(), CaptureHelperArguments(Ipv4("127.0.0.1"), backend, {}));
+      EXPECT_EQ(running.Error(), 0);
+      EXPECT_EQ(running.Handed().size(), backend == CaptureBackend::Kernel ? 2u : 1u);
+      EXPECT_EQ(HeldPacketSockets(), std::vector<std::string>{});
+      EXPECT_EQ(WritableCountDescriptors(), std::vector<std::string>{});
+      for (const std::string& line : CapabilityLinesOf(running.Pid())) {
+        EXPECT_EQ(line.substr(line.find('\t') + 1), "0000000000000000") << line;
+      }
+      EXPECT_EQ(CapabilityLinesOf(running.Pid()).size(), 4u);
+      EXPECT_EQ(WaysIntoProcess(running.Pid()), std::vector<std::string>{});
+      return ::testing::Test::HasFailure() ? 1 : 0;
     });
     EXPECT_EQ(status, 0);
   }
@@ -175,14 +286,12 @@ TEST_F(CaptureHelperAsRoot, WithoutCapBpfTheHelperRefusesTheCounterAndSaysWhy) {
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
   const int status = RunAsOrdinaryUser([&] {
     CapturedStderr errors;
-    const HandedOverSocket handed =
-        SocketFromCaptureHelper(helper.Path(), {"127.0.0.1", kCountInKernelArgument});
+    const RunningCaptureHelper running(helper.Path(), {"127.0.0.1", "--backend=kernel"});
     const std::string message = errors.Text();
-    EXPECT_EQ(handed.error, EPERM);
-    EXPECT_FALSE(handed.socket.Valid());
-    EXPECT_NE(message.find("cannot load the kernel's counter: this program lacks CAP_BPF"),
-              std::string::npos)
+    EXPECT_EQ(running.Error(), EPERM);
+    EXPECT_NE(message.find("cannot load the kernel's counter: this program lacks CAP_BPF"), std::string::npos)
         << message;
+    EXPECT_EQ(message.find("ring"), std::string::npos) << "it promises another backend: " << message;
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
@@ -193,14 +302,64 @@ TEST_F(CaptureHelperAsRoot, WithoutTheRightTheHelperFailsWithEpermAndSaysWhy) {
   ASSERT_TRUE(helper.Ready());
   const int status = RunAsOrdinaryUser([&] {
     CapturedStderr errors;
-    const HandedOverSocket handed = SocketFromCaptureHelper(helper.Path(), {"127.0.0.1"});
+    const RunningCaptureHelper running(helper.Path(), {"127.0.0.1", "--backend=ring"});
     const std::string message = errors.Text();
-    EXPECT_EQ(handed.error, EPERM);
-    EXPECT_FALSE(handed.socket.Valid());
+    EXPECT_EQ(running.Error(), EPERM);
     EXPECT_NE(message.find("this program lacks CAP_NET_RAW"), std::string::npos) << message;
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
   EXPECT_EQ(status, 0);
+}
+
+// Waits for `process` to be gone (reaped by whoever is its parent now); true once it is.
+bool Ends(pid_t process) {
+  return WaitUntil([&] { return kill(process, 0) != 0 && errno == ESRCH; });
+}
+
+// The helper ends with its meter: when the meter's end of the pair closes
+// (after counting what it held), when anything arrives on it, and when the
+// meter is killed outright.
+TEST_F(CaptureHelperAsRoot, TheHelperEndsWithItsMeter) {
+  const HelperCopy helper(kHelperRights);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  const std::vector<std::string> arguments{"127.0.0.1", "--backend=ring"};
+  const int status = RunAsOrdinaryUser([&] {
+    {
+      RunningCaptureHelper closed(helper.Path(), arguments);
+      EXPECT_EQ(closed.Error(), 0);
+      EXPECT_EQ(shutdown(closed.Channel(), SHUT_RDWR), 0);
+      EXPECT_TRUE(WaitUntil([&] { return closed.Ended(); })) << "still running after the meter's end closed";
+    }
+    RunningCaptureHelper sentTo(helper.Path(), arguments);
+    EXPECT_EQ(sentTo.Error(), 0);
+    EXPECT_EQ(send(sentTo.Channel(), "x", 1, MSG_NOSIGNAL), 1);
+    EXPECT_TRUE(WaitUntil([&] { return sentTo.Ended(); })) << "it took what the meter sent";
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
+
+  // A meter that starts the helper, says its process id, and sleeps.
+  int said[2];
+  ASSERT_EQ(pipe2(said, O_CLOEXEC), 0);
+  const UniqueFd read(said[0]);
+  UniqueFd write(said[1]);
+  const pid_t meter = fork();
+  ASSERT_GE(meter, 0);
+  if (meter == 0) {
+    if (!DropRoot()) _exit(100);
+    RunningCaptureHelper running(helper.Path(), arguments);
+    const pid_t started = running.Error() == 0 ? running.Pid() : -1;
+    [[maybe_unused]] const ssize_t written = ::write(write.Get(), &started, sizeof started);
+    pause();
+    _exit(0);
+  }
+  write.Reset();
+  pid_t started = -1;
+  ASSERT_EQ(::read(read.Get(), &started, sizeof started), static_cast<ssize_t>(sizeof started));
+  ASSERT_GT(started, 0) << "the helper did not start";
+  kill(meter, SIGKILL);
+  waitpid(meter, nullptr, 0);
+  EXPECT_TRUE(Ends(started)) << "the helper outlived its killed meter";
 }
 
 TEST_F(CaptureHelperAsRoot, AnOrdinaryUsersMeterHoldingACapabilitySaysSoAndDropsIt) {

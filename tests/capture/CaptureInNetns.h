@@ -58,6 +58,9 @@ struct Backend {
                                                 CaptureOptions options)>
       makeThrough;
   CaptureBackend counting;  // the backend that counts once it is open
+  // The one that counts where flowtally-capture reads (it sets up the ring
+  // as it always does).
+  CaptureBackend countingThroughHelper = counting;
   DatagramSourceFactory Make(CaptureOptions options = {}) const {
     return [through = makeThrough, options] { return through(FindCaptureHelper(), options); };
   }
@@ -95,7 +98,7 @@ inline const Backend kBackends[] = {
            {[helper, options] { return MakePacketRingSource(kRefusedRing, helper, options); },
             [helper, options] { return MakePacketSocketSource(helper, options); }});
      },
-     CaptureBackend::Socket},
+     CaptureBackend::Socket, CaptureBackend::Ring},
 };
 
 // Takes what the kernel's counter counted into the pending counters every

@@ -63,7 +63,7 @@ std::chrono::nanoseconds ProcessCpuTime() {
 struct CaptureWorkerTest : ::testing::Test {
   MeterState state;
   DatagramFeed feed;
-  int openError = 0;
+  std::atomic<int> openError{0};
   std::atomic<int> failures{0};
   std::atomic<int> failureError{0};
   std::atomic<bool> failureOnWorkerThread{false};
@@ -213,20 +213,38 @@ TEST(CaptureWorkerBackend, IsSaidWhileItCountsAndTheKernelsCounterDropsNothing) 
   EXPECT_EQ(worker.Backend(), std::nullopt) << "nothing counts after the stop";
 }
 
-TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerIdlesUntilStopped) {
+TEST_F(CaptureWorkerTest, SetupFailureIsReportedOnceAndTheWorkerTriesAgainEachSecondUntilOneOpens) {
   openError = EPERM;
   worker.Start(state.m_localAddress);
   ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
   EXPECT_EQ(failureError, EPERM);
   EXPECT_TRUE(failureOnWorkerThread);
   EXPECT_EQ(CaptureSetupFailureCaption(failureError), "Error [1]");
+  EXPECT_EQ(worker.SetupError(), EPERM);
 
   const auto cpuBefore = ProcessCpuTime();
   std::this_thread::sleep_for(200ms);
   if (kTimeBoundsHold) {
     EXPECT_LT(ProcessCpuTime() - cpuBefore, 50ms) << "the failed worker polls busily";
   }
+  // The reason changes (the helper is gone now): the tooltip follows, the
+  // box is not shown again.
+  openError = ENOENT;
+  ASSERT_TRUE(WaitUntil([&] { return worker.SetupError() == ENOENT; }));
   EXPECT_EQ(failures, 1);
+
+  openError = 0;
+  ASSERT_TRUE(WaitUntil([&] { return worker.SetupError() == 0; })) << "never opened again";
+  feed.Push(Ipv4Header(kLocal, kOther, 100));
+  EXPECT_TRUE(WaitUntil([&] { return Upload() == 114u; }));
+  ExpectPromptStop(worker);
+  EXPECT_EQ(failures, 1);
+}
+
+TEST_F(CaptureWorkerTest, AFailedSetUpStopsPromptlyBetweenTries) {
+  openError = EPERM;
+  worker.Start(state.m_localAddress);
+  ASSERT_TRUE(WaitUntil([&] { return failures > 0; }));
   ExpectPromptStop(worker);
   EXPECT_EQ(failures, 1);
 }

@@ -191,20 +191,26 @@ TEST_P(Ipv6CaptureTest, FollowsTheInterfacesAddressesAsTheyChange) {
 INSTANTIATE_TEST_SUITE_P(Backends, Ipv6CaptureTest, ::testing::ValuesIn(kBackends), BackendParamName);
 
 // The program's own capture source, without the right: flowtally-capture
-// opens the socket and passes IPv6 when asked to on its command line.
+// opens the socket and, when asked to on its command line, counts IPv6 too on
+// every backend, following the interface's IPv6 addresses itself.
 class ProgramIpv6CaptureTest : public Ipv6CaptureTest {};
 
 TEST_F(ProgramIpv6CaptureTest, ThroughTheHelperIpv6CountsWhenAskedFor) {
-  for (const bool countIpv6 : {true, false}) {
-    SCOPED_TRACE(countIpv6 ? "asked for" : "not asked for");
-    CaptureIn capture(*a, kWatchedIpv4, [countIpv6] {
+  const CaptureOptions rows[] = {{true, CaptureBackend::Kernel},
+                                 {true, CaptureBackend::Ring},
+                                 {true, CaptureBackend::Socket},
+                                 {false, std::nullopt}};
+  for (const CaptureOptions& options : rows) {
+    SCOPED_TRACE(std::string(options.countIpv6 ? "asked for, " : "not asked for, ") +
+                 (options.backend ? BackendName(*options.backend) : "any backend"));
+    CaptureIn capture(*a, kWatchedIpv4, [options] {
       EXPECT_TRUE(DropNetRawOnThisThread());
-      return MakeCaptureSource(kBuiltHelper, {countIpv6});
+      return MakeCaptureSource(kBuiltHelper, options);
     });
     ASSERT_TRUE(capture.WaitOpened()) << "set-up failed with errno " << capture.setupError;
     ASSERT_NO_FATAL_FAILURE(ExchangeOneEachWay(*a, kAddressA, *b, kAddressB));
-    const uint64_t upload = countIpv6 ? CountedSize6(200) : 0;
-    const uint64_t download = countIpv6 ? CountedSize6(100) : 0;
+    const uint64_t upload = options.countIpv6 ? CountedSize6(200) : 0;
+    const uint64_t download = options.countIpv6 ? CountedSize6(100) : 0;
     capture.StopWhenCounted(upload, download);
     EXPECT_EQ(capture.setupError, 0);
     EXPECT_EQ(capture.state.m_pendingUpload, upload);

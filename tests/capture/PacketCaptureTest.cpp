@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include "CaptureInNetns.h"
+#include "HeldDescriptors.h"
 #include "HelperCopy.h"
+#include "capture/CaptureHelper.h"
 #include "capture/Capabilities.h"
 #include "meter/CaptureSetupFailure.h"
 #include "support/ChildProcess.h"
@@ -227,7 +229,7 @@ class OpenCountingSource final : public WrappedSource {
 };
 
 // An ordinary user's meter inside `netns` (no capability of its own, its
-// socket handed over by a helper) counts the datagrams exchanged between
+// counts handed over by a helper) counts the datagrams exchanged between
 // `atA` (`addressA`, in `netns`) and `atB` (`addressB`) exactly, with
 // `counting` as its backend. The exit status of the child that ran it: 0
 // when it did.
@@ -271,26 +273,89 @@ int CountsExactlyAsAnOrdinaryUser(const TestNetns& netns, const UniqueFd& atA, c
     WaitUntil([&] {
       return state.m_pendingUpload >= upload && state.m_pendingDownload >= download;
     });
+    // What this meter holds while it counts: no packet socket, nothing of the
+    // counts it could write; and its helper keeps no right and lets nobody in.
+    EXPECT_EQ(HeldPacketSockets(), std::vector<std::string>{});
+    // Tried on a copy of this process, which holds the same descriptors: the
+    // worker's own are never touched by another thread.
+    EXPECT_EQ(RunInChild([] {
+                EXPECT_EQ(WritableCountDescriptors(), std::vector<std::string>{});
+                return ::testing::Test::HasFailure() ? 1 : 0;
+              }),
+              0);
+    const std::vector<pid_t> helpers = ChildrenNamed("flowtally-capture");
+    EXPECT_EQ(helpers.size(), 1u) << "one helper counts for the meter";
+    for (const pid_t helper : helpers) {
+      for (const std::string& line : CapabilityLinesOf(helper)) {
+        EXPECT_EQ(line.substr(line.find('\t') + 1), "0000000000000000") << "the helper's " << line;
+      }
+      EXPECT_EQ(WaysIntoProcess(helper), std::vector<std::string>{});
+    }
     std::this_thread::sleep_for(100ms);
     worker.Stop();
     EXPECT_EQ(state.m_pendingUpload, upload);
     EXPECT_EQ(state.m_pendingDownload, download);
     EXPECT_EQ(worker.Dropped(), 0u);
     EXPECT_EQ(opens, 1);
+    EXPECT_EQ(ChildrenNamed("flowtally-capture"), std::vector<pid_t>{}) << "the helper outlived the stop";
     return ::testing::Test::HasFailure() ? 1 : 0;
   });
 }
 
 // As an installed helper does: the socket (and the kernel's counter) opened
-// by a helper that holds CAP_NET_RAW and CAP_BPF.
-TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnTheSocketTheHelperHandsOver) {
+// and kept by a helper that holds CAP_NET_RAW and CAP_BPF, the meter counting
+// on what it hands over.
+TEST_P(VethCaptureTest, AnOrdinaryUserCountsExactlyOnWhatTheHelperHandsOver) {
   const HelperCopy helper(kHelperRights);
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
   // Made as root; an unprivileged process may still send and receive on them.
   const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
   const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
   const DatagramSourceFactory make = [&] { return GetParam().makeThrough(helper.Path(), {}); };
-  EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, GetParam().counting), 0);
+  EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make,
+                                         GetParam().countingThroughHelper),
+            0);
+}
+
+// An ordinary user who starts the helper as the meter does and tries to send
+// a frame through whatever it received, and whatever else it holds: nothing
+// reaches the peer, on any backend, with either grant.
+TEST_F(VethCaptureTest, WhatTheHelperHandsOverSendsNothing) {
+  constexpr uint16_t kProbe = kLocalExperimentalProtocol;
+  UniqueFd peer;
+  b->RunInside([&] {
+    peer = UniqueFd(socket(AF_PACKET, SOCK_DGRAM | SOCK_CLOEXEC, htons(kProbe)));
+  });
+  ASSERT_TRUE(peer.Valid()) << strerror(errno);
+  const auto framesAtPeer = [&] {
+    int frames = 0;
+    std::vector<uint8_t> buffer(2048);
+    pollfd readable{peer.Get(), POLLIN, 0};
+    while (poll(&readable, 1, 300) == 1 && recv(peer.Get(), buffer.data(), buffer.size(), 0) >= 0) ++frames;
+    return frames;
+  };
+  // The peer hears a frame sent by one who may.
+  ASSERT_NO_FATAL_FAILURE(SendFrame(*a, "veth-a", kProbe, std::vector<uint8_t>(46, 0)));
+  ASSERT_EQ(framesAtPeer(), 1) << "the peer's listener hears nothing";
+
+  for (const char* rights : {kNetRawOnly, kHelperRights}) {
+    const HelperCopy helper(rights);
+    ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+    for (const CaptureBackend backend : {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket}) {
+      SCOPED_TRACE(std::string(rights) + ", " + BackendName(backend));
+      const int status = RunInChild([&] {
+        if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+        const RunningCaptureHelper running(helper.Path(), CaptureHelperArguments(Ipv4(kAddressA), backend, {}));
+        // Without CAP_BPF the kernel's counter is refused: nothing to try.
+        const int expected = backend == CaptureBackend::Kernel && rights == kNetRawOnly ? EPERM : 0;
+        EXPECT_EQ(running.Error(), expected);
+        SendFrameThroughEveryDescriptor(static_cast<int>(if_nametoindex("veth-a")), kProbe);
+        return ::testing::Test::HasFailure() ? 1 : 0;
+      });
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(framesAtPeer(), 0) << "a frame sent by the unprivileged user reached the peer";
+    }
+  }
 }
 
 // A TCP socket made inside `netns`, bound to address:port (port 0: any);
@@ -685,6 +750,50 @@ TEST_F(ProgramCaptureTest, WithoutCapBpfTheRingCountsInstead) {
   const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
   const DatagramSourceFactory make = [&] { return MakeCaptureSource(helper.Path()); };
   EXPECT_EQ(CountsExactlyAsAnOrdinaryUser(*a, atA, kAddressA, atB, kAddressB, make, CaptureBackend::Ring), 0);
+}
+
+// The helper replaced while an ordinary user's meter counts (removed and its
+// running copy killed, as by hand; then put back): meanwhile the meter says
+// why it does not count, then it counts again within a few seconds, without
+// a restart, and nothing it counted before is lost.
+TEST_F(ProgramCaptureTest, AHelperRemovedAndPutBackIsPickedUpAgain) {
+  const HelperCopy helper(kHelperRights);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  // The user may move it away and back.
+  ASSERT_EQ(chown(helper.Path().parent_path().c_str(), kNobodyUser, kNobodyGroup), 0);
+  const UniqueFd atA = UdpSocketIn(*a, kAddressA, 6001);
+  const UniqueFd atB = UdpSocketIn(*b, kAddressB, 6002);
+  const int status = RunInChild([&] {
+    if (a->EnterOnThisThread() != 0 || !DropRoot()) return 100;
+    MeterState state;
+    state.m_localAddress = Ipv4(kAddressA);
+    CaptureWorker worker(state, state.m_captureRunning, [&] { return MakeCaptureSource(helper.Path()); },
+                         [](int) {});
+    worker.Start(state.m_localAddress);
+    const TickingKernelCounts ticks(worker);
+    EXPECT_TRUE(WaitUntil([&] { return worker.Backend().has_value(); }));
+    Send(atA, kAddressB, 6002, 100);
+    Receive(atB, 100);
+    EXPECT_TRUE(WaitUntil([&] { return state.m_pendingUpload == CountedSize(100); }));
+
+    const std::filesystem::path away = helper.Path().string() + ".away";
+    std::filesystem::rename(helper.Path(), away);
+    for (const pid_t running : ChildrenNamed("flowtally-capture")) kill(running, SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return worker.SetupError() == ENOENT; })) << "errno " << worker.SetupError();
+    std::filesystem::rename(away, helper.Path());
+    EXPECT_TRUE(WaitUntil([&] { return worker.SetupError() == 0 && ChildrenNamed("flowtally-capture").size() == 1; }))
+        << "not started again; errno " << worker.SetupError();
+
+    Send(atB, kAddressA, 6001, 200);
+    Receive(atA, 200);
+    EXPECT_TRUE(WaitUntil([&] { return state.m_pendingDownload == CountedSize(200); }))
+        << "counted " << state.m_pendingDownload << " down";
+    worker.Stop();
+    EXPECT_EQ(state.m_pendingUpload, CountedSize(100));
+    EXPECT_EQ(state.m_pendingDownload, CountedSize(200));
+    return ::testing::Test::HasFailure() ? 1 : 0;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // The kernel's counter first where it can be loaded; with --capture that

@@ -90,7 +90,7 @@ TEST_F(OptionsDlgTest, BuiltFromItsTemplate) {
   EXPECT_EQ(TabOrder(*dialog),
             (std::vector<std::string>{"IDOK", "IDCANCEL", "IDC_AUTOSTART", "IDC_INTERFACE", "IDC_TRANSPARENT_TEXT",
                                       "IDC_MONTH_START_DAY", "IDC_MONTHLY_LIMIT", "IDC_WARN_PERCENT",
-                                      "IDC_COUNT_IPV6", "IDC_RATE_UNIT", "IDC_UNIT_BASE"}));
+                                      "IDC_COUNT_IPV6", "IDC_REMEMBER_POSITION", "IDC_RATE_UNIT", "IDC_UNIT_BASE"}));
   // The group box lies under the list it frames, which keeps its clicks.
   QWidget* underListCentre = dialog->childAt(dialog->m_interfaceBox->geometry().center());
   EXPECT_TRUE(underListCentre == dialog->m_interfaceBox ||
@@ -133,23 +133,30 @@ TEST_F(OptionsDlgTest, UnitsAreShownTakenAndTheLimitFollowsTheirKilo) {
   EXPECT_EQ(dialog->m_userSettings, (UserSettings{1, 10000000000u, 90, false, {}})) << "the limit's bytes kept";
 }
 
-TEST_F(OptionsDlgTest, TheIpv6CheckBoxLiesBelowTheBillingGroupAndOkTakesIt) {
+// "Remember position" beside it, off by default (the meter starts in its corner).
+TEST_F(OptionsDlgTest, TheIpv6AndPlaceCheckBoxesLieBelowTheBillingGroupAndOkTakesThem) {
   adapters.adapters = {{"eth0", "10.0.0.2"}};
+  EXPECT_FALSE(UserSettings{}.rememberPosition);
   for (const bool shown : {false, true}) {
     SCOPED_TRACE(shown ? "on" : "off");
     auto dialog = std::make_unique<COptionsDlg>(adapters, *autostart);
-    dialog->m_userSettings = {10, 1073741824u, 80, shown, {}};
+    dialog->m_userSettings = {10, 1073741824u, 80, shown, {}, !shown};
     dialog->show();
     const DialogUnits units(dialog->logicalDpiX(), dialog->logicalDpiY());
     auto* box = Find<QCheckBox>(*dialog, "IDC_COUNT_IPV6");
+    auto* place = Find<QCheckBox>(*dialog, "IDC_REMEMBER_POSITION");
     EXPECT_EQ(box->text(), "Count IPv6 traffic");
+    EXPECT_EQ(place->text(), "Remember position");
     EXPECT_EQ(box->geometry(), units.ToPixels(QRect(12, 163, 80, 10)));
+    EXPECT_EQ(place->geometry(), units.ToPixels(QRect(115, 163, 100, 10)));
     EXPECT_GT(box->y(), Find<QGroupBox>(*dialog, "IDC_BILLING")->geometry().bottom());
     EXPECT_EQ(box->isChecked(), shown);
+    EXPECT_EQ(place->isChecked(), !shown);
     box->setChecked(!shown);
+    place->setChecked(shown);
     Click(*dialog, "IDOK");
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown, {}}));
+    EXPECT_EQ(dialog->m_userSettings, (UserSettings{10, 1073741824u, 80, !shown, {}, shown}));
   }
 }
 

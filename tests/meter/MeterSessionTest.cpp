@@ -96,8 +96,9 @@ struct MeterSessionTest : ::testing::Test {
   void StartSession() {
     session = std::make_unique<MeterSession>(
         frontEnd, SessionServices{[this](const flowtally::capture::CaptureOptions& options) {
-                                    ++sourcesMade;
+                                    // Set before the count that tests wait on.
                                     lastCountIpv6 = options.countIpv6;
+                                    ++sourcesMade;
                                     return std::make_unique<FakeDatagramSource>(feed, openError);
                                   },
                                   [] { return Ipv4(kWatched); }, clock, "flowtally"});
@@ -172,7 +173,8 @@ TEST_F(MeterSessionTest, ASetupFailureIsOneBoxFromTheUserInterfaceThreadAndTheTo
   Ticks(1, 0);
   const std::string& tip = frontEnd.toolTips.back();
   EXPECT_EQ(tip.substr(0, tip.find("\nDownload")),
-            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)");
+            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
+            "kernel's counter)");
 }
 
 TEST_F(MeterSessionTest, OptionsRestartTheWorkerOnlyForANewAddressOrIpv6AndAlwaysSave) {

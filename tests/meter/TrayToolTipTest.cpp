@@ -21,9 +21,11 @@ TEST(TrayToolTip, NamesTheDroppedDatagramsOnASecondLineOnceThereAreAny) {
 // Rows: the set-up's errno, the second line.
 TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
   const std::pair<int, const char*> cases[] = {
-      {EPERM, "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)"},
+      {EPERM, "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the kernel's counter)"},
       {ENOENT, "Not counting: flowtally-capture is not installed"},
       {EACCES, "Not counting: flowtally-capture cannot be run"},
+      {ETIMEDOUT, "Not counting: flowtally-capture does not answer"},
+      {EPROTO, "Not counting: flowtally-capture ended without counting"},
       {EADDRNOTAVAIL, "Not counting: no interface holds the watched address"},
       {EIO, "Not counting: Input/output error"},
 #ifndef _WIN32
@@ -45,7 +47,8 @@ TEST(TrayToolTip, TheTrafficLinesInTheirPlaces) {
   const std::string lines = "Download: 1.00 Kb/s\nUpload: 0 b/s\nToday: 2.00 Kbytes down, 1 bytes up";
   EXPECT_EQ(TrayToolTip(0, 0, traffic), "Flowtally\n" + lines);
   EXPECT_EQ(TrayToolTip(2, EPERM, traffic),
-            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW)\n" + lines +
+            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
+            "kernel's counter)\n" + lines +
                 "\n2 datagrams dropped");
   traffic.limitBytes = 1048576;
   traffic.periodTotal = 524288;

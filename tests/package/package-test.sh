@@ -72,7 +72,8 @@ check_field Maintainer '^[^<]+ <[^>]+@[^>]+>$'
 check_field Depends '(^|, )libc6 \(>= [0-9.]+\)'
 check_field Depends '(^|, )libstdc\+\+6 \(>= [0-9]+\)'
 check_field Depends '(^|, )libqt6widgets6 \(>= 6\.[0-9.]+\)'
-check_field Recommends '(^|, )libcap2-bin(,|$)'
+# The maintainer script grants the helper's capabilities with setcap.
+check_field Depends '(^|, )libcap2-bin(,|$)'
 
 dpkg-deb -e "$deb" "$work/control"
 [ -x "$work/control/postinst" ] && ok "postinst is executable" || fail "postinst missing or not executable"
@@ -86,8 +87,28 @@ else
 fi
 
 lintian --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 || true
-if grep -q '^E:' "$work/lintian"; then fail "lintian reports errors:"; cat "$work/lintian"; else ok "lintian: no error"; fi
-grep '^W:' "$work/lintian" || true
+if grep -q '^[EW]:' "$work/lintian"; then
+  fail "lintian reports errors or warnings:"; cat "$work/lintian"
+else
+  ok "lintian: no error, no warning"
+fi
+
+# Both programs built hardened as Debian builds them: position-independent,
+# relocations read-only from the start (relro, bind now), stack protector,
+# fortified calls.
+dpkg-deb -x "$deb" "$work/unpacked"
+for program in usr/bin/flowtally "${helper#/}"; do
+  elf="$work/unpacked/$program"
+  headers=$(readelf -W -h -l -d "$elf")
+  symbols=$(readelf -W --dyn-syms "$elf")
+  missing=()
+  grep -q 'Type: *DYN' <<<"$headers" || missing+=(PIE)
+  grep -q 'GNU_RELRO' <<<"$headers" || missing+=(relro)
+  grep -Eq 'BIND_NOW|FLAGS_1.*NOW' <<<"$headers" || missing+=("bind now")
+  grep -q '__stack_chk_fail' <<<"$symbols" || missing+=("stack protector")
+  grep -Eq '__[a-z_]+_chk@' <<<"$symbols" || missing+=(fortify)
+  [ ${#missing[@]} -eq 0 ] && ok "$program is hardened" || fail "$program lacks: ${missing[*]}"
+done
 
 # --- Installed --------------------------------------------------------------
 DEBIAN_FRONTEND=noninteractive apt-get install "${apt_options[@]}" "$deb" >"$work/apt.log" 2>&1 ||
@@ -126,6 +147,19 @@ setpriv --reuid="$user_id" --regid="$user_id" --clear-groups \
   flowtally >"$work/meter.log" 2>&1 &
 meter_pid=$!
 sleep 2  # start-up and the helper's hand-over
+# It counts on counts alone: no packet socket in the meter, its helper keeps it.
+packet_sockets() { # PID: the packet sockets among its descriptors
+  local inodes
+  inodes=$(awk 'NR > 1 { print "socket:[" $NF "]" }' "/proc/$1/net/packet")
+  for fd in /proc/"$1"/fd/*; do readlink "$fd"; done | grep -Fxc -f <(echo "$inodes") || true
+}
+meter_sockets=$(packet_sockets "$meter_pid")
+helper_pid=$(pgrep -u "$user_id" -x flowtally-captu || true)
+if [ "$meter_sockets" = 0 ] && [ -n "$helper_pid" ] && [ "$(packet_sockets "$helper_pid")" = 1 ]; then
+  ok "the meter holds no packet socket; its helper ($helper_pid) keeps one"
+else
+  fail "packet sockets: the meter holds ${meter_sockets}, the helper '${helper_pid}'"
+fi
 for ((i = 0; i < datagrams; i++)); do
   head -c "$payload" /dev/zero | socat -u - UDP4-SENDTO:127.0.0.1:9,bind=127.0.0.1
 done

@@ -9,6 +9,7 @@
 
 #include "SpawnedProcess.h"
 #include "support/TempDir.h"
+#include "support/TestNetns.h"
 
 // The built program as a user starts it, each copy on a data folder of the
 // test's own and Qt's offscreen platform unless a test brings a display.
@@ -136,6 +137,39 @@ TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << "the display's end has a status of its own";
   const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
   EXPECT_TRUE(log.ends_with("\r\r\n")) << "today's line was not saved: '" << log << "'";
+}
+
+// An ordinary user's meter whose helper never answers (it only sleeps): the
+// end signal still ends it at once, and it saves. The meter finds the helper
+// beside itself, so a link to it sits beside a helper that sleeps.
+TEST_F(ProgramTest, AHelperThatNeverAnswersDoesNotHoldUpTheEnd) {
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directory(bin);
+  fs::create_hard_link(FLOWTALLY_PROGRAM, bin / "flowtally");
+  WriteWholeFile(bin / "flowtally-capture", "#!/bin/sh\nexec sleep 45\n");
+  fs::permissions(bin / "flowtally-capture", fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                                                 fs::perms::group_read | fs::perms::others_read);
+  std::vector<std::string> argv{(bin / "flowtally").string()};
+  if (geteuid() == 0) {
+    // Root would open the socket itself: as nobody, it asks the helper.
+    ASSERT_TRUE(RunProgram({"chown", "-R", "65534:65534", dir.path().string()}));
+    argv.insert(argv.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+  const std::map<std::string, std::string> env{{"APPDATA", (dir.path() / "a").string()},
+                                               {"HOME", dir.path().string()},
+                                               {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                                               {"QT_QPA_PLATFORM", "offscreen"}};
+  SpawnedProcess meter(argv, env, ErrorFile("meter"));
+  ASSERT_TRUE(Up(meter));
+  const std::vector<std::string> helperRuns{"sh", "-c", "pgrep -x -P \"$0\" sleep >/dev/null",
+                                            std::to_string(meter.Pid())};
+  ASSERT_TRUE(WaitFor([&] { return RunProgram(helperRuns); }, kLongAfter)) << "the helper was not started";
+  const auto start = std::chrono::steady_clock::now();
+  meter.Signal(SIGTERM);
+  EXPECT_EQ(meter.WaitForExit(kLongAfter), 0);
+  // Well short of the five seconds a helper has to answer.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s) << "the end waited for the helper";
+  EXPECT_TRUE(fs::is_regular_file(DataFolder("a") / "stats.dat"));
 }
 
 }  // namespace

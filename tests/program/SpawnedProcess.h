@@ -23,6 +23,7 @@ class SpawnedProcess {
   SpawnedProcess& operator=(const SpawnedProcess&) = delete;
 
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
   bool Running();
   void Signal(int number) const;
   // True once the program has a handler of its own for `number`.

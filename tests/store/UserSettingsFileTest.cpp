@@ -95,6 +95,48 @@ TEST(UserSettingsFileTest, UnknownKeysAndSectionsAreKeptOnWrite) {
   EXPECT_EQ(ReadUserSettings(file), With(5, 1000, 80, false));
 }
 
+// The place is kept beside the settings: each save leaves the other's keys.
+TEST(UserSettingsFileTest, ThePlaceAndItsCheckBoxBesideTheSettings) {
+  TempDir dir;
+  const fs::path file = dir.path() / "flowtally.ini";
+  EXPECT_EQ(ReadMeterPlace(file), std::nullopt);
+  ASSERT_FALSE(WriteUserSettings(file, With(5, 0, 90, false)));
+  EXPECT_EQ(ReadWholeFile(file).find("rememberPosition"), std::string::npos) << "off, as by default, adds no key";
+  UserSettings remembering = With(5, 0, 90, false);
+  remembering.rememberPosition = true;
+  ASSERT_FALSE(WriteUserSettings(file, remembering));
+  ASSERT_FALSE(WriteMeterPlace(file, {-1280, 40, 400}));
+  EXPECT_EQ(ReadMeterPlace(file), (MeterPlace{-1280, 40, 400}));
+  EXPECT_EQ(ReadUserSettings(file), remembering);
+  ASSERT_FALSE(WriteUserSettings(file, With(6, 0, 90, false)));
+  EXPECT_EQ(ReadMeterPlace(file), (MeterPlace{-1280, 40, 400}));
+  EXPECT_FALSE(ReadUserSettings(file).rememberPosition);
+  EXPECT_NE(ReadWholeFile(file).find("rememberPosition=false\n"), std::string::npos);
+}
+
+TEST(UserSettingsFileTest, APlaceReadsOnlyWhole) {
+  const struct {
+    const char* file;
+    std::optional<MeterPlace> expected;
+  } cases[] = {
+      {"[General]\nmeterX=10\nmeterY=-20\nmeterWidth=300\n", MeterPlace{10, -20, 300}},
+      {"[General]\nmeterX=10\nmeterY=20\n", std::nullopt},
+      {"[General]\nmeterX=10\nmeterY=20\nmeterWidth=0\n", std::nullopt},
+      {"[General]\nmeterX=10\nmeterY=20\nmeterWidth=-300\n", std::nullopt},
+      {"[General]\nmeterX=1.5\nmeterY=20\nmeterWidth=300\n", std::nullopt},
+      {"[General]\nmeterX=99999999999\nmeterY=20\nmeterWidth=300\n", std::nullopt},
+      {"[General]\nmeterX= 7\nmeterY=\"8\"\nmeterWidth=300 ; wide\n", MeterPlace{7, 8, 300}},
+      {"[Window]\nmeterX=10\nmeterY=20\nmeterWidth=300\n", std::nullopt},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.file);
+    TempDir dir;
+    const fs::path file = dir.path() / "flowtally.ini";
+    WriteWholeFile(file, row.file);
+    EXPECT_EQ(ReadMeterPlace(file), row.expected);
+  }
+}
+
 // A second save right after the first, with a file of the same size, must be
 // read back as written: nothing of the first may linger in a cache.
 TEST(UserSettingsFileTest, EachReadSeesTheLastWrite) {
