@@ -51,6 +51,10 @@ class CaptureWorker {
   // thread.
   void TakeCountedInKernel() { m_counting.TakeCountedInKernel(m_counter); }
 
+  // What the source counting now counts beyond the watched address, as a
+  // line for the tooltip; empty when the address alone. Any thread.
+  std::string CountingScope() const { return m_counting.Scope(); }
+
   // The backend that counts now; none while nothing counts. Any thread.
   std::optional<CaptureBackend> Backend() const { return m_counting.Backend(); }
 

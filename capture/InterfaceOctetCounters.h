@@ -12,7 +12,7 @@ namespace flowtally::capture {
 // tick, the growth since the last read being the sample. They count all of
 // that interface's traffic, every address and protocol on it, with the link
 // layer's headers: more than the watched address alone, so whatever shows
-// the count says so (ScopeLine).
+// the count says so (Scope).
 class InterfaceOctetCounters final : public SharedCounts {
  public:
   // Finds the interface holding `localAddress` (network byte order) and
@@ -31,8 +31,9 @@ class InterfaceOctetCounters final : public SharedCounts {
   // The interface as the user knows it (the connection's name).
   const std::string& InterfaceName() const { return m_name; }
 
-  // The tooltip's line that says what is counted.
-  std::string ScopeLine() const { return "Counting all traffic of " + m_name + ", not the watched address alone"; }
+  // The tooltip's line that says what is counted, short enough to leave room
+  // for the rates in the 127 characters of a tray tip.
+  std::string Scope() const override { return "Counting all traffic of " + m_name; }
 
  private:
   uint64_t m_luid = 0;

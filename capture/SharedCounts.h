@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace flowtally::capture {
 
@@ -18,6 +19,9 @@ class SharedCounts {
   // The bytes counted since the last call (the first: since counting began).
   // One thread at a time.
   virtual Counted TakeNew() = 0;
+  // A line saying what the counts hold beyond the watched address's own
+  // datagrams; empty when they hold those alone. Any thread.
+  virtual std::string Scope() const { return {}; }
 };
 
 }  // namespace flowtally::capture

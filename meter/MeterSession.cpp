@@ -63,7 +63,7 @@ void MeterSession::OnTimer() {
   TakeSample(m_state);
   m_frontEnd.Redraw();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
-  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic);
+  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic, m_capture.CountingScope());
   if (toolTip != m_toolTip) {
     m_toolTip = std::move(toolTip);
     m_frontEnd.SetToolTip(m_toolTip);

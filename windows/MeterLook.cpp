@@ -1,5 +1,7 @@
 #include "windows/MeterLook.h"
 
+#include "meter/MeterPlacement.h"
+
 namespace flowtally::windows {
 
 void MakeLayered(HWND window, int alpha) {
@@ -20,8 +22,8 @@ void PlaceAtScreenCorner(HWND window) {
 bool KeepWithinWidthLimit(HWND window) {
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  if (rect.right - rect.left <= kMaxMeterWidth) return false;
-  ::MoveWindow(window, rect.left, rect.top, kMaxMeterWidth, rect.bottom - rect.top, TRUE);
+  if (rect.right - rect.left <= meter::kMaxMeterWidth) return false;
+  ::MoveWindow(window, rect.left, rect.top, meter::kMaxMeterWidth, rect.bottom - rect.top, TRUE);
   return true;
 }
 

@@ -13,8 +13,8 @@ void MakeLayered(HWND window, int alpha);
 void PlaceAtScreenCorner(HWND window);
 
 // The width limit of the meter window: a wider one is set back to exactly
-// this many pixels, its left, top and height kept. True when it moved it.
-inline constexpr int kMaxMeterWidth = 1000;
+// meter::kMaxMeterWidth pixels, its left, top and height kept. True when it
+// moved it.
 bool KeepWithinWidthLimit(HWND window);
 
 }  // namespace flowtally::windows

@@ -4,10 +4,13 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "capture/FirstOpeningSource.h"
 #include "platform/DataFolderGuard.h"
+#include "platform/MessageBox.h"
 #include "res/resource.h"
 #include "util/WideText.h"
 #include "windows/AboutDlg.h"
+#include "windows/DrawMeter.h"
 #include "windows/HelpPage.h"
 #include "windows/MeterLook.h"
 #include "windows/MeterMessages.h"
@@ -34,12 +37,24 @@ HICON LoadMainIcon(int metricX, int metricY) {
 
 }  // namespace
 
+MeterWindow::MeterWindow(std::filesystem::path dataFolder)
+    : m_dataFolder(std::move(dataFolder)),
+      m_session(*this, meter::SessionServices{
+                           // Windows' sources count IPv4 alone: no option changes them.
+                           [](const capture::CaptureOptions&) { return capture::MakeCaptureSource(); },
+                           [this] { return platform::ChooseDefaultAddress(*m_hostLookup); }, m_clock,
+                           platform::ApplicationName()}) {}
+
 int MeterWindow::Run(HINSTANCE instance) {
   const INT_PTR result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_METER), nullptr, DialogProc,
                                            reinterpret_cast<LPARAM>(this));
-  if (result != -1) return 0;
-  util::WarnSystemFailure("cannot show the meter window", ::GetLastError());
-  return 1;
+  if (result == -1) {
+    util::WarnSystemFailure("cannot show the meter window", ::GetLastError());
+    return 1;
+  }
+  // However the window ended, nothing counted is lost (done already after Exit).
+  m_session.FinishCounting();
+  return m_session.ExitStatus();
 }
 
 bool MeterWindow::BringForward(const std::filesystem::path& dataFolder) {
@@ -91,6 +106,20 @@ INT_PTR MeterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       OnSize(LOWORD(lParam), HIWORD(lParam));
       return TRUE;
+    case WM_TIMER:
+      if (wParam == METER_TIMER_ID) m_session.OnTimer();
+      return TRUE;
+    case WM_RUN_TASKS:
+      RunQueuedTasks();
+      return TRUE;
+    case WM_QUERYENDSESSION:
+      // The session may end: what was counted so far is saved now, counting goes on.
+      m_session.SaveCountedTraffic();
+      ::SetWindowLongPtrW(m_window, DWLP_MSGRESULT, TRUE);
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wParam != FALSE) OnEndSession();
+      return TRUE;
     case WM_RBUTTONDOWN:
       ShowPopupMenu();
       return TRUE;
@@ -110,6 +139,7 @@ INT_PTR MeterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       ShowPopupMenu();
       return TRUE;
     case WM_DESTROY:
+      ::KillTimer(m_window, METER_TIMER_ID);
       ::RemovePropW(m_window, kFolderProperty);
       if (m_popupMenu != nullptr) ::DestroyMenu(m_popupMenu);
       m_popupMenu = nullptr;
@@ -129,10 +159,67 @@ void MeterWindow::OnInitDialog() {
   m_meterText = ::GetDlgItem(m_window, IDC_METER_TEXT);
   ::SetWindowSubclass(m_meterText, RelayProc, kRelayId, reinterpret_cast<DWORD_PTR>(this));
   m_popupMenu = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_METER_MENU));
-  MakeLayered(m_window, 200);
   m_tray = std::make_unique<TrayIcon>(m_window);
+  RECT control{};
+  ::GetClientRect(m_meterText, &control);
+  m_session.Start(control.right, control.bottom);
+  m_started = true;
+  ::SetTimer(m_window, METER_TIMER_ID, 1000, nullptr);
+  MakeLayered(m_window, 200);
   m_tray->Add();
   PlaceAtScreenCorner(m_window);
+}
+
+void MeterWindow::Redraw() { ::InvalidateRect(m_meterText, nullptr, FALSE); }
+
+void MeterWindow::ShowFailureBox(const std::string& text, const std::string& caption) {
+  platform::ShowMessageBox(text, caption, platform::BoxIcon::Error);
+}
+
+void MeterWindow::SetToolTip(const std::string& text) { m_tray->SetTip(util::WideFromUtf8(text)); }
+
+void MeterWindow::Notify(const std::string& summary, const std::string& body) {
+  m_tray->ShowBalloon(util::WideFromUtf8(summary), util::WideFromUtf8(body));
+}
+
+void MeterWindow::EndProgram(int status) {
+  ::KillTimer(m_window, METER_TIMER_ID);
+  m_tray->Remove();
+  ::EndDialog(m_window, status);
+}
+
+void MeterWindow::RunOnUserInterfaceThread(std::function<void()> task) {
+  {
+    const std::lock_guard<std::mutex> lock(m_tasksMutex);
+    m_tasks.push_back(std::move(task));
+  }
+  // Fails only once the window is gone, and its tasks with it.
+  ::PostMessageW(m_window, WM_RUN_TASKS, 0, 0);
+}
+
+void MeterWindow::RunQueuedTasks() {
+  std::deque<std::function<void()>> tasks;
+  {
+    const std::lock_guard<std::mutex> lock(m_tasksMutex);
+    tasks.swap(m_tasks);
+  }
+  for (const std::function<void()>& task : tasks) task();
+}
+
+void MeterWindow::OnEndSession() {
+  // Windows ends the process once this returns: the last save happens now.
+  ::KillTimer(m_window, METER_TIMER_ID);
+  m_session.FinishCounting();
+  m_tray->Remove();
+}
+
+void MeterWindow::PaintMeter() {
+  PAINTSTRUCT paint{};
+  const HDC dc = ::BeginPaint(m_meterText, &paint);
+  RECT control{};
+  ::GetClientRect(m_meterText, &control);
+  DrawMeter(m_session.Meter(), dc, control.right, control.bottom, m_session.Settings().units);
+  ::EndPaint(m_meterText, &paint);
 }
 
 bool MeterWindow::OnCommand(WORD id) {
@@ -149,7 +236,7 @@ bool MeterWindow::OnCommand(WORD id) {
       RunAboutDialog();
       return true;
     case ID_MENU_EXIT:
-      OnMenuExit();
+      m_session.OnMenuExit();
       return true;
     default:
       return false;
@@ -169,6 +256,7 @@ void MeterWindow::OnSize(int cx, int cy) {
     ::MapWindowPoints(HWND_DESKTOP, m_window, reinterpret_cast<POINT*>(&rect), 2);
     ::MoveWindow(m_meterText, rect.left, rect.top, cx, cy, TRUE);
     ::InvalidateRect(m_window, nullptr, TRUE);
+    if (m_started) m_session.OnSize(cx, cy);
   }
   KeepWithinWidthLimit(m_window);
 }
@@ -223,13 +311,15 @@ void MeterWindow::OnMenuHelp() {
   ::ShellExecuteW(nullptr, L"open", HelpPage().c_str(), nullptr, nullptr, SW_SHOW);
 }
 
-void MeterWindow::OnMenuExit() {
-  m_tray->Remove();
-  ::EndDialog(m_window, IDOK);
-}
-
 LRESULT CALLBACK MeterWindow::RelayProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR owner) {
+  auto* meter = reinterpret_cast<MeterWindow*>(owner);
+  // The control shows the meter's picture, painted whole each time: no background first.
+  if (message == WM_PAINT && meter->m_started) {
+    meter->PaintMeter();
+    return 0;
+  }
+  if (message == WM_ERASEBKGND && meter->m_started) return 1;
   // The control's own handling first, then the meter window's handler.
   const LRESULT result = ::DefSubclassProc(control, message, wParam, lParam);
   switch (message) {
@@ -237,7 +327,7 @@ LRESULT CALLBACK MeterWindow::RelayProc(HWND control, UINT message, WPARAM wPara
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_MOUSEMOVE:
-      reinterpret_cast<MeterWindow*>(owner)->Handle(message, wParam, lParam);
+      meter->Handle(message, wParam, lParam);
       break;
     case WM_NCDESTROY:
       ::RemoveWindowSubclass(control, RelayProc, kRelayId);

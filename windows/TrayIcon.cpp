@@ -10,7 +10,19 @@
 
 namespace flowtally::windows {
 
-bool TrayIcon::Notify(DWORD command) {
+namespace {
+
+// `text` into the fixed field `field`, cut to its size with the final NUL.
+template <size_t N>
+void CopyCut(const std::wstring& text, wchar_t (&field)[N]) {
+  const size_t kept = std::min(text.size(), N - 1);
+  std::copy_n(text.begin(), kept, field);
+  field[kept] = L'\0';
+}
+
+}  // namespace
+
+bool TrayIcon::Notify(DWORD command, const Balloon* balloon) {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof data;
   data.hWnd = m_owner;
@@ -24,8 +36,13 @@ bool TrayIcon::Notify(DWORD command) {
     platform::ShowMessageBox("Can't load icon", platform::ApplicationName(), platform::BoxIcon::None);
     return false;
   }
-  const size_t kept = std::min(m_tip.size(), std::size(data.szTip) - 1);
-  std::copy_n(m_tip.begin(), kept, data.szTip);
+  CopyCut(m_tip, data.szTip);
+  if (balloon != nullptr) {
+    data.uFlags |= NIF_INFO;
+    data.dwInfoFlags = NIIF_INFO;
+    CopyCut(balloon->title, data.szInfoTitle);
+    CopyCut(balloon->text, data.szInfo);
+  }
   const bool done = ::Shell_NotifyIconW(command, &data) != FALSE;
   ::DestroyIcon(data.hIcon);
   return done;
@@ -41,6 +58,11 @@ void TrayIcon::Remove() {
 void TrayIcon::SetTip(const std::wstring& tip) {
   m_tip = tip;
   if (m_added) Notify(NIM_MODIFY);
+}
+
+void TrayIcon::ShowBalloon(const std::wstring& title, const std::wstring& text) {
+  const Balloon balloon{title, text};
+  if (m_added) Notify(NIM_MODIFY, &balloon);
 }
 
 UINT TrayIcon::TaskbarCreatedMessage() {

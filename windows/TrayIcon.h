@@ -18,12 +18,19 @@ class TrayIcon {
   void Remove();
   // The tip's text, first line "Flowtally"; the shell keeps 127 characters.
   void SetTip(const std::wstring& tip);
+  // The icon's own message (a balloon) with `title` and `text`; nothing
+  // while the icon is not shown.
+  void ShowBalloon(const std::wstring& title, const std::wstring& text);
 
   // The message the shell broadcasts when the taskbar was made anew.
   static UINT TaskbarCreatedMessage();
 
  private:
-  bool Notify(DWORD command);
+  struct Balloon {
+    const std::wstring& title;
+    const std::wstring& text;
+  };
+  bool Notify(DWORD command, const Balloon* balloon = nullptr);
 
   HWND m_owner;
   std::wstring m_tip = L"Flowtally";

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
       [](int error) { std::printf("worker cannot count: %s\n", util::SystemErrorText(static_cast<unsigned long>(error)).c_str()); });
   worker.Start(state.m_localAddress);
   if (const int error = opened.get_future().get(); error != 0) return 1;
-  std::printf("ready: %s\n", counters.ScopeLine().c_str());
+  std::printf("ready: %s\n", counters.Scope().c_str());
   std::fflush(stdout);
 
   std::string line;

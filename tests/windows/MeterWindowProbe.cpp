@@ -26,6 +26,9 @@
 //     screen, away from it and with the pointer on it), then closes the box;
 //   meter_window_probe place <flowtally.exe>
 //     prints the meter window's "place <left> <top> <right> <bottom>";
+//   meter_window_probe query-end|end-session <flowtally.exe>
+//     asks the meter whether the Windows session may end (query-end), and
+//     then ends it (end-session), as Windows does at a log-off;
 //   meter_window_probe exit <flowtally.exe>
 //     waits for the meter window, then ends the meter with Exit.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
@@ -304,6 +307,21 @@ int ExitMeter(HWND meter) {
   return g_failures == 0 ? 0 : 1;
 }
 
+// The Windows session asks whether it may end, and then (`ends`) ends: the
+// meter must agree and, in the end, be done with its last save on return.
+int EndSession(HWND meter, bool ends) {
+  DWORD_PTR agreed = 0;
+  const bool answered =
+      ::SendMessageTimeoutW(meter, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000, &agreed) != 0;
+  Check(answered && agreed == TRUE, "the meter lets the session end");
+  if (ends) {
+    const bool ended = ::SendMessageTimeoutW(meter, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000,
+                                             nullptr) != 0;
+    Check(ended, "the meter has done with the session's end");
+  }
+  return g_failures == 0 ? 0 : 1;
+}
+
 int CheckMeter(HMODULE program) {
   HWND meter = FindMeter(60);
   Check(meter != nullptr, "the meter window shows");
@@ -436,7 +454,7 @@ int CheckComesForward() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|exit <flowtally.exe>\n");
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|query-end|end-session|exit <flowtally.exe>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -461,6 +479,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (phase == L"tip") return ShowTip();
   if (phase == L"forward") return CheckComesForward();
+  if (phase == L"query-end" || phase == L"end-session") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? EndSession(meter, phase == L"end-session") : 1;
+  }
   if (phase == L"exit") {
     HWND meter = FindMeter(60);
     Check(meter != nullptr, "the meter window shows");

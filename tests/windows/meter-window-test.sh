@@ -117,8 +117,19 @@ echo "$tip"
 if [[ $tip == *$'\n'tip\ * ]]; then
   read -r _ left top right bottom <<<"${tip##*$'\n'}"
   vd_screenshot "$work/tip.png"
-  tip_text=$(read_screen "$work/tip.png" "$left" "$top" $((right - left)) $((bottom - top)) | sed '/^ *$/d')
-  [ "$tip_text" = Flowtally ] && echo "ok: the tray tip reads Flowtally" || failed "the tray tip reads: $tip_text"
+  # The tip's small lines read best four times enlarged; the figures and the
+  # interface's name are left aside, the lines' words are read. Without
+  # administrator's rights the meter counts the interface's own counters.
+  tip_text=$(convert "$work/tip.png" -crop "$((right - left))x$((bottom - top))+${left}+${top}" +repage \
+    -colorspace Gray -filter lanczos -resize 400% -threshold 50% png:- | tesseract - - --psm 6 2>/dev/null |
+    sed '/^ *$/d')
+  echo "$tip_text"
+  tip_words=$(sed -E 's/^(Flow) ?(tally)$/\1\2/; s/^(Counting all traffic of) .*/\1/; s/^([A-Za-z]+:).*/\1/' <<<"$tip_text")
+  if [ "$tip_words" = $'Flowtally\nCounting all traffic of\nDownload:\nUpload:\nToday:' ]; then
+    echo "ok: the tray tip reads Flowtally, the interface counted whole, the meter's rates and today's totals"
+  else
+    failed "the tray tip's lines begin: $tip_words"
+  fi
 else
   failed "no tray tip"
 fi
