@@ -3,8 +3,14 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstdio>
+#include <shellapi.h>
 
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "meter/CommandLine.h"
 #include "platform/DataFolderGuard.h"
 #include "platform/MessageBox.h"
 #include "res/resource.h"
@@ -30,10 +36,44 @@ bool StartSockets() {
   return false;
 }
 
+// The program's arguments in UTF-8, the program's own name first.
+std::vector<std::string> Arguments() {
+  int count = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::vector<std::string> arguments;
+  if (wide == nullptr) return arguments;
+  for (int i = 0; i < count; ++i) arguments.push_back(flowtally::util::Utf8FromWide(wide[i]));
+  ::LocalFree(wide);
+  return arguments;
+}
+
+// A window program has no console of its own: started from cmd.exe or
+// PowerShell, it writes to the console it was started from. Output sent to a
+// file or a pipe stays there.
+void WriteToTheStartingConsole() {
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) != FILE_TYPE_UNKNOWN) return;
+  if (::AttachConsole(ATTACH_PARENT_PROCESS) == FALSE) return;
+  // Failing, the texts are lost as they would be without a console.
+  if (std::freopen("CONOUT$", "w", stdout) == nullptr || std::freopen("CONOUT$", "w", stderr) == nullptr) return;
+  std::cout.clear();
+  std::cerr.clear();
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace flowtally;
+  const std::vector<std::string> arguments = Arguments();
+  if (arguments.size() > 1) {
+    WriteToTheStartingConsole();
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    const meter::CommandLineOutcome outcome =
+        meter::HandleCommandLine(static_cast<int>(argv.size()), argv.data(), std::cout, std::cerr);
+    std::cout.flush();
+    if (outcome.exitStatus) return *outcome.exitStatus;
+  }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
   if (!StartSockets()) {
