@@ -14,6 +14,7 @@
 #include "windows/HelpPage.h"
 #include "windows/MeterLook.h"
 #include "windows/MeterMessages.h"
+#include "windows/OptionsDlg.h"
 
 namespace flowtally::windows {
 
@@ -206,6 +207,15 @@ void MeterWindow::RunQueuedTasks() {
   for (const std::function<void()>& task : tasks) task();
 }
 
+void MeterWindow::OnMenuOptions() {
+  // Only the designed controls so far: flowtally.ini's settings go back as they are.
+  const meter::OptionsChoice current{m_session.Meter().m_localAddress, m_session.Meter().m_transparentText,
+                                     m_session.Settings()};
+  if (const std::optional<meter::OptionsChoice> chosen = RunOptionsDialog(m_window, current, *m_adapters, *m_autostart)) {
+    m_session.ApplyOptions(*chosen);
+  }
+}
+
 void MeterWindow::OnEndSession() {
   // Windows ends the process once this returns: the last save happens now.
   ::KillTimer(m_window, METER_TIMER_ID);
@@ -231,6 +241,9 @@ bool MeterWindow::OnCommand(WORD id) {
       return true;
     case ID_MENU_HELP:
       OnMenuHelp();
+      return true;
+    case ID_MENU_OPTIONS:
+      OnMenuOptions();
       return true;
     case ID_MENU_ABOUT:
       RunAboutDialog();

@@ -11,6 +11,8 @@
 
 #include "meter/MeterFrontEnd.h"
 #include "meter/MeterSession.h"
+#include "platform/AdapterTable.h"
+#include "platform/Autostart.h"
 #include "platform/HostAddress.h"
 #include "store/Clock.h"
 #include "windows/TrayIcon.h"
@@ -56,6 +58,7 @@ class MeterWindow final : public meter::MeterFrontEnd {
   void OnMouseMove(POINT point);
   void OnLButtonUp();
   void OnMenuHelp();
+  void OnMenuOptions();
   void OnEndSession();
   void RunQueuedTasks();
   void PaintMeter();
@@ -72,6 +75,8 @@ class MeterWindow final : public meter::MeterFrontEnd {
   bool m_started = false;
   store::SystemClock m_clock;
   std::unique_ptr<platform::HostAddressLookup> m_hostLookup = platform::MakeSystemHostLookup();
+  std::unique_ptr<platform::AdapterTable> m_adapters = platform::MakeSystemAdapterTable();
+  std::unique_ptr<platform::AutostartStore> m_autostart = platform::MakeRunKeyAutostartStore();
   // What other threads asked the window to run; the posted WM_RUN_TASKS runs them.
   std::mutex m_tasksMutex;
   std::deque<std::function<void()>> m_tasks;

@@ -26,6 +26,9 @@
 //     screen, away from it and with the pointer on it), then closes the box;
 //   meter_window_probe place <flowtally.exe>
 //     prints the meter window's "place <left> <top> <right> <bottom>";
+//   meter_window_probe options <flowtally.exe>
+//     opens Options from the meter's menu, prints "interface <the selected
+//     interface>", switches "Transparent text" on and presses OK;
 //   meter_window_probe query-end|end-session <flowtally.exe>
 //     asks the meter whether the Windows session may end (query-end), and
 //     then ends it (end-session), as Windows does at a log-off;
@@ -307,6 +310,32 @@ int ExitMeter(HWND meter) {
   return g_failures == 0 ? 0 : 1;
 }
 
+// Options from the meter's menu: the interface it shows selected, then
+// "Transparent text" switched on and OK.
+int ChooseTransparentText(HWND meter) {
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_OPTIONS, 0);
+  HWND options = nullptr;
+  for (int tries = 0; tries < 100 && options == nullptr; ++tries) {
+    // Shown once its set-up is done.
+    options = ::FindWindowW(L"#32770", L"Options");
+    if (options != nullptr && !::IsWindowVisible(options)) options = nullptr;
+    if (options == nullptr) ::Sleep(100);
+  }
+  Check(options != nullptr, "the Options command opens the Options dialog");
+  if (options == nullptr) return 1;
+  wchar_t selected[256] = {};
+  // Asked of the control itself: GetWindowText reads no other process's control.
+  ::SendMessageW(::GetDlgItem(options, IDC_INTERFACE), WM_GETTEXT, std::size(selected),
+                 reinterpret_cast<LPARAM>(selected));
+  std::printf("interface %ls\n", selected);
+  Check(::IsDlgButtonChecked(options, IDC_TRANSPARENT_TEXT) == BST_UNCHECKED, "Transparent text starts off");
+  ::SendMessageW(::GetDlgItem(options, IDC_TRANSPARENT_TEXT), BM_CLICK, 0, 0);
+  ::SendMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
+  for (int tries = 0; tries < 100 && ::IsWindow(options); ++tries) ::Sleep(100);
+  Check(!::IsWindow(options), "OK closes the Options dialog");
+  return g_failures == 0 ? 0 : 1;
+}
+
 // The Windows session asks whether it may end, and then (`ends`) ends: the
 // meter must agree and, in the end, be done with its last save on return.
 int EndSession(HWND meter, bool ends) {
@@ -454,7 +483,7 @@ int CheckComesForward() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|query-end|end-session|exit <flowtally.exe>\n");
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|query-end|end-session|exit <flowtally.exe>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -479,6 +508,11 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (phase == L"tip") return ShowTip();
   if (phase == L"forward") return CheckComesForward();
+  if (phase == L"options") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? ChooseTransparentText(meter) : 1;
+  }
   if (phase == L"query-end" || phase == L"end-session") {
     HWND meter = FindMeter(60);
     Check(meter != nullptr, "the meter window shows");

@@ -39,13 +39,14 @@ start_meter() {
   meter_window() { xdotool search --name '^Flowtally$' 2>/dev/null; }
   vd_wait_for 60 meter_window || { failed "no meter window"; exit 1; }
 }
-# stats.dat as its bytes; the data folder is the prefix's %APPDATA%\Flowtally.
-day_log() {
+# A file of the data folder, the prefix's %APPDATA%\Flowtally, as its bytes.
+data_file() {
   local file
-  file=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Flowtally/stats.dat' 2>/dev/null | head -n1)
+  file=$(find "$WINEPREFIX/drive_c/users" -path "*/AppData/Roaming/Flowtally/$1" 2>/dev/null | head -n1)
   [ -n "$file" ] && od -An -c "$file" | tr -s ' ' | tr -d '\n'
   return 0
 }
+day_log() { data_file stats.dat; }
 # Today's record alone, as the meter writes it: date, bytes down, bytes up, CR CR LF.
 record() { printf '%s %s %s\r\r\n' "$(date +%Y-%m-%d)" "$1" "$2" | od -An -c | tr -s ' ' | tr -d '\n'; }
 expect_day_log() { # DOWN UP WHEN
@@ -79,6 +80,18 @@ pixels=$(download_pixels)
 [ -z "$(day_log)" ] || failed "stats.dat was saved before the session asked"
 in_here wine "$probe" query-end "$program" | tr -d '\r' || fail=1
 expect_day_log 101400 0 "once the session asked whether it may end"
+
+echo "== Options"
+# The veth's address is watched (the default address: no other interface is
+# up here); OK with "Transparent text" on saves both settings files.
+options=$(in_here wine "$probe" options "$program" | tr -d '\r') || fail=1
+echo "$options"
+grep -qx 'interface .*\[10\.227\.0\.1\]' <<<"$options" || failed "Options does not select the watched interface"
+# 10.227.0.1 as the file keeps it: its bytes read as a little-endian number.
+[ "$(data_file conf01.dat)" = "$(printf '16835338 1' | od -An -c | tr -s ' ' | tr -d '\n')" ] &&
+  echo "ok: conf01.dat holds the watched address and the transparent text" ||
+  failed "conf01.dat holds:$(data_file conf01.dat)"
+[ -n "$(data_file flowtally.ini)" ] && echo "ok: flowtally.ini is saved beside it" || failed "no flowtally.ini"
 
 echo "== Exit"
 send_datagrams 50
