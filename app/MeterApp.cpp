@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/MeterDlg.h"
-#include "capture/FirstOpeningSource.h"
+#include "capture/helper/CaptureSource.h"
 #include "meter/OneMeterPerFolder.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"

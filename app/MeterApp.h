@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "capture/CaptureOptions.h"
+#include "capture/rules/CaptureOptions.h"
 
 namespace flowtally {
 

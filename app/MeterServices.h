@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "capture/CaptureOptions.h"
-#include "capture/DatagramSource.h"
+#include "capture/rules/CaptureOptions.h"
+#include "capture/rules/DatagramSource.h"
 
 namespace flowtally {
 

@@ -6,7 +6,7 @@
 #include "meter/CommandLine.h"
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
-#include "capture/Capabilities.h"
+#include "capture/linux/Capabilities.h"
 #include "platform/Logging.h"
 
 using namespace flowtally;

@@ -4,9 +4,13 @@
 # folder: whoever does not link the layer cannot include its headers. Its
 # sources compile with the project's warnings.
 function(flowtally_layer target folder)
-  set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+  # A room of a folder ("capture/rules") has a root of its own, apart from
+  # the folder's.
+  string(REPLACE "/" "-" room ${folder})
+  set(root ${PROJECT_BINARY_DIR}/layers/${room})
   if(NOT IS_SYMLINK ${root}/${folder})
-    file(MAKE_DIRECTORY ${root})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
   endif()
   get_target_property(type ${target} TYPE)

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "capture/InetText.h"
+#include "capture/rules/InetText.h"
 
 namespace flowtally::meter {
 

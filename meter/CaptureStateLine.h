@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "capture/CaptureOptions.h"
+#include "capture/rules/CaptureOptions.h"
 
 namespace flowtally::meter {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "capture/CaptureOptions.h"
+#include "capture/rules/CaptureOptions.h"
 
 namespace flowtally::meter {
 

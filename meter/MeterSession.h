@@ -8,9 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "capture/CaptureOptions.h"
-#include "capture/CaptureWorker.h"
-#include "capture/DatagramSource.h"
+#include "capture/rules/CaptureOptions.h"
+#include "capture/rules/DatagramSource.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/MeterFrontEnd.h"
 #include "meter/MeterState.h"
 #include "meter/UsageWatch.h"

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "capture/TrafficCounter.h"
+#include "capture/rules/TrafficCounter.h"
 
 namespace flowtally::meter {
 

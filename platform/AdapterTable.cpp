@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-#include "capture/InterfaceAddresses.h"
+#include "capture/linux/InterfaceAddresses.h"
 #include "util/Diagnostic.h"
 
 namespace flowtally::platform {

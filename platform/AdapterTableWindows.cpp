@@ -1,7 +1,7 @@
 #include "platform/AdapterTable.h"
 
-#include "capture/InetText.h"
-#include "capture/NetworkAdapters.h"
+#include "capture/rules/InetText.h"
+#include "capture/windows/NetworkAdapters.h"
 #include "util/WideText.h"
 
 namespace flowtally::platform {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "capture/InetText.h"
+#include "capture/rules/InetText.h"
 #include "platform/HostAddress.h"
 
 namespace flowtally::platform {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 
-#include "capture/InterfaceAddresses.h"
+#include "capture/linux/InterfaceAddresses.h"
 #include "util/Diagnostic.h"
 
 namespace flowtally::platform {

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "capture/NetworkAdapters.h"
+#include "capture/windows/NetworkAdapters.h"
 #include "util/WideText.h"
 
 namespace flowtally::platform {

@@ -4,7 +4,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
-#include "capture/FirstOpeningSource.h"
+#include "capture/windows/CaptureSource.h"
 #include "platform/DataFolderGuard.h"
 #include "platform/MessageBox.h"
 #include "res/resource.h"

@@ -28,11 +28,11 @@
 #include <string>
 #include <thread>
 
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "meter/MeterState.h"
 #include "UnreadSocket.h"
-#include "support/WrappedSource.h"
+#include "capture/helper/CaptureSource.h"
+#include "capture/rules/ForwardingSource.h"
+#include "capture/worker/CaptureWorker.h"
+#include "meter/MeterState.h"
 
 using namespace flowtally::meter;
 using namespace flowtally::capture;
@@ -40,12 +40,12 @@ using namespace flowtally::capture;
 namespace {
 
 // A real source that notes the thread it is opened on: the worker's.
-class ThreadNotingSource final : public WrappedSource {
+class ThreadNotingSource final : public ForwardingSource {
  public:
   ThreadNotingSource(std::unique_ptr<DatagramSource> real, std::atomic<pid_t>& thread)
-      : WrappedSource(std::move(real)), m_thread(thread) {}
+      : ForwardingSource(std::move(real)), m_thread(thread) {}
   int Open(uint32_t localAddress) override {
-    const int error = WrappedSource::Open(localAddress);
+    const int error = ForwardingSource::Open(localAddress);
     if (error == 0) m_thread = gettid();
     return error;
   }

@@ -18,7 +18,7 @@
 #include <iostream>
 #include <string>
 
-#include "capture/WatchedFilter.h"
+#include "capture/linux/WatchedFilter.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

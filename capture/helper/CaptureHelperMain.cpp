@@ -43,16 +43,14 @@
 #include <string_view>
 #include <vector>
 
-#include "capture/Capabilities.h"
-#include "capture/CaptureHelper.h"
-#include "capture/CountsPage.h"
-#include "capture/DescriptorHandOver.h"
-#include "capture/KernelCounters.h"
-#include "capture/KernelCountingSource.h"
-#include "capture/LockedPacketSocket.h"
-#include "capture/PacketRingSource.h"
-#include "capture/PacketSocketSource.h"
-#include "capture/SourceReading.h"
+#include "capture/helper/CaptureHelper.h"
+#include "capture/helper/CountsPage.h"
+#include "capture/helper/DescriptorHandOver.h"
+#include "capture/linux/Capabilities.h"
+#include "capture/linux/KernelCounters.h"
+#include "capture/linux/LockedPacketSocket.h"
+#include "capture/sources/OwnBackendSource.h"
+#include "capture/sources/SourceReading.h"
 
 using namespace flowtally::capture;
 
@@ -135,12 +133,7 @@ bool IsUnixSocket(int descriptor) {
 // The source on the socket this program opens, as the meter asked.
 std::unique_ptr<DatagramSource> MakeAskedSource(const Arguments& arguments) {
   const CaptureOptions options{arguments.countIpv6, arguments.backend};
-  switch (*arguments.backend) {
-    case CaptureBackend::Kernel: return MakeOwnKernelCountingSource(options);
-    case CaptureBackend::Ring: return MakeOwnPacketRingSource({}, options);
-    case CaptureBackend::Socket: return MakeOwnPacketSocketSource(options);
-  }
-  return nullptr;
+  return MakeOwnBackendSource(*arguments.backend, options);
 }
 
 int FailToOpen(int error, CaptureBackend backend) {

@@ -9,16 +9,16 @@
 #include <QTest>
 #include <QTimer>
 
+#include "MeterFixture.h"
 #include "app/MeterApp.h"
+#include "capture/linux/KernelCounters.h"
+#include "capture/linux/WatchedCounterLoader.h"
+#include "capture/rules/ForwardingSource.h"
 #include "platform/Logging.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
-#include "capture/KernelCounters.h"
-#include "capture/WatchedCounterLoader.h"
 #include "support/CounterTestRun.h"
 #include "support/ProcessEventsUntil.h"
-#include "support/WrappedSource.h"
-#include "MeterFixture.h"
 
 using namespace flowtally;
 using namespace flowtally::store;
@@ -166,10 +166,10 @@ TEST_F(MeterLogging, VerboseSaysTheCaptureStateEachTick) {
 
 // A source the kernel counts for, as the kernel's counter is: the fake feed
 // wakes its worker, the counts come from the kernel's counter loaded here.
-class CountedInKernelSource final : public WrappedSource {
+class CountedInKernelSource final : public ForwardingSource {
  public:
   CountedInKernelSource(std::unique_ptr<DatagramSource> real, std::shared_ptr<KernelCounters> counters)
-      : WrappedSource(std::move(real)), m_counters(std::move(counters)) {}
+      : ForwardingSource(std::move(real)), m_counters(std::move(counters)) {}
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
   std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
 

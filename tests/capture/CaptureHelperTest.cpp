@@ -21,10 +21,10 @@
 
 #include "HeldDescriptors.h"
 #include "HelperCopy.h"
-#include "capture/Capabilities.h"
-#include "capture/CaptureHelper.h"
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
+#include "capture/helper/CaptureHelper.h"
+#include "capture/helper/CaptureSource.h"
+#include "capture/linux/Capabilities.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/MeterState.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
@@ -254,15 +254,13 @@ class CaptureHelperAsRoot : public ::testing::Test {
   }
 };
 
-const CaptureBackend kAllBackends[] = {CaptureBackend::Kernel, CaptureBackend::Ring, CaptureBackend::Socket};
-
 // As an ordinary user with the installed rights: the helper answers with
 // counts only (none of them writable), keeps no capability, and nobody can
 // reach into it.
 TEST_F(CaptureHelperAsRoot, ItHandsOverCountsOnlyAndKeepsNoRightAndNoWayIn) {
   const HelperCopy helper(kHelperRights);
   ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
-  for (const CaptureBackend backend : kAllBackends) {
+  for (const CaptureBackend backend : kBackendsInOrder) {
     SCOPED_TRACE(BackendName(backend));
     const int status = RunAsOrdinaryUser([&] {
       RunningCaptureHelper running(helper.Path(), CaptureHelperArguments(Ipv4("127.0.0.1"), backend, {}));

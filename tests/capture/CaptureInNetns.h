@@ -27,11 +27,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "capture/KernelCountingSource.h"
-#include "capture/PacketRingSource.h"
-#include "capture/PacketSocketSource.h"
+#include "capture/helper/CaptureSource.h"
+#include "capture/sources/FirstOpeningSource.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/MeterState.h"
 #include "support/CraftedDatagram.h"
 #include "support/TestNetns.h"
@@ -79,24 +77,24 @@ inline constexpr RingGeometry kRefusedRing{1000, 2};
 inline const Backend kBackends[] = {
     {"Kernel",
      [](std::filesystem::path helper, CaptureOptions options) {
-       return MakeKernelCountingSource(helper, options);
+       return MakeBackendSource(CaptureBackend::Kernel, helper, options);
      },
      CaptureBackend::Kernel},
     {"Ring",
      [](std::filesystem::path helper, CaptureOptions options) {
-       return MakePacketRingSource({}, helper, options);
+       return MakeBackendSource(CaptureBackend::Ring, helper, options);
      },
      CaptureBackend::Ring},
     {"PlainSocket",
      [](std::filesystem::path helper, CaptureOptions options) {
-       return MakePacketSocketSource(helper, options);
+       return MakeBackendSource(CaptureBackend::Socket, helper, options);
      },
      CaptureBackend::Socket},
     {"PlainSocketAfterRefusedRing",
      [](std::filesystem::path helper, CaptureOptions options) {
        return MakeFirstOpeningSource(
-           {[helper, options] { return MakePacketRingSource(kRefusedRing, helper, options); },
-            [helper, options] { return MakePacketSocketSource(helper, options); }});
+           {[helper, options] { return MakeBackendSource(CaptureBackend::Ring, helper, options, kRefusedRing); },
+            [helper, options] { return MakeBackendSource(CaptureBackend::Socket, helper, options); }});
      },
      CaptureBackend::Socket, CaptureBackend::Ring},
 };
@@ -227,6 +225,44 @@ class PacketCaptureTest : public ::testing::TestWithParam<Backend> {
 
  private:
   std::vector<std::unique_ptr<TestNetns>> m_namespaces;
+};
+
+class LoopbackCaptureTest : public PacketCaptureTest {
+ protected:
+  void SetUp() override {
+    PacketCaptureTest::SetUp();
+    if (IsSkipped()) return;
+    netns = MakeNetns("lo");
+    if (netns == nullptr) GTEST_SKIP() << kNoNetns;
+    ASSERT_TRUE(netns->Ip({"link", "set", "lo", "up"}));
+  }
+  TestNetns* netns = nullptr;
+};
+
+// Two namespaces joined by a veth pair; the worker watches A's address.
+class VethCaptureTest : public PacketCaptureTest {
+ protected:
+  void SetUp() override {
+    PacketCaptureTest::SetUp();
+    if (IsSkipped()) return;
+    a = MakeNetns("a");
+    b = MakeNetns("b");
+    if (a == nullptr || b == nullptr) GTEST_SKIP() << kNoNetns;
+    ASSERT_NO_FATAL_FAILURE(MakeVethPair());
+  }
+  // veth-a in A, veth-b in B, addressed and up; each time under new indexes.
+  void MakeVethPair() {
+    ASSERT_TRUE(a->Ip({"link", "add", "veth-a", "type", "veth", "peer", "name", "veth-b",
+                       "netns", b->Name()}));
+    ASSERT_TRUE(a->Ip({"addr", "add", std::string(kAddressA) + "/24", "dev", "veth-a"}));
+    ASSERT_TRUE(b->Ip({"addr", "add", std::string(kAddressB) + "/24", "dev", "veth-b"}));
+    ASSERT_TRUE(a->Ip({"link", "set", "veth-a", "up"}));
+    ASSERT_TRUE(b->Ip({"link", "set", "veth-b", "up"}));
+  }
+  static constexpr const char* kAddressA = "10.201.0.1";
+  static constexpr const char* kAddressB = "10.201.0.2";
+  TestNetns* a = nullptr;
+  TestNetns* b = nullptr;
 };
 
 // Capabilities belong to a thread: this drops CAP_NET_RAW from the calling

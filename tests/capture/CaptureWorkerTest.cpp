@@ -10,13 +10,14 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CaptureWorker.h"
+#include "capture/rules/ForwardingSource.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/CaptureSetupFailure.h"
 #include "meter/Sampling.h"
 #include "support/ChildProcess.h"
 #include "support/CraftedDatagram.h"
 #include "support/FakeDatagramSource.h"
-#include "support/WrappedSource.h"
+#include "support/TimeBounds.h"
 #include "support/WaitUntil.h"
 
 using namespace flowtally::meter;
@@ -29,17 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 const char* const kLocal = "192.0.2.10";
 const char* const kOther = "192.0.2.20";
-constexpr auto kPromptStop = 200ms;
-
-// The whole suite runs under AddressSanitizer too, where the bounds of time
-// hold; under ThreadSanitizer a loaded machine holds a thread off far
-// longer, so the time a stop takes and the CPU an idle worker spends are
-// left to that run there.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kTimeBoundsHold = false;
-#else
-constexpr bool kTimeBoundsHold = true;
-#endif
 
 Clock::duration TimeToStop(CaptureWorker& worker) {
   const auto start = Clock::now();
@@ -179,10 +169,10 @@ TEST_F(CaptureWorkerTest, DroppedAddsUpTheSourcesDropsOverReadsQuietSecondsAndRe
 }
 
 // A source that says which backend it is.
-class BackendSource final : public WrappedSource {
+class BackendSource final : public ForwardingSource {
  public:
   BackendSource(std::unique_ptr<DatagramSource> real, CaptureBackend backend)
-      : WrappedSource(std::move(real)), m_backend(backend) {}
+      : ForwardingSource(std::move(real)), m_backend(backend) {}
   std::optional<CaptureBackend> Backend() const override { return m_backend; }
 
  private:

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "capture/InetText.h"
+#include "capture/rules/InetText.h"
+#include "capture/windows/CaptureSource.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/MeterState.h"
 
 using namespace flowtally::capture;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "capture/Classify.h"
 #include "CountingRulesTable.h"
+#include "capture/rules/Classify.h"
 #include "support/CraftedDatagram.h"
 
 using namespace flowtally::capture;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/Classify.h"
-#include "capture/Ipv6AddressSet.h"
-#include "capture/ProtocolNumbers.h"
+#include "capture/rules/Classify.h"
+#include "capture/rules/Ipv6AddressSet.h"
+#include "capture/rules/ProtocolNumbers.h"
 #include "support/CraftedDatagram.h"
 
 // The counting rules as one table of crafted datagrams, which both copies of

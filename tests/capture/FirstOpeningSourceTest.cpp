@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/FirstOpeningSource.h"
+#include "capture/sources/FirstOpeningSource.h"
 #include "support/FakeDatagramSource.h"
 
 using namespace flowtally::capture;

@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "capture/KernelCounters.h"
-#include "capture/WatchedCounterLoader.h"
 #include "CountingRulesTable.h"
+#include "capture/linux/KernelCounters.h"
+#include "capture/linux/WatchedCounterLoader.h"
 #include "support/CounterTestRun.h"
 #include "support/CraftedDatagram.h"
 

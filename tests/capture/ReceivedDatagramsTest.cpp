@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/CountingSink.h"
-#include "capture/ReceivedDatagrams.h"
+#include "capture/rules/CountingSink.h"
+#include "capture/windows/ReceivedDatagrams.h"
 #include "meter/MeterState.h"
 #include "support/CraftedDatagram.h"
 

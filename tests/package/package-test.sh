@@ -154,7 +154,8 @@ packet_sockets() { # PID: the packet sockets among its descriptors
   for fd in /proc/"$1"/fd/*; do readlink "$fd"; done | grep -Fxc -f <(echo "$inodes") || true
 }
 meter_sockets=$(packet_sockets "$meter_pid")
-helper_pid=$(pgrep -u "$user_id" -x flowtally-captu || true)
+# The meter's own helper: other helpers of that user may run on a shared machine.
+helper_pid=$(pgrep -P "$meter_pid" -x flowtally-captu || true)
 if [ "$meter_sockets" = 0 ] && [ -n "$helper_pid" ] && [ "$(packet_sockets "$helper_pid")" = 1 ]; then
   ok "the meter holds no packet socket; its helper ($helper_pid) keeps one"
 else

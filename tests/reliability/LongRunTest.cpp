@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/Classify.h"
+#include "capture/rules/Classify.h"
 #include "meter/Sampling.h"
 #include "store/DayLog.h"
 #include "store/DayLogSaver.h"
+#include "support/CraftedDatagram.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
-#include "support/CraftedDatagram.h"
 
 using namespace flowtally::store;
 using namespace flowtally::meter;

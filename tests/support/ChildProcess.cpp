@@ -8,7 +8,7 @@
 #include <exception>
 #include <fstream>
 
-#include "capture/Capabilities.h"
+#include "capture/linux/Capabilities.h"
 
 using namespace flowtally::capture;
 

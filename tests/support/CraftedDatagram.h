@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/InetText.h"
+#include "capture/rules/InetText.h"
 
 // A dotted address in network byte order, as MeterState holds it.
 inline uint32_t Ipv4(const std::string& dotted) {

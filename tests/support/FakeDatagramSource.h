@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "capture/DatagramSource.h"
+#include "capture/rules/DatagramSource.h"
 #include "util/UniqueFd.h"
 
 using namespace flowtally::capture;

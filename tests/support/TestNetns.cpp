@@ -121,7 +121,7 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
 
 int SourceInNetns::Open(uint32_t localAddress) {
   if (const int error = m_netns.EnterOnThisThread(); error != 0) return error;
-  const int error = WrappedSource::Open(localAddress);
+  const int error = ForwardingSource::Open(localAddress);
   if (error == 0) ++m_opens;
   return error;
 }
@@ -149,5 +149,5 @@ class TallyingSink final : public DatagramSink {
 
 void SourceInNetns::ReadAvailable(DatagramSink& sink) {
   TallyingSink tallying(sink, m_handedOver, m_mostCaptured);
-  WrappedSource::ReadAvailable(tallying);
+  ForwardingSource::ReadAvailable(tallying);
 }

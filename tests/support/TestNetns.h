@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/DatagramSource.h"
+#include "capture/rules/DatagramSource.h"
+#include "capture/rules/ForwardingSource.h"
 #include "util/UniqueFd.h"
-#include "support/WrappedSource.h"
 
 using namespace flowtally::capture;
 using namespace flowtally::util;
@@ -70,12 +70,12 @@ UniqueFd UdpSocketIn(const TestNetns& netns, const std::string& address, uint16_
 // `opens` counts the sources that opened and receive (all share it), and
 // `handedOver` every datagram they hand to the worker, counted or not, and
 // `mostCaptured` the most bytes of one that the kernel let through.
-class SourceInNetns final : public WrappedSource {
+class SourceInNetns final : public ForwardingSource {
  public:
   SourceInNetns(const TestNetns& netns, std::unique_ptr<DatagramSource> real,
                 std::atomic<int>& opens, std::atomic<uint64_t>& handedOver,
                 std::atomic<size_t>& mostCaptured)
-      : WrappedSource(std::move(real)),
+      : ForwardingSource(std::move(real)),
         m_netns(netns),
         m_opens(opens),
         m_handedOver(handedOver),

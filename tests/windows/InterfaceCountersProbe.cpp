@@ -13,25 +13,28 @@
 #include <iostream>
 #include <string>
 
-#include "capture/CaptureWorker.h"
-#include "capture/FirstOpeningSource.h"
-#include "capture/InetText.h"
-#include "capture/InterfaceOctetCounters.h"
+#include "capture/rules/ForwardingSource.h"
+#include "capture/rules/InetText.h"
+#include "capture/windows/CaptureSource.h"
+#include "capture/windows/InterfaceOctetCounters.h"
+#include "capture/worker/CaptureWorker.h"
 #include "meter/MeterState.h"
 #include "platform/AdapterTable.h"
 #include "platform/HostAddress.h"
 #include "util/WideText.h"
-#include "support/WrappedSource.h"
 
 namespace {
 
+using flowtally::capture::DatagramSource;
+using flowtally::capture::ForwardingSource;
+
 // The program's source, telling the probe when it has opened.
-class OpenTellingSource final : public WrappedSource {
+class OpenTellingSource final : public ForwardingSource {
  public:
   OpenTellingSource(std::unique_ptr<DatagramSource> real, std::promise<int>& opened)
-      : WrappedSource(std::move(real)), m_opened(opened) {}
+      : ForwardingSource(std::move(real)), m_opened(opened) {}
   int Open(uint32_t localAddress) override {
-    const int error = WrappedSource::Open(localAddress);
+    const int error = ForwardingSource::Open(localAddress);
     m_opened.set_value(error);
     return error;
   }

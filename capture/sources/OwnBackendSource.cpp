@@ -1,0 +1,18 @@
+#include "capture/sources/OwnBackendSource.h"
+
+#include "capture/sources/KernelCountingSource.h"
+#include "capture/sources/PacketSocketSource.h"
+
+namespace flowtally::capture {
+
+std::unique_ptr<DatagramSource> MakeOwnBackendSource(CaptureBackend backend, CaptureOptions options,
+                                                     RingGeometry geometry) {
+  switch (backend) {
+    case CaptureBackend::Kernel: return MakeOwnKernelCountingSource(options);
+    case CaptureBackend::Ring: return MakeOwnPacketRingSource(geometry, options);
+    case CaptureBackend::Socket: return MakeOwnPacketSocketSource(options);
+  }
+  return nullptr;
+}
+
+}  // namespace flowtally::capture
