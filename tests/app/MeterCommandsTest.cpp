@@ -52,10 +52,14 @@ class MeterCommands : public MeterFixture {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
     feed.Push(Ipv4Header(from, "10.9.9.9", 986));
     // A datagram from the watched address arrives last, so that once it is
-    // counted the worker has seen the first one too.
+    // counted the worker has seen the first one too. Its 100 bytes tell it
+    // from the first one's 1000, which may be counted before it.
     const char* watched = meter->Meter().m_localAddress == Ipv4("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
     feed.Push(Ipv4Header(watched, "10.9.9.9", 86));
-    EXPECT_TRUE(ProcessEventsUntil([&] { return meter->Meter().m_pendingUpload.load() >= before + 100; }));
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+      const uint64_t counted = meter->Meter().m_pendingUpload.load() - before;
+      return counted % 1000 == 100;
+    }));
     return meter->Meter().m_pendingUpload.load() - before - 100;
   }
   std::string Settings() const { return ReadWholeFile(DataFolder() / "conf01.dat"); }
