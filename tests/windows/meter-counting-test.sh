@@ -49,9 +49,14 @@ data_file() {
 day_log() { data_file stats.dat; }
 # Today's record alone, as the meter writes it: date, bytes down, bytes up, CR CR LF.
 record() { printf '%s %s %s\r\r\n' "$(date +%Y-%m-%d)" "$1" "$2" | od -An -c | tr -s ' ' | tr -d '\n'; }
+# A fold while counting goes on writes in the background: given a moment.
 expect_day_log() { # DOWN UP WHEN
-  local held
-  held=$(day_log)
+  local held tries
+  for tries in $(seq 50); do
+    held=$(day_log)
+    [ "$held" = "$(record "$1" "$2")" ] && break
+    sleep 0.2
+  done
   if [ "$held" = "$(record "$1" "$2")" ]; then
     echo "ok: stats.dat holds today's $1 bytes down, $2 up $3"
   else
@@ -68,11 +73,11 @@ download_pixels() {
 
 echo "== counting, then the session asks to end"
 start_meter
-sleep 2
+sleep 1
 [ "$(download_pixels)" -eq 0 ] || failed "download bars before any traffic"
 # 100 datagrams of 1000 IP bytes: 101,400 bytes in frames, all of them down.
 send_datagrams 100
-sleep 2.5
+sleep 2
 pixels=$(download_pixels)
 [ "$pixels" -gt 0 ] && echo "ok: the meter shows $pixels pixels of download bars" ||
   failed "no download bar in the meter's picture"
