@@ -20,7 +20,7 @@ endif
 TESTS_ON := -DBUILD_TESTING=ON
 TESTS_OFF := -DBUILD_TESTING=OFF -DFLOWTALLY_BENCH=OFF
 
-.PHONY: deps build program run test test-asan test-tsan test-windows fuzz clean package package-test package-windows pictures
+.PHONY: deps build program run test test-loaded test-asan test-tsan test-windows fuzz clean package package-test package-windows pictures
 
 deps:
 	@scripts/install-deps
@@ -39,6 +39,10 @@ run: build
 # find nothing the sanitized run does not). Any sanitizer report fails. Then
 # the core and its tests cross-built for Windows, run under Wine.
 test: program fuzz test-tsan test-asan test-windows
+
+# The same on two CPUs beside a CPU and an I/O load (scripts/test-loaded).
+test-loaded:
+	scripts/test-loaded
 
 program: deps
 	cmake -S . -B $(BUILD) $(TESTS_OFF) $(CMAKE_FLAGS)

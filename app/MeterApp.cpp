@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "app/MeterDlg.h"
+#include "app/Translation.h"
 #include "capture/helper/CaptureSource.h"
 #include "meter/OneMeterPerFolder.h"
 #include "platform/AdapterTable.h"
@@ -15,6 +18,7 @@
 #include "platform/UrlOpener.h"
 #include "store/Clock.h"
 #include "store/DataFolder.h"
+#include "util/Diagnostic.h"
 
 namespace flowtally {
 
@@ -44,8 +48,22 @@ void ConnectProcessSignals(ProcessSignals& processSignals, CMeterDlg& meter) {
   QObject::connect(&processSignals, &ProcessSignals::menuRequested, &meter, &CMeterDlg::OnShowMenu);
 }
 
+std::unique_ptr<ProcessSignals> AnswerProcessSignals() {
+  try {
+    return std::make_unique<ProcessSignals>();
+  } catch (const std::system_error& failure) {
+    util::SayDiagnostic(std::string("flowtally: cannot answer SIGTERM, SIGINT, SIGHUP and SIGUSR1 (") + failure.what() +
+                  "), so the meter does not start");
+    return nullptr;
+  }
+}
+
 int CMeterApp::InitInstance() {
   QApplication::setQuitOnLastWindowClosed(false);
+  InstallTranslation(*qApp, QLocale::system());
+  // Before anything is counted, so that nothing is lost when it cannot be.
+  const std::unique_ptr<ProcessSignals> processSignals = AnswerProcessSignals();
+  if (!processSignals) return 1;
   const std::filesystem::path dataFolder = GetDataFolder();
   DataFolderOwner owner(dataFolder);
   if (const std::optional<int> status = ClaimOrBringOwnerForward(dataFolder, owner)) return *status;
@@ -63,8 +81,7 @@ int CMeterApp::InitInstance() {
       MeterServices{*hostLookup, captureSource, clock, *urlOpener, *adapterTable, *autostart});
   QObject::connect(&owner, &DataFolderOwner::comeForwardRequested, &meter, &CMeterDlg::BringForward);
 
-  ProcessSignals processSignals;
-  ConnectProcessSignals(processSignals, meter);
+  ConnectProcessSignals(*processSignals, meter);
   // The desktop session ending: save what was counted before the session goes.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, &meter, &CMeterDlg::SaveCountedTraffic);
   std::atexit(FinishCountingAtExit);

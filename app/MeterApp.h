@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "capture/rules/CaptureOptions.h"
@@ -13,6 +14,11 @@ class ProcessSignals;
 
 // SIGTERM, SIGINT and SIGHUP end the meter as Exit does; SIGUSR1 opens its menu.
 void ConnectProcessSignals(platform::ProcessSignals& processSignals, CMeterDlg& meter);
+
+// The process's signals answered; none, after a line saying why, when they
+// cannot be (no descriptor left for their pipe): a meter that SIGTERM or
+// SIGUSR1 would end unsaved does not start.
+std::unique_ptr<platform::ProcessSignals> AnswerProcessSignals();
 
 // The exit status when the display went away (its X server or compositor
 // ended) and the meter ended after saving what it counted; a failed last save

@@ -141,7 +141,7 @@ void CMeterDlg::RunOnUserInterfaceThread(std::function<void()> task) {
 void CMeterDlg::UpdateTrayIcon(bool remove) {
   const QIcon icon = LoadTrayIcon();
   if (icon.isNull()) {
-    ShowMessageBox("Can't load icon", ApplicationName(), BoxIcon::None);
+    ShowMessageBox(tr("Can't load icon").toStdString(), ApplicationName(), BoxIcon::None);
     return;
   }
   if (remove) {

@@ -8,6 +8,7 @@
 
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
+#include "dialogs/LinkStatic.h"
 #include "platform/HelpPage.h"
 #include "platform/UrlOpener.h"
 #include "res/resource.h"
@@ -165,7 +166,12 @@ void CMeterDlg::RunCommand(int command) {
   }
 }
 
-// A help page that cannot be opened reports nothing.
-void CMeterDlg::OnMenuHelp() { m_services.urlOpener.Open(HelpPageUrl(), nullptr); }
+// A help page that cannot be opened (no browser, nothing that opens it) says
+// so in the box of a link that cannot be opened.
+void CMeterDlg::OnMenuHelp() {
+  m_services.urlOpener.Open(HelpPageUrl(), [](int openError) {
+    if (openError != 0) CLinkStatic::ShowOpenError(openError);
+  });
+}
 
 }  // namespace flowtally

@@ -1,5 +1,6 @@
 #include "app/MeterMenu.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "res/resource.h"
@@ -10,15 +11,15 @@ QMenu* BuildMeterMenu(QWidget* parent) {
   auto* menu = new QMenu(parent);
   menu->setObjectName("IDR_METER_MENU");
   auto add = [menu](const char* text, int command) {
-    menu->addAction(QString::fromLatin1(text))->setData(command);
+    menu->addAction(QCoreApplication::translate("MeterMenu", text))->setData(command);
   };
-  add("Options...", ID_MENU_OPTIONS);
-  add("Statistics...", ID_MENU_STATISTICS);
+  add(QT_TRANSLATE_NOOP("MeterMenu", "Options..."), ID_MENU_OPTIONS);
+  add(QT_TRANSLATE_NOOP("MeterMenu", "Statistics..."), ID_MENU_STATISTICS);
   menu->addSeparator();
-  add("Online help", ID_MENU_HELP);
-  add("About...", ID_MENU_ABOUT);
+  add(QT_TRANSLATE_NOOP("MeterMenu", "Online help"), ID_MENU_HELP);
+  add(QT_TRANSLATE_NOOP("MeterMenu", "About..."), ID_MENU_ABOUT);
   menu->addSeparator();
-  add("Exit", ID_MENU_EXIT);
+  add(QT_TRANSLATE_NOOP("MeterMenu", "Exit"), ID_MENU_EXIT);
   return menu;
 }
 

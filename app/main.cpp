@@ -7,11 +7,14 @@
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
 #include "capture/linux/Capabilities.h"
+#include "platform/DiagnosticsLog.h"
 #include "platform/Logging.h"
+#include "util/Diagnostic.h"
 
 using namespace flowtally;
 using namespace flowtally::capture;
 using namespace flowtally::platform;
+using namespace flowtally::util;
 
 namespace {
 
@@ -20,14 +23,35 @@ std::string_view Environment(const char* name) {
   return value ? value : "";
 }
 
-// Before QApplication exists: the platform it loads is read from the environment.
-void ChoosePlatformForThisSession() {
-  const QtPlatformChoice choice = ChooseQtPlatform(
-      {Environment("WAYLAND_DISPLAY"), Environment("QT_QPA_PLATFORM"),
-       XDisplayReachable(Environment("DISPLAY"))});
+// Before QApplication exists: the platform it loads is read from the
+// environment. False when there is no display (Qt would abort).
+bool ChoosePlatformForThisSession(int argc, char** argv) {
+  std::string_view chosen = PlatformArgument(argc, argv);
+  if (chosen.empty()) chosen = Environment("QT_QPA_PLATFORM");
+  const QtPlatformChoice choice =
+      ChooseQtPlatform({Environment("WAYLAND_DISPLAY"), chosen, XDisplayReachable(Environment("DISPLAY"))});
   if (!choice.notice.empty()) std::cerr << choice.notice << '\n';
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+  return !choice.noDisplay;
 }
+
+// A meter started from the menu or at log-in says its diagnostics where
+// nobody reads them: while it lives, they are kept in a log too, unless the
+// journal keeps its standard error.
+class KeptDiagnostics {
+ public:
+  KeptDiagnostics() {
+    if (StandardErrorIsTheJournal()) return;
+    CopyDiagnosticsTo([log = &m_log](std::string_view line) { log->Append(line); });
+    CopyQtWarningsToDiagnostics();
+  }
+  ~KeptDiagnostics() { CopyDiagnosticsTo(nullptr); }
+  KeptDiagnostics(const KeptDiagnostics&) = delete;
+  KeptDiagnostics& operator=(const KeptDiagnostics&) = delete;
+
+ private:
+  DiagnosticsLog m_log{DiagnosticsLogFile()};
+};
 
 }  // namespace
 
@@ -38,7 +62,8 @@ int main(int argc, char** argv) {
   const meter::CommandLineOutcome commandLine = meter::HandleCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
   if (commandLine.verbose) SayCaptureState();
-  ChoosePlatformForThisSession();
+  if (!ChoosePlatformForThisSession(argc, argv)) return 1;
+  const KeptDiagnostics keptDiagnostics;
   QApplication application(argc, argv);
   CMeterApp meterApp(commandLine.capture);
   return meterApp.InitInstance();

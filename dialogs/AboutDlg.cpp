@@ -1,5 +1,6 @@
 #include "dialogs/AboutDlg.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -27,14 +28,16 @@ std::string HomePageUrl() {
 }
 
 std::string HomePageText() {
-  return kConfiguredHomePage.empty() ? "Flowtally help" : std::string(kConfiguredHomePage);
+  return kConfiguredHomePage.empty() ? QCoreApplication::translate("CAboutDlg", "Flowtally help").toStdString()
+                                     : std::string(kConfiguredHomePage);
 }
 
 CAboutDlg::CAboutDlg(UrlOpener& urlOpener, const QIcon& icon)
-    : ModalDialog("IDD_ABOUT", "About", {229, 175}), m_homeLink(urlOpener, this) {
+    : ModalDialog("IDD_ABOUT", QCoreApplication::translate("CAboutDlg", "About"), {229, 175}),
+      m_homeLink(urlOpener, this) {
   m_homeLink.SetTarget(HomePageUrl());
 
-  auto* ok = Place(new QPushButton("OK", this), "IDOK", {90, 154, 50, 14});
+  auto* ok = Place(new QPushButton(QCoreApplication::translate("CAboutDlg", "OK"), this), "IDOK", {90, 154, 50, 14});
   auto* iconControl = Place(new QLabel(this), "IDC_STATIC", {13, 15, 20, 20});
   Place(&m_homeLink, "IDC_HOME_LINK", {123, 31, 76, 8});
   Place(new QGroupBox(this), "IDC_STATIC", {7, 7, 215, 40});

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <cmath>
 
+#include "dialogs/DialogLocale.h"
 #include "store/ByteFormat.h"
 
 namespace flowtally {
@@ -19,15 +20,15 @@ constexpr double kLargestLimit = 1048576.0;
 
 }  // namespace
 
-BillingGroup::BillingGroup(QWidget* parent) : QGroupBox("Billing month and data limit: ", parent) {
+BillingGroup::BillingGroup(QWidget* parent) : QGroupBox(tr("Billing month and data limit: "), parent) {
   m_startDay = new QSpinBox(this);
   m_startDay->setRange(1, 28);
   m_limit = new QDoubleSpinBox(this);
   m_limit->setRange(0, kLargestLimit);
   m_limit->setDecimals(2);
-  m_limit->setSpecialValueText("No limit");
-  // The byte counts everywhere else are written with a "."; so is this one.
-  m_limit->setLocale(QLocale::c());
+  m_limit->setSpecialValueText(tr("No limit"));
+  // Written as the dialogs write their other numbers.
+  m_limit->setLocale(DialogLocale());
   m_limitUnit = new QLabel(LimitUnitOf(m_base).name, this);
   m_warnPercent = new QSpinBox(this);
   m_warnPercent->setRange(1, 100);
@@ -41,12 +42,12 @@ BillingGroup::BillingGroup(QWidget* parent) : QGroupBox("Billing month and data 
   auto* limitRow = new QHBoxLayout;
   limitRow->addWidget(m_limit, 1);
   limitRow->addWidget(m_limitUnit);
-  auto* limitLabel = new QLabel("Monthly &limit:", this);
+  auto* limitLabel = new QLabel(tr("Monthly &limit:"), this);
   limitLabel->setBuddy(m_limit);
   auto* layout = new QFormLayout(this);
-  layout->addRow("Month starts on &day:", m_startDay);
+  layout->addRow(tr("Month starts on &day:"), m_startDay);
   layout->addRow(limitLabel, limitRow);
-  layout->addRow("&Warn at:", m_warnPercent);
+  layout->addRow(tr("&Warn at:"), m_warnPercent);
 }
 
 void BillingGroup::Show(const UserSettings& settings) {

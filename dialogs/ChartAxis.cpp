@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "dialogs/DialogLocale.h"
 #include "dialogs/TrafficChart.h"
 
 namespace flowtally {
@@ -40,7 +41,7 @@ std::vector<ChartAxis::Label> ChartAxis::Labels() const {
   };
   std::vector<Label> labels = {label("0", geometry.y0)};
   for (const ChartTick& tick : scale.ticks) {
-    const QString text = QString::fromStdString(tick.label);
+    const QString text = DialogNumberText(tick.label);
     labels.push_back(label(text, geometry.MarkRow(tick.value, scale.top, true)));
     labels.push_back(label(text, geometry.MarkRow(tick.value, scale.top, false)));
   }
@@ -51,7 +52,7 @@ QSize ChartAxis::sizeHint() const {
   const QFontMetrics metrics = fontMetrics();
   int widest = metrics.horizontalAdvance("0");
   for (const ChartTick& tick : m_chart.Scale().ticks) {
-    widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(tick.label)));
+    widest = std::max(widest, metrics.horizontalAdvance(DialogNumberText(tick.label)));
   }
   return {kPadding + widest + kPadding + kChartMarkLength, metrics.height()};
 }

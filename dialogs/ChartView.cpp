@@ -4,15 +4,15 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "store/ByteFormat.h"
+#include "dialogs/DialogLocale.h"
 
 namespace flowtally {
 
 using namespace flowtally::store;
 
 QString ChartReadout(const AccountRow& row, UnitBase base) {
-  return QString::fromStdString(row.label + ": downloaded " + FormatBytes(row.downloaded, base) + ", uploaded " +
-                                FormatBytes(row.uploaded, base));
+  return ChartView::tr("%1: downloaded %2, uploaded %3")
+      .arg(DialogRowLabel(row), DialogBytes(row.downloaded, base), DialogBytes(row.uploaded, base));
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {

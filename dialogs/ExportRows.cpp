@@ -1,5 +1,6 @@
 #include "dialogs/ExportRows.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -10,8 +11,11 @@ namespace flowtally {
 using namespace flowtally::store;
 using namespace flowtally::platform;
 
+QString ExportCaption() { return QCoreApplication::translate("ExportRows", "Export"); }
+
 QString AskForCsvFile(QWidget* parent, const QString& suggestedName) {
-  QFileDialog dialog(parent, kExportCaption, QDir::home().filePath(suggestedName), "CSV files (*.csv)");
+  QFileDialog dialog(parent, ExportCaption(), QDir::home().filePath(suggestedName),
+                     QCoreApplication::translate("ExportRows", "CSV files (*.csv)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("csv");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -24,8 +28,9 @@ bool ExportShownRows(QWidget* parent, const AccountRows& rows, ReportView view, 
   if (chosen.isEmpty()) return false;
   const std::filesystem::path file = chosen.toStdString();
   if (const std::error_code error = ExportCsv(file, rows, view)) {
-    ShowMessageBox("Can't export the statistics to " + file.string() + ": " + error.message(), kExportCaption,
-                   BoxIcon::Error);
+    const QString text = QCoreApplication::translate("ExportRows", "Can't export the statistics to %1: %2")
+                             .arg(QString::fromStdString(file.string()), QString::fromStdString(error.message()));
+    ShowMessageBox(text.toStdString(), ExportCaption().toStdString(), BoxIcon::Error);
     return false;
   }
   return true;

@@ -20,6 +20,7 @@ QString AskForCsvFile(QWidget* parent, const QString& suggestedName);
 // when the file was written.
 bool ExportShownRows(QWidget* parent, const store::AccountRows& rows, store::ReportView view, const SaveFileChooser& choose);
 
-inline constexpr const char* kExportCaption = "Export";
+// The caption of the save dialog and of its error box.
+QString ExportCaption();
 
 }  // namespace flowtally

@@ -1,6 +1,10 @@
 #include "dialogs/ModalDialog.h"
 
+#include <QCheckBox>
 #include <QFont>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
 
 namespace flowtally {
 
@@ -10,6 +14,27 @@ namespace {
 // widths the templates were laid out for; wider desktop fonts clip the texts.
 constexpr const char* kDialogFontFamily = "Arial";
 constexpr int kDialogFontPoints = 8;
+
+// The width a check box or radio button needs for its indicator and its
+// whole text; 0 for other controls.
+int WidthForText(const QWidget& control) {
+  const QStyle& style = *control.style();
+  QString text;
+  int indicator = 0;
+  if (const auto* check = qobject_cast<const QCheckBox*>(&control)) {
+    text = check->text();
+    indicator = style.pixelMetric(QStyle::PM_IndicatorWidth) + style.pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+  } else if (const auto* radio = qobject_cast<const QRadioButton*>(&control)) {
+    text = radio->text();
+    indicator = style.pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                style.pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+  } else {
+    return 0;
+  }
+  // A mnemonic's "&" is not drawn.
+  text.replace(QRegularExpression("&(.)"), "\\1");
+  return indicator + control.fontMetrics().horizontalAdvance(text);
+}
 
 }  // namespace
 
@@ -32,8 +57,19 @@ void ModalDialog::showEvent(QShowEvent* event) {
   if (!m_initialized) {
     m_initialized = true;
     OnInitDialog();
+    WidenForTexts();
   }
   QDialog::showEvent(event);
+}
+
+void ModalDialog::WidenForTexts() {
+  // A translated text can be longer than the designed English one the
+  // template made room for; its control grows to the right, into the room
+  // the templates leave there. The designed texts fit as they are.
+  for (QWidget* control : findChildren<QWidget*>()) {
+    const int needed = WidthForText(*control);
+    if (needed > control->width()) control->resize(needed, control->height());
+  }
 }
 
 void ModalDialog::PlaceWidget(QWidget* control, const char* id, QRect units) {

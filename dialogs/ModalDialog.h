@@ -44,6 +44,7 @@ class ModalDialog : public QDialog {
 
  private:
   void PlaceWidget(QWidget* control, const char* id, QRect units);
+  void WidenForTexts();
 
   DialogUnits m_units;
   bool m_initialized = false;

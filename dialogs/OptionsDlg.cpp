@@ -18,7 +18,8 @@ using namespace flowtally::platform;
 
 namespace {
 
-constexpr const char* kNoInterfaceText = "Choose a network interface from the list.";
+constexpr const char* kNoInterfaceText =
+    QT_TRANSLATE_NOOP("flowtally::COptionsDlg", "Choose a network interface from the list.");
 
 // Between the designed controls, which keep their places from the top, and
 // the OK and Cancel row, which keeps its place at the bottom edge: the
@@ -37,21 +38,21 @@ constexpr int kDialogHeight = kButtonRowTop + 14 + 7;
 }  // namespace
 
 COptionsDlg::COptionsDlg(const AdapterTable& adapterTable, AutostartStore& autostart)
-    : ModalDialog("IDD_OPTIONS", "Options", {229, kDialogHeight}),
+    : ModalDialog("IDD_OPTIONS", tr("Options"), {229, kDialogHeight}),
       m_adapterTable(adapterTable),
       m_autostartStore(autostart) {
-  auto* ok = Place(new QPushButton("OK", this), "IDOK", {7, kButtonRowTop, 50, 14});
-  auto* cancel = Place(new QPushButton("Cancel", this), "IDCANCEL", {172, kButtonRowTop, 50, 14});
-  m_autostartBox = Place(new QCheckBox("Run on startup", this), "IDC_AUTOSTART", {12, 12, 64, 10});
+  auto* ok = Place(new QPushButton(tr("OK"), this), "IDOK", {7, kButtonRowTop, 50, 14});
+  auto* cancel = Place(new QPushButton(tr("Cancel"), this), "IDCANCEL", {172, kButtonRowTop, 50, 14});
+  m_autostartBox = Place(new QCheckBox(tr("Run on startup"), this), "IDC_AUTOSTART", {12, 12, 64, 10});
   m_interfaceBox = Place(new QComboBox(this), "IDC_INTERFACE", {15, 55, 200, 46});
-  Place(new QGroupBox("Network interface: ", this), "IDC_STATIC", {7, 42, 215, 34});
+  Place(new QGroupBox(tr("Network interface: "), this), "IDC_STATIC", {7, 42, 215, 34});
   m_transparentBox =
-      Place(new QCheckBox("Transparent text", this), "IDC_TRANSPARENT_TEXT", {12, 25, 71, 10});
+      Place(new QCheckBox(tr("Transparent text"), this), "IDC_TRANSPARENT_TEXT", {12, 25, 71, 10});
   m_billingGroup =
       Place(new BillingGroup(this), "IDC_BILLING", {7, kBillingGroupTop, 215, kBillingGroupHeight});
-  m_countIpv6Box = Place(new QCheckBox("Count IPv6 traffic", this), "IDC_COUNT_IPV6",
+  m_countIpv6Box = Place(new QCheckBox(tr("Count IPv6 traffic"), this), "IDC_COUNT_IPV6",
                          {12, kIpv6BoxTop, 80, kIpv6BoxHeight});
-  m_rememberPositionBox = Place(new QCheckBox("Remember position", this), "IDC_REMEMBER_POSITION",
+  m_rememberPositionBox = Place(new QCheckBox(tr("Remember position"), this), "IDC_REMEMBER_POSITION",
                                 {115, kIpv6BoxTop, 100, kIpv6BoxHeight});
   m_unitsGroup = Place(new UnitsGroup(this), "IDC_UNITS", {7, kUnitsGroupTop, 215, kUnitsGroupHeight});
   // Another kilo shows the same limit in GiB or GB.
@@ -136,7 +137,7 @@ int COptionsDlg::SelectedItem() const {
 void COptionsDlg::OnOK() {
   const int selected = SelectedItem();
   if (selected < 0) {
-    ShowMessageBox(kNoInterfaceText, "Options", BoxIcon::Exclamation);
+    ShowMessageBox(tr(kNoInterfaceText).toStdString(), tr("Options").toStdString(), BoxIcon::Exclamation);
     m_interfaceBox->setFocus();
     return;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "dialogs/DialogLocale.h"
 #include "store/MonthTotals.h"
 
 namespace flowtally {
@@ -19,18 +20,18 @@ constexpr int kCellPadding = 12;
 }  // namespace
 
 CStatsDlg::CStatsDlg(const DayTable& dayTable, const UserSettings& settings, SaveFileChooser chooseFile)
-    : ModalDialog("IDD_STATS", "Statistics", {412, 374}),
+    : ModalDialog("IDD_STATS", tr("Statistics"), {412, 374}),
       m_dayTable(dayTable),
       m_settings(settings),
       m_chooseFile(std::move(chooseFile)) {
-  auto* ok = Place(new QPushButton("OK", this), "IDOK", {180, 353, 50, 14});
+  auto* ok = Place(new QPushButton(tr("OK"), this), "IDOK", {180, 353, 50, 14});
   // The mnemonics reach the buttons from the keyboard; they stay no tab stops.
-  m_daysButton = Place(new QRadioButton("&Days", this), "IDC_DAYS", {25, 15, 32, 10});
-  m_monthsButton = Place(new QRadioButton("&Months", this), "IDC_MONTHS", {93, 15, 39, 10});
+  m_daysButton = Place(new QRadioButton(tr("&Days"), this), "IDC_DAYS", {25, 15, 32, 10});
+  m_monthsButton = Place(new QRadioButton(tr("&Months"), this), "IDC_MONTHS", {93, 15, 39, 10});
   m_list = Place(new QTableView(this), "IDC_STATS_LIST", {7, 32, 398, 311});
   // Beside the designed controls: the chart in the list's place, and export.
-  m_chartBox = Place(new QCheckBox("&Chart", this), "IDC_CHART", {161, 15, 40, 10});
-  auto* exportButton = Place(new QPushButton("&Export...", this), "IDC_EXPORT", {355, 353, 50, 14});
+  m_chartBox = Place(new QCheckBox(tr("&Chart"), this), "IDC_CHART", {161, 15, 40, 10});
+  auto* exportButton = Place(new QPushButton(tr("&Export..."), this), "IDC_EXPORT", {355, 353, 50, 14});
   m_chart = Place(new ChartView(this), "IDC_STATS_CHART", {7, 32, 398, 311});
   m_chart->hide();
   m_chartBox->setFocusPolicy(Qt::ClickFocus);
@@ -99,7 +100,7 @@ void CStatsDlg::ShowRows(AccountRows rows, ReportView view) {
   int dateWidth = kStatsDlgColumns[0].width;
   if (view == ReportView::Months && m_settings.monthStartDay != 1) {
     for (const AccountRow& row : *m_shown) {
-      dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(QString::fromStdString(row.label)) +
+      dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(DialogRowLabel(row)) +
                                           kCellPadding);
     }
   }

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "store/ByteFormat.h"
+#include "dialogs/DialogLocale.h"
 
 namespace flowtally {
 
@@ -31,17 +31,18 @@ QVariant StatsDlgRows::data(const QModelIndex& index, int role) const {
   const AccountRow& row = at < m_rows->size() ? (*m_rows)[at] : m_total;
   switch (index.column()) {
     case 0:
-      return QString::fromStdString(row.label);
+      // The total's row is named in the reader's language, the others by their dates in the dialog locale.
+      return at < m_rows->size() ? DialogRowLabel(row) : tr("Total");
     case 1:
-      return QString::fromStdString(FormatBytes(row.downloaded, m_base));
+      return DialogBytes(row.downloaded, m_base);
     default:
-      return QString::fromStdString(FormatBytes(row.uploaded, m_base));
+      return DialogBytes(row.uploaded, m_base);
   }
 }
 
 QVariant StatsDlgRows::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  return QString(kStatsDlgColumns[section].heading);
+  return tr(kStatsDlgColumns[section].heading);
 }
 
 }  // namespace flowtally

@@ -36,6 +36,8 @@ struct StatsDlgColumn {
   const char* heading;
   int width;  // px
 };
-inline constexpr StatsDlgColumn kStatsDlgColumns[] = {{"Date", 120}, {"Downloaded", 150}, {"Uploaded", 150}};
+inline constexpr StatsDlgColumn kStatsDlgColumns[] = {{QT_TRANSLATE_NOOP("flowtally::StatsDlgRows", "Date"), 120},
+                                                      {QT_TRANSLATE_NOOP("flowtally::StatsDlgRows", "Downloaded"), 150},
+                                                      {QT_TRANSLATE_NOOP("flowtally::StatsDlgRows", "Uploaded"), 150}};
 
 }  // namespace flowtally

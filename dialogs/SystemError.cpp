@@ -1,5 +1,7 @@
 #include "dialogs/SystemError.h"
 
+#include <QCoreApplication>
+
 #include "platform/MessageBox.h"
 
 namespace flowtally {
@@ -7,7 +9,8 @@ namespace flowtally {
 using namespace flowtally::platform;
 
 void ShowSystemError(const std::error_code& error) {
-  ShowMessageBox(error.message(), "Error", BoxIcon::Information);
+  ShowMessageBox(error.message(), QCoreApplication::translate("SystemError", "Error").toStdString(),
+                 BoxIcon::Information);
 }
 
 }  // namespace flowtally

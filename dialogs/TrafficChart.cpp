@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "store/Clock.h"
+#include "dialogs/DialogLocale.h"
 
 namespace flowtally {
 
@@ -38,8 +38,8 @@ double LargestOf(const AccountRows& rows) {
 }  // namespace
 
 QString ChartDateText(const AccountRow& row) {
-  if (row.period && row.period->start.day != 1) return QString::fromStdString(FormatDate(row.period->start));
-  return QString::fromStdString(row.label);
+  if (row.period && row.period->start.day != 1) return DialogDate(row.period->start);
+  return DialogRowLabel(row);
 }
 
 TrafficChart::TrafficChart(QWidget* parent) : QWidget(parent) {

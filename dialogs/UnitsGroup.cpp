@@ -6,10 +6,10 @@ namespace flowtally {
 
 using namespace flowtally::store;
 
-UnitsGroup::UnitsGroup(QWidget* parent) : QGroupBox("Units: ", parent) {
+UnitsGroup::UnitsGroup(QWidget* parent) : QGroupBox(tr("Units: "), parent) {
   m_rate = new QComboBox(this);
-  m_rate->addItem("bits per second", static_cast<int>(RateUnit::Bits));
-  m_rate->addItem("bytes per second", static_cast<int>(RateUnit::Bytes));
+  m_rate->addItem(tr("bits per second"), static_cast<int>(RateUnit::Bits));
+  m_rate->addItem(tr("bytes per second"), static_cast<int>(RateUnit::Bytes));
   m_base = new QComboBox(this);
   m_base->addItem("1024", static_cast<int>(UnitBase::Binary));
   m_base->addItem("1000", static_cast<int>(UnitBase::Decimal));
@@ -17,8 +17,8 @@ UnitsGroup::UnitsGroup(QWidget* parent) : QGroupBox("Units: ", parent) {
   m_base->setObjectName("IDC_UNIT_BASE");
 
   auto* layout = new QFormLayout(this);
-  layout->addRow("&Rates in:", m_rate);
-  layout->addRow("&Kilo is:", m_base);
+  layout->addRow(tr("&Rates in:"), m_rate);
+  layout->addRow(tr("&Kilo is:"), m_base);
 
   connect(m_base, &QComboBox::currentIndexChanged, this,
           [this] { emit BaseChanged(static_cast<UnitBase>(m_base->currentData().toInt())); });

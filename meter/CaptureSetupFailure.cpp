@@ -3,7 +3,7 @@
 namespace flowtally::meter {
 
 std::string CaptureSetupFailureCaption(int error) {
-  return "Error [" + std::to_string(error) + "]";
+  return util::Fill(util::UserText("CaptureSetupFailure", "Error [%1]"), {std::to_string(error)});
 }
 
 }  // namespace flowtally::meter

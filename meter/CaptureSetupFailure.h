@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "util/UserText.h"
+
 namespace flowtally::meter {
 
 inline constexpr const char* kCaptureSetupFailureText =
-    "Can't setup network interface. Run the program under Administrator's rights or "
-    "try another interface. (Right click -> Options... -> Network interface)";
+    FLOWTALLY_TEXT("CaptureSetupFailure",
+                   "Can't setup network interface. Run the program under Administrator's rights or "
+                   "try another interface. (Right click -> Options... -> Network interface)");
 
 // "Error [%d]" with the errno of the failed set-up.
 std::string CaptureSetupFailureCaption(int error);

@@ -1,6 +1,7 @@
 #include "meter/LimitAlerts.h"
 
 #include "store/ByteFormat.h"
+#include "util/UserText.h"
 
 namespace flowtally::meter {
 
@@ -10,19 +11,21 @@ namespace {
 
 // "9.00 Gbytes of 10.00 Gbytes since 2024-03-15."
 std::string Usage(const BillingPeriod& period, double total, uint64_t limitBytes, UnitBase base) {
-  return FormatBytes(total, base) + " of " + FormatBytes(static_cast<double>(limitBytes), base) + " since " +
-         FormatDate(period.start) + ".";
+  return util::Fill(util::UserText("LimitAlerts", "%1 of %2 since %3."),
+                    {FormatBytes(total, base), FormatBytes(static_cast<double>(limitBytes), base),
+                     FormatDate(period.start)});
 }
 
 LimitAlert AlertFor(LimitLevel level, const BillingPeriod& period, double total, uint64_t limitBytes,
                     int warnPercent, UnitBase base) {
   if (level == LimitLevel::Reached) {
-    return {level, "Data limit reached", "This month's traffic has reached its limit: " +
-                                             Usage(period, total, limitBytes, base)};
+    return {level, util::UserText("LimitAlerts", "Data limit reached"),
+            util::Fill(util::UserText("LimitAlerts", "This month's traffic has reached its limit: %1"),
+                       {Usage(period, total, limitBytes, base)})};
   }
-  return {level, "Data limit almost reached",
-          "This month's traffic has passed " + std::to_string(warnPercent) + " % of its limit: " +
-              Usage(period, total, limitBytes, base)};
+  return {level, util::UserText("LimitAlerts", "Data limit almost reached"),
+          util::Fill(util::UserText("LimitAlerts", "This month's traffic has passed %1 % of its limit: %2"),
+                     {std::to_string(warnPercent), Usage(period, total, limitBytes, base)})};
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "meter/FormatRate.h"
+#include "util/UserText.h"
 
 namespace flowtally::meter {
 
@@ -50,11 +51,13 @@ void ForEachBar(const History& history, float scale, const MeterState& state, in
 }
 
 void AddRateTexts(std::vector<PictureText>& texts, const MeterState& state, int height, store::Units units) {
+  const std::string maxRate = util::UserText("MeterPicture", "Max rate: ");
+  const std::string currentRate = util::UserText("MeterPicture", "Curr rate: ");
   const PictureText rates[] = {
-      {3, 3, FormatRate("Max rate: ", state.m_downloadScale, units), kBlackInk, false},
-      {3, 17, FormatRate("Curr rate: ", state.m_downloadHistory[g_historyLength - 1], units), kBlackInk, false},
-      {3, height - 30, FormatRate("Max rate: ", state.m_uploadScale, units), kBlackInk, false},
-      {3, height - 16, FormatRate("Curr rate: ", state.m_uploadHistory[g_historyLength - 1], units), kBlackInk, false},
+      {3, 3, FormatRate(maxRate.c_str(), state.m_downloadScale, units), kBlackInk, false},
+      {3, 17, FormatRate(currentRate.c_str(), state.m_downloadHistory[g_historyLength - 1], units), kBlackInk, false},
+      {3, height - 30, FormatRate(maxRate.c_str(), state.m_uploadScale, units), kBlackInk, false},
+      {3, height - 16, FormatRate(currentRate.c_str(), state.m_uploadHistory[g_historyLength - 1], units), kBlackInk, false},
   };
   const bool transparent = state.m_transparentText != 0;
   if (transparent) {

@@ -1,7 +1,5 @@
 #include "meter/MeterSession.h"
 
-#include <cstdio>
-
 #include "meter/CaptureSetupFailure.h"
 #include "meter/CaptureStateLine.h"
 #include "meter/Sampling.h"
@@ -11,6 +9,7 @@
 #include "store/SettingsFile.h"
 #include "store/UserSettingsFile.h"
 #include "util/Diagnostic.h"
+#include "util/UserText.h"
 
 namespace flowtally::meter {
 
@@ -26,12 +25,16 @@ MeterSession::MeterSession(MeterFrontEnd& frontEnd, SessionServices services)
                 [&frontEnd](int error) {
                   // Called on the worker thread: the box belongs to the user-interface thread.
                   frontEnd.RunOnUserInterfaceThread([&frontEnd, error] {
-                    frontEnd.ShowFailureBox(kCaptureSetupFailureText, CaptureSetupFailureCaption(error));
+                    frontEnd.ShowFailureBox(util::UserText("CaptureSetupFailure", kCaptureSetupFailureText),
+                                            CaptureSetupFailureCaption(error));
                   });
                 }),
       m_daySaver(g_dayTable, m_services.clock, m_dataFolder / kDayLogFileName, [this] { ShowSaveFailure(); }),
       m_usage(m_services.clock,
-              [&frontEnd](const LimitAlert& alert) { frontEnd.Notify(alert.summary, alert.body); }) {}
+              [&frontEnd](const LimitAlert& alert) { frontEnd.Notify(alert.summary, alert.body); }) {
+  // The tooltip's and the alerts' sums follow the folds.
+  m_daySaver.SetFollower(&m_usage);
+}
 
 MeterSession::~MeterSession() { m_capture.Stop(); }
 
@@ -61,6 +64,8 @@ void MeterSession::OnTimer() {
   // Where the kernel counts, its counts join the second now ending.
   m_capture.TakeCountedInKernel();
   TakeSample(m_state);
+  // Midnight: what was counted until now stays on the day now ended.
+  m_daySaver.FoldAtDateChange(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
   m_frontEnd.Redraw();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
   std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic, m_capture.CountingScope());
@@ -122,15 +127,16 @@ void MeterSession::SaveSettings() {
 void MeterSession::LoadDayTable() {
   CreateDataFolder(m_dataFolder);
   m_daySaver.Load();
-  m_usage.TableChanged();
 }
 
 void MeterSession::FoldAndSave() {
   m_daySaver.FoldAndSave(m_state.m_unsavedDownload, m_state.m_unsavedUpload);
-  m_usage.TableChanged();
 }
 
-void MeterSession::ShowSaveFailure() { m_frontEnd.ShowFailureBox(kSaveFailureText, kSaveFailureCaption); }
+void MeterSession::ShowSaveFailure() {
+  m_frontEnd.ShowFailureBox(util::UserText("SettingsFile", kSaveFailureText),
+                            util::UserText("SettingsFile", kSaveFailureCaption));
+}
 
 void MeterSession::ApplyOptions(const OptionsChoice& choice) {
   // The same address and the same choice of IPv6 leave the worker alone.
@@ -162,8 +168,7 @@ void MeterSession::FinishCounting() {
   // Nobody may be asked anything now: the session or the user is ending the program.
   if (const std::error_code error = m_daySaver.FinishSaving(m_state.m_unsavedDownload, m_state.m_unsavedUpload)) {
     const std::string file = (m_dataFolder / kDayLogFileName).string();
-    std::fprintf(stderr, "%s: Can't save %s: %s\n", m_services.programName.c_str(), file.c_str(),
-                 error.message().c_str());
+    util::SayDiagnostic(m_services.programName + ": Can't save " + file + ": " + error.message());
     m_exitStatus = kSaveFailedStatus;
   }
   SavePlace();

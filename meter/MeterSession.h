@@ -65,9 +65,10 @@ class MeterSession {
   // right after.
   void Start(int controlWidth, int controlHeight);
 
-  // The one-second tick: the kernel's counts, the sample, a redraw, the
-  // tooltip, the limit alerts, and every tenth tick FoldAndSave (between
-  // them, a failed write is told within a tick). Nothing once finished.
+  // The one-second tick: the kernel's counts, the sample, at a new local
+  // date the fold into the day ended, a redraw, the tooltip, the limit
+  // alerts, and every tenth tick FoldAndSave (between them, a failed write
+  // is told within a tick). Nothing once finished.
   void OnTimer();
 
   // The meter control has a new size: geometry and scales recomputed, redrawn.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "util/UserText.h"
 #ifdef _WIN32
 #include <winerror.h>
 
@@ -17,8 +18,11 @@ namespace {
 // Why nothing is counted, in Windows' own words: its sources say why in
 // Windows Sockets or Windows errors.
 std::string NotCountingLine(int setupError) {
-  if (setupError == ERROR_NOT_FOUND) return "Not counting: no interface holds the watched address";
-  return "Not counting: " + util::SystemErrorText(static_cast<unsigned long>(setupError));
+  if (setupError == ERROR_NOT_FOUND) {
+    return util::UserText("TrayToolTip", "Not counting: no interface holds the watched address");
+  }
+  return util::Fill(util::UserText("TrayToolTip", "Not counting: %1"),
+                    {util::SystemErrorText(static_cast<unsigned long>(setupError))});
 }
 #else
 // Why nothing is counted, in the words of the capture's set-up:
@@ -26,20 +30,22 @@ std::string NotCountingLine(int setupError) {
 std::string NotCountingLine(int setupError) {
   switch (setupError) {
     case EPERM:
-      return "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
-             "kernel's counter)";
+      return util::UserText("TrayToolTip",
+                            "Not counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and "
+                            "CAP_BPF for the kernel's counter)");
     case ENOENT:
-      return "Not counting: flowtally-capture is not installed";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture is not installed");
     case EACCES:
-      return "Not counting: flowtally-capture cannot be run";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture cannot be run");
     case ETIMEDOUT:
-      return "Not counting: flowtally-capture does not answer";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture does not answer");
     case EPROTO:
-      return "Not counting: flowtally-capture ended without counting";
+      return util::UserText("TrayToolTip", "Not counting: flowtally-capture ended without counting");
     case EADDRNOTAVAIL:
-      return "Not counting: no interface holds the watched address";
+      return util::UserText("TrayToolTip", "Not counting: no interface holds the watched address");
     default:
-      return "Not counting: " + std::generic_category().message(setupError);
+      return util::Fill(util::UserText("TrayToolTip", "Not counting: %1"),
+                        {std::generic_category().message(setupError)});
   }
 }
 #endif
@@ -53,7 +59,9 @@ std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<Tr
   if (!scope.empty()) tip += "\n" + scope;
   if (traffic) tip += "\n" + TrafficLines(*traffic);
   if (dropped != 0) {
-    tip += "\n" + std::to_string(dropped) + (dropped == 1 ? " datagram dropped" : " datagrams dropped");
+    const char* const text = dropped == 1 ? FLOWTALLY_TEXT("TrayToolTip", "%1 datagram dropped")
+                                          : FLOWTALLY_TEXT("TrayToolTip", "%1 datagrams dropped");
+    tip += "\n" + util::Fill(util::UserText("TrayToolTip", text), {std::to_string(dropped)});
   }
   if (traffic) {
     if (const std::string period = PeriodLine(*traffic); !period.empty()) tip += "\n" + period;

@@ -1,6 +1,6 @@
 #include "meter/UsageWatch.h"
 
-#include <algorithm>
+#include "store/DayLog.h"
 
 namespace flowtally::meter {
 
@@ -18,26 +18,33 @@ void UsageWatch::SetSettings(const UserSettings& settings) {
 }
 
 void UsageWatch::ReadTable(const DayTable& table, const std::optional<LocalDate>& today,
-                           const std::string& todayText) {
+                           const std::string& todayText, bool resum) {
   m_date = todayText;
   // The record that folds add to: the first one of today's date.
-  const auto record =
-      std::find_if(table.begin(), table.end(), [&](const DayTraffic& day) { return day.date == todayText; });
-  m_todayDownloaded = record == table.end() ? 0 : record->downloaded;
-  m_todayUploaded = record == table.end() ? 0 : record->uploaded;
-  m_period.reset();
-  m_periodTotal = 0;
-  if (today) {
-    m_period = PeriodOf(*today, m_settings.monthStartDay);
-    m_periodTotal = PeriodTotal(table, *m_period);
-  }
+  const std::size_t record = FirstRecordOf(table, todayText);
+  m_todayDownloaded = record == table.size() ? 0 : table[record].downloaded;
+  m_todayUploaded = record == table.size() ? 0 : table[record].uploaded;
+  std::optional<BillingPeriod> period;
+  if (today) period = PeriodOf(*today, m_settings.monthStartDay);
+  if (resum || period != m_period) m_periodTotal = period ? PeriodTotal(table, *period) : 0;
+  m_period = period;
   m_stale = false;
+}
+
+void UsageWatch::Folded(const std::string& date, double downloaded, double uploaded) {
+  // A table still to be read holds it; so does today's record when the date is new.
+  if (m_stale) return;
+  if (date == m_date) {
+    m_todayDownloaded += downloaded;
+    m_todayUploaded += uploaded;
+  }
+  if (m_period && PeriodOfDate(date, m_period->start.day) == m_period) m_periodTotal += downloaded + uploaded;
 }
 
 TrafficSummary UsageWatch::Tick(const MeterState& state, const DayTable& table) {
   const std::optional<LocalDate> today = m_clock.Today();
   const std::string todayText = FormatDate(today.value_or(LocalDate{}));
-  if (m_stale || todayText != m_date) ReadTable(table, today, todayText);
+  if (m_stale || todayText != m_date) ReadTable(table, today, todayText, m_stale);
 
   TrafficSummary summary;
   summary.downloadRate = state.m_downloadHistory[g_historyLength - 1];

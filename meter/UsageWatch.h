@@ -10,16 +10,18 @@
 #include "store/BillingPeriod.h"
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
+#include "store/TableFollower.h"
 #include "store/UserSettings.h"
 
 namespace flowtally::meter {
 
 // The traffic as the tray tells it while the meter runs: the rates, today's
 // totals and this billing period's, and the data limit's alerts. The table's
-// part of today's and the period's totals is read again only when the table
-// has changed or the date has, so a tick costs the same for a week's account
-// as for twenty years'.
-class UsageWatch {
+// part of those totals is kept as the folds add to it; the period's is
+// summed over the table only when the table was read again, the settings or
+// the period changed, and today's record is looked up once a day: a tick and
+// a fold cost the same for a week's account as for twenty years'.
+class UsageWatch : public store::TableFollower {
  public:
   UsageWatch(const store::Clock& clock, std::function<void(const LimitAlert&)> announce);
 
@@ -30,11 +32,14 @@ class UsageWatch {
   // Announces an alert when the period's total has just passed a level.
   TrafficSummary Tick(const MeterState& state, const store::DayTable& table);
 
-  // The table has changed (a fold, a load): read its totals again.
-  void TableChanged() { m_stale = true; }
+  void TableRead() override { m_stale = true; }
+  void Folded(const std::string& date, double downloaded, double uploaded) override;
 
  private:
-  void ReadTable(const store::DayTable& table, const std::optional<store::LocalDate>& today, const std::string& todayText);
+  // Today's figures from the first record of today's date; the period's
+  // total summed again when it is another period or `resum`.
+  void ReadTable(const store::DayTable& table, const std::optional<store::LocalDate>& today,
+                 const std::string& todayText, bool resum);
 
   const store::Clock& m_clock;
   std::function<void(const LimitAlert&)> m_announce;

@@ -15,6 +15,11 @@ Q_DECLARE_LOGGING_CATEGORY(lcPlatform)  // flowtally.platform: the data folder's
 // Turns on the capture's state in flowtally.capture, as --verbose asks.
 void SayCaptureState();
 
+// From now on Qt's warnings and worse, as standard error shows them, go to
+// the copy of the diagnostics too (util::CopyDiagnosticsTo); the capture's
+// state each second does not.
+void CopyQtWarningsToDiagnostics();
+
 // The text of an errno value.
 QString ErrorText(int error);
 

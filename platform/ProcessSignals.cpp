@@ -23,9 +23,24 @@ extern "C" void WriteSignalToPipe(int number) {
   errno = savedErrno;
 }
 
+extern "C" void IgnoreBrokenPipe(int) {}
+
+// A write to a peer that has gone (an X server killed before Qt has read the
+// end of its connection) fails with EPIPE instead of ending the meter before
+// its last save: Qt then ends as for any display that went away. A handler,
+// not SIG_IGN, so that the programs the meter starts get the default again.
+void SurviveBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = IgnoreBrokenPipe;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGPIPE, &action, nullptr);
+}
+
 }  // namespace
 
 ProcessSignals::ProcessSignals(QObject* parent) : QObject(parent) {
+  SurviveBrokenPipes();
   if (pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     throw std::system_error(errno, std::generic_category(), "signal pipe");
   }

@@ -11,7 +11,9 @@ namespace flowtally::platform {
 class ProcessSignals : public QObject {
   Q_OBJECT
  public:
-  // Installs handlers for SIGTERM, SIGINT, SIGHUP and SIGUSR1. One per process.
+  // Installs handlers for SIGTERM, SIGINT, SIGHUP and SIGUSR1, and makes a
+  // write to a peer gone fail with EPIPE rather than end the process
+  // (SIGPIPE). One per process.
   explicit ProcessSignals(QObject* parent = nullptr);
   ~ProcessSignals() override;
 

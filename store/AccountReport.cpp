@@ -46,7 +46,8 @@ std::error_code ExportCsv(const std::filesystem::path& file, const AccountRows& 
 
 int PrintReport(const std::filesystem::path& dayLog, ReportView view, ReportFormat format,
                 const UserSettings& settings, std::ostream& out, std::ostream& error) {
-  const FileRead log = ReadDataFile(dayLog);
+  // As the meter will read it: a tail a crash left part-written finished from its journal.
+  const FileRead log = ReadDayLog(dayLog).file;
   if (log.outcome == FileRead::Outcome::Missing) {
     error << "No daily traffic log: " << dayLog.string() << " does not exist.\n";
     return 1;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "store/FileStamp.h"
 
 namespace flowtally::store {
 
@@ -23,7 +26,11 @@ namespace flowtally::store {
 // it, written through (the folder itself cannot be synced there); a
 // read-only file is refused (EACCES) and a new file takes its folder's
 // permissions, as any file made there.
-std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes);
+//
+// `left`, when given, is set to the stamp of the file as the save left it
+// whenever the save changed it: replaced, or written in place (also part-way).
+std::error_code ReplaceFileContents(const std::filesystem::path& file, std::string_view bytes,
+                                    std::optional<FileStamp>* left = nullptr);
 
 // Removes what saves of `file` killed before this program started left
 // behind: its temporaries (see SaveTemporaries.h) beside it, or beside the

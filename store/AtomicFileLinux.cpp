@@ -8,6 +8,7 @@
 #include <ctime>
 #include <string>
 
+#include "store/DataFile.h"
 #include "store/FollowLinks.h"
 #include "store/SaveTemporaries.h"
 
@@ -67,41 +68,9 @@ std::error_code WriteAndSync(int fd, std::string_view bytes) {
   return {};
 }
 
-// Makes the rename itself durable.
-std::error_code SyncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  std::error_code error;
-  if (::fsync(fd) != 0) error = LastError();
-  ::close(fd);
-  return error;
-}
-
-// The second-best path, for a folder that takes no new file while the file
-// itself may be written: rewritten in place, it is not replaced in one step,
-// and a crash part-way leaves old bytes after new ones. Writing from the start
-// before the length is cut leaves at worst the old tail (the log mostly grows
-// at its end), never an empty file.
-std::error_code WriteInPlace(const fs::path& file, std::string_view bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return LastError();
-  struct stat status {};
-  std::error_code error;
-  if (::fstat(fd, &status) != 0) {
-    error = LastError();
-  } else if (!S_ISREG(status.st_mode)) {
-    error = Error(EINVAL);
-  }
-  if (!error) error = WriteAll(fd, bytes);
-  if (!error && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) error = LastError();
-  if (!error && ::fsync(fd) != 0) error = LastError();
-  if (::close(fd) != 0 && !error) error = LastError();
-  return error;
-}
-
 }  // namespace
 
-std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes) {
+std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes, std::optional<FileStamp>* left) {
   fs::path target = file;
   if (std::error_code error = FollowLinks(target)) return error;
   const fs::path folder = FolderOf(target);
@@ -121,18 +90,22 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   std::string tempName = (folder / TemporaryName(target, std::string(kTemporaryLetters, 'X'))).string();
   const int fd = ::mkostemps(tempName.data(), static_cast<int>(kTemporaryEnding.size()), O_CLOEXEC);
   if (fd < 0) {
-    if (exists && (errno == EACCES || errno == EPERM)) return WriteInPlace(target, bytes);
+    if (exists && (errno == EACCES || errno == EPERM)) return RewriteInPlace(target, bytes, left);
     return LastError();
   }
 
   std::error_code error = KeepOwnerAndMode(fd, folder, exists ? &old : nullptr);
   if (!error) error = WriteAndSync(fd, bytes);
+  // The rename moves the file as it is: the same inode, size and time.
+  FileStamp written;
+  const bool stamped = !StampOfDescriptor(fd, written);
   if (::close(fd) != 0 && !error) error = LastError();
   if (!error && ::rename(tempName.c_str(), target.c_str()) != 0) error = LastError();
   if (error) {
     ::unlink(tempName.c_str());
     return error;
   }
+  if (left && stamped) *left = written;
   return SyncFolder(folder);
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "store/DataFile.h"
 #include "store/FollowLinks.h"
 #include "store/SaveTemporaries.h"
 
@@ -85,22 +86,9 @@ HANDLE CreateTemporary(const fs::path& target, fs::path& name) {
   }
 }
 
-// The second-best path, for a folder that takes no new file while the file
-// itself may be written: from the start, then cut to length.
-std::error_code WriteInPlace(const fs::path& target, std::string_view bytes) {
-  OpenFile file(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) return LastError();
-  std::error_code error = WriteAll(file.Get(), bytes);
-  if (!error && !::SetEndOfFile(file.Get())) error = LastError();
-  if (!error && !::FlushFileBuffers(file.Get())) error = LastError();
-  if (!file.Close() && !error) error = LastError();
-  return error;
-}
-
 }  // namespace
 
-std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes) {
+std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes, std::optional<FileStamp>* left) {
   fs::path target = file;
   if (std::error_code error = FollowLinks(target)) return error;
 
@@ -116,7 +104,7 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   fs::path temporary;
   OpenFile written(CreateTemporary(target, temporary));
   if (!written.Valid()) {
-    if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) return WriteInPlace(target, bytes);
+    if (exists && ::GetLastError() == ERROR_ACCESS_DENIED) return RewriteInPlace(target, bytes, left);
     return LastError();
   }
   std::error_code error = WriteAndSync(written, bytes);
@@ -124,8 +112,14 @@ std::error_code ReplaceFileContents(const fs::path& file, std::string_view bytes
   if (!error && !::MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     error = LastError();
   }
-  if (error) ::DeleteFileW(temporary.c_str());
-  return error;
+  if (error) {
+    ::DeleteFileW(temporary.c_str());
+    return error;
+  }
+  // Read once its handles are closed, since a file's time may still be set as they close.
+  FileStamp stamp;
+  if (left && !StampOf(target, stamp)) *left = stamp;
+  return {};
 }
 
 void RemoveStaleTemporaries(const fs::path& file) {

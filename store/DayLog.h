@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "store/DayTraffic.h"
+#include "store/ReadFile.h"
 
 namespace flowtally::store {
 
@@ -15,8 +17,14 @@ std::string FormatLogNumber(double value);
 
 // One line per record, "date downloaded uploaded" and CR CR LF.
 std::string SerializeDayTable(const DayTable& table);
+void AppendDayLine(const DayTraffic& day, std::string& text);
 // Appends the lines of table[first..] to `text`.
 void AppendDayLines(const DayTable& table, std::size_t first, std::string& text);
+
+// Moves `index` and `offset` past the records of table[index..] whose lines
+// `text` holds from `offset` on, as they render. Returns how many bytes of the
+// first line that differs `text` holds there too.
+std::size_t SkipLinesAsRendered(const DayTable& table, std::size_t& index, std::string_view text, std::size_t& offset);
 
 // More than any day's traffic: a day at 90 Tbit/s. %.6g writes it as it is
 // (1e+018), so a count the meter keeps is never read back beyond it.
@@ -30,9 +38,19 @@ inline constexpr double kMaxDayBytes = 1e18;
 // before a date.
 DayTable ParseDayLog(std::string_view text);
 
-// Appends the file's records to `table`; a missing file adds nothing. A file
-// that is there but cannot be read (see ReadDataFile) adds nothing either and
-// gives the reason: it must never be replaced as if it were empty.
+// The log's bytes as its last save meant them: a tail that a crash left
+// part-written beside its journal is finished from the journal, in memory.
+struct DayLogRead {
+  FileRead file;
+  std::optional<std::size_t> finishedFrom;  // where the tail finished from its journal starts
+  std::optional<std::filesystem::path> staleJournal;  // a journal there that does not fit the file
+};
+DayLogRead ReadDayLog(const std::filesystem::path& file);
+
+// Appends the file's records to `table` (ReadDayLog); a missing file adds
+// nothing. A file that is there but cannot be read (see ReadDataFile) adds
+// nothing either and gives the reason: it must never be replaced as if it
+// were empty.
 std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table);
 
 // The index of the first record of `date`; table.size() when there is none.

@@ -72,19 +72,32 @@ std::string FormatLogNumber(double value) {
   return std::string(text, WriteLogNumber(text, value));
 }
 
-void AppendDayLines(const DayTable& table, std::size_t first, std::string& text) {
+void AppendDayLine(const DayTraffic& day, std::string& text) {
   std::array<char, 2 * (kNumberRoom + 1) + 3> numbers;
-  for (std::size_t index = first; index < table.size(); ++index) {
-    const DayTraffic& day = table[index];
-    char* end = numbers.data();
-    *end++ = ' ';
-    end = WriteLogNumber(end, day.downloaded);
-    *end++ = ' ';
-    end = WriteLogNumber(end, day.uploaded);
-    end = std::copy_n("\r\r\n", 3, end);
-    text += day.date;
-    text.append(numbers.data(), static_cast<std::size_t>(end - numbers.data()));
+  char* end = numbers.data();
+  *end++ = ' ';
+  end = WriteLogNumber(end, day.downloaded);
+  *end++ = ' ';
+  end = WriteLogNumber(end, day.uploaded);
+  end = std::copy_n("\r\r\n", 3, end);
+  text += day.date;
+  text.append(numbers.data(), static_cast<std::size_t>(end - numbers.data()));
+}
+
+void AppendDayLines(const DayTable& table, std::size_t first, std::string& text) {
+  for (std::size_t index = first; index < table.size(); ++index) AppendDayLine(table[index], text);
+}
+
+std::size_t SkipLinesAsRendered(const DayTable& table, std::size_t& index, std::string_view text, std::size_t& offset) {
+  std::string line;
+  for (; index < table.size(); ++index) {
+    line.clear();
+    AppendDayLine(table[index], line);
+    const std::string_view held = text.substr(offset, line.size());
+    if (held != line) return static_cast<std::size_t>(std::mismatch(held.begin(), held.end(), line.begin()).first - held.begin());
+    offset += line.size();
   }
+  return 0;
 }
 
 std::string SerializeDayTable(const DayTable& table) {

@@ -4,7 +4,6 @@
 
 #include "store/CNumber.h"
 #include "store/DayLog.h"
-#include "store/ReadFile.h"
 
 namespace flowtally::store {
 
@@ -88,18 +87,6 @@ DayTable ParseDayLog(std::string_view text) {
     if (std::optional<DayTraffic> day = ParseLineSkippingZeros(TakeLine(text))) table.push_back(std::move(*day));
   }
   return table;
-}
-
-std::error_code LoadDayTable(const std::filesystem::path& file, DayTable& table) {
-  FileRead read = ReadDataFile(file);
-  if (read.outcome == FileRead::Outcome::Unreadable) return read.error;
-  DayTable records = ParseDayLog(read.bytes);
-  if (table.empty()) {
-    table = std::move(records);
-  } else {
-    table.insert(table.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
-  }
-  return {};
 }
 
 }  // namespace flowtally::store

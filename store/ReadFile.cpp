@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "store/DataFile.h"
 #include "store/FollowLinks.h"
 
 namespace flowtally::store {
@@ -32,7 +33,11 @@ int OpenToRead(const std::filesystem::path& file) {
 }
 
 FileRead Unreadable(int error, const char* notRegular = nullptr) {
-  return {FileRead::Outcome::Unreadable, {}, {error, std::generic_category()}, notRegular, {}};
+  FileRead read;
+  read.outcome = FileRead::Outcome::Unreadable;
+  read.error = {error, std::generic_category()};
+  read.notRegular = notRegular;
+  return read;
 }
 
 // What a file of `mode` is, when it is no regular file.
@@ -59,6 +64,12 @@ FileRead ReadOpened(int fd) {
 
   FileRead read;
   read.outcome = FileRead::Outcome::Read;
+  if (const std::error_code error = StampOfDescriptor(fd, read.stamp)) {
+    read = {};
+    read.outcome = FileRead::Outcome::Unreadable;
+    read.error = error;
+    return read;
+  }
   // One byte more than the size, so that the read which finds the end needs no new room.
   read.bytes.resize(size + 1);
   std::size_t filled = 0;

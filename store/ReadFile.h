@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "store/FileStamp.h"
+
 namespace flowtally::store {
 
 // Neither data file is ever this large; a larger one is refused unread.
@@ -17,6 +19,7 @@ struct FileRead {
   Outcome outcome = Outcome::Missing;
   std::string bytes;        // the whole file when read
   std::error_code error;    // why it was unreadable (EFBIG: above kMaxDataFileSize)
+  FileStamp stamp;          // of the file read, as it stood when it was opened
   // Refused as no regular file: what stands there instead, in words ("a FIFO",
   // "a character device", "a folder", ...); null otherwise.
   const char* notRegular = nullptr;

@@ -11,7 +11,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string TemporaryPrefix(const fs::path& target) { return "." + target.filename().string() + "."; }
+// What the names of the files a save leaves beside `target` start with.
+std::string DottedName(const fs::path& target) { return "." + target.filename().string(); }
+
+std::string TemporaryPrefix(const fs::path& target) { return DottedName(target) + "."; }
 
 bool IsLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -26,6 +29,10 @@ bool IsTemporaryOf(std::string_view name, const std::string& prefix) {
 
 std::string TemporaryName(const fs::path& target, std::string_view letters) {
   return TemporaryPrefix(target) + std::string(letters) + std::string(kTemporaryEnding);
+}
+
+fs::path TailJournalOf(const fs::path& target) {
+  return FolderOf(target) / (DottedName(target) + std::string(kJournalEnding));
 }
 
 std::vector<fs::path> NamedAsTemporariesOf(const fs::path& target) {

@@ -23,6 +23,16 @@ namespace flowtally::store {
 inline constexpr std::size_t kTemporaryLetters = 6;
 inline constexpr std::string_view kTemporaryEnding = ".saving";
 
+// A save of a long daily log writes its tail in place after a journal of it,
+// ".stats.dat.journal" for stats.dat: a dot, the file's name and this ending.
+// No temporary: a crash leaves it for the next reading of the log to finish
+// the tail from, so the sweep leaves it alone.
+inline constexpr std::string_view kJournalEnding = ".journal";
+
+// The journal of `target` (the log's own file, links followed) beside it. It
+// is there only while a tail is being written, or after a crash during one.
+std::filesystem::path TailJournalOf(const std::filesystem::path& target);
+
 // The data folder's files that are saved through temporaries.
 inline constexpr std::array<const char*, 3> kFilesSavedThroughTemporaries = {kSettingsFileName, kDayLogFileName,
                                                                               kUserSettingsFileName};

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "util/UserText.h"
+
 namespace flowtally::store {
 
 struct StoredSettings {
@@ -25,7 +27,7 @@ StoredSettings ReadSettingsFile(const std::filesystem::path& file);
 std::string FormatSettings(const StoredSettings& settings);
 std::error_code WriteSettingsFile(const std::filesystem::path& file, const StoredSettings& settings);
 
-inline constexpr const char* kSaveFailureText = "Can't save configuration to a file!";
-inline constexpr const char* kSaveFailureCaption = "Error";
+inline constexpr const char* kSaveFailureText = FLOWTALLY_TEXT("SettingsFile", "Can't save configuration to a file!");
+inline constexpr const char* kSaveFailureCaption = FLOWTALLY_TEXT("SettingsFile", "Error");
 
 }  // namespace flowtally::store

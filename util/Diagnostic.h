@@ -1,10 +1,23 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace flowtally::util {
+
+// Says one diagnostics line (without its line end) on standard error, and
+// hands it to the copy set by CopyDiagnosticsTo. Any thread.
+void SayDiagnostic(std::string_view line);
+
+// Where a copy of each line goes from now on (a log a desktop user can
+// find); none: standard error alone. Set before other threads say anything.
+void CopyDiagnosticsTo(std::function<void(std::string_view line)> copy);
+
+// Hands a line that was said on standard error another way (Qt's own
+// messages) to the copy alone.
+void CopyDiagnostic(std::string_view line);
 
 // Failures the program carries on after, each said in one line on standard
 // error ("flowtally: <what>: <the errno text>") so that it leaves a trace.

@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
 #include <QApplication>
 #include <QPixmap>
@@ -8,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +40,9 @@ constexpr std::size_t kFiveMillionRecords = 5'000'000;
 // Today, for the folds: the last day of the log, so that each fold finds its
 // record at the end of the table.
 constexpr const char* kTodayOfEmptyLog = "2025-01-01";
+// A fold with traffic: ten busy seconds.
+constexpr double kFoldedDownload = 1e6;
+constexpr double kFoldedUpload = 1e5;
 
 // One record per calendar day from 2005-01-01, with totals of a few hundred
 // megabytes to some gigabytes.
@@ -131,9 +134,15 @@ void Describe(benchmark::State& state, const LogFile& file) {
   state.counters["MB"] = static_cast<double>(file.bytes) / 1e6;
 }
 
-ino_t InodeOf(const std::filesystem::path& file) {
-  struct stat status {};
-  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+// The bytes this process has made dirty for the disk so far (whole pages).
+uint64_t WrittenToDisk() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  uint64_t value = 0;
+  while (io >> field >> value) {
+    if (field == "write_bytes:") return value;
+  }
+  return 0;
 }
 
 DayTable LoadedTable(Log log) {
@@ -159,8 +168,10 @@ void Load(benchmark::State& state) {
 }
 
 // Folds on the user-interface thread, each as a tick makes it, with or
-// without traffic; `writes per minute` counts the replacements of the file
-// over six folds, a minute of ticks.
+// without traffic (a megabyte down and 100 kB up: enough to change a total's
+// six digits at each fold); over six more folds, a minute of ticks, `writes
+// per minute` counts the saves that reached the disk and `disk bytes per
+// fold` what they made dirty for it (write_bytes of /proc/self/io, whole pages).
 void Fold(benchmark::State& state, bool traffic) {
   const LogFile& file = File(LogOf(state));
   file.Restore();
@@ -179,23 +190,25 @@ void Fold(benchmark::State& state, bool traffic) {
     state.PauseTiming();
     saver.WaitForWrite();
     state.ResumeTiming();
-    double downloaded = traffic ? 1000 : 0;
-    double uploaded = traffic ? 100 : 0;
+    double downloaded = traffic ? kFoldedDownload : 0;
+    double uploaded = traffic ? kFoldedUpload : 0;
     saver.FoldAndSave(downloaded, uploaded);
   }
   Describe(state, file);
 
   int writes = 0;
+  saver.WaitForWrite();
+  const uint64_t writtenBefore = WrittenToDisk();
   for (int fold = 0; fold < 6; ++fold) {
-    saver.WaitForWrite();
-    const ino_t before = InodeOf(file.file);
-    double downloaded = traffic ? 1000 : 0;
-    double uploaded = traffic ? 100 : 0;
+    const uint64_t before = WrittenToDisk();
+    double downloaded = traffic ? kFoldedDownload : 0;
+    double uploaded = traffic ? kFoldedUpload : 0;
     saver.FoldAndSave(downloaded, uploaded);
     saver.WaitForWrite();
-    if (InodeOf(file.file) != before) ++writes;
+    if (WrittenToDisk() != before) ++writes;
   }
   state.counters["writes per minute"] = writes;
+  state.counters["disk bytes per fold"] = static_cast<double>(WrittenToDisk() - writtenBefore) / 6;
 }
 
 void IdleFold(benchmark::State& state) { Fold(state, false); }

@@ -4,8 +4,12 @@
 #include <bpf/libbpf.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "capture/linux/WatchedCounter.skel.h"
 
@@ -13,9 +17,43 @@ namespace flowtally::capture {
 
 namespace {
 
-// libbpf's own messages explain failures in its terms (memory limits, kernel
-// options) and would mislead here: the caller says what failed, by errno.
-int Quiet(libbpf_print_level, const char*, va_list) { return 0; }
+// libbpf's messages (a page of the verifier's log, in its own terms) stay
+// off standard error; one of a load's warnings is kept, so that a program
+// the kernel refuses leaves one line saying why: the program's own failure
+// ("prog '...': BPF program load failed: ..."), else the first error, else
+// the first warning.
+thread_local std::string t_warning;
+thread_local int t_warningRank = 0;
+
+int Rank(const std::string& warning) {
+  if (warning.find("prog '") != std::string::npos && warning.find("failed") != std::string::npos) return 3;
+  if (warning.find("Error") != std::string::npos) return 2;
+  return 1;
+}
+
+int KeepWarning(libbpf_print_level level, const char* format, va_list arguments) {
+  if (level != LIBBPF_WARN) return 0;
+  char text[256] = {};
+  std::vsnprintf(text, sizeof text, format, arguments);
+  std::string warning = text;
+  warning.erase(std::min(warning.find('\n'), warning.size()));
+  if (const int rank = Rank(warning); rank > t_warningRank) {
+    t_warningRank = rank;
+    t_warning = std::move(warning);
+  }
+  return 0;
+}
+
+// Said by the program that loads (the capture helper, or the meter run as
+// root), under its own name. Without CAP_BPF (EPERM) the packet ring counts
+// instead, as it should: no word of it.
+int Refused(int error) {
+  if (error == EPERM) return error;
+  const std::string why = t_warning.empty() ? "" : " (" + t_warning + ")";
+  std::fprintf(stderr, "%s: capture: the kernel refused its counting program%s: %s\n",
+               program_invocation_short_name, why.c_str(), std::strerror(error));
+  return error;
+}
 
 // The skeleton's objects, destroyed with it.
 struct Skeleton {
@@ -32,7 +70,9 @@ util::UniqueFd Kept(int descriptor) { return util::UniqueFd(fcntl(descriptor, F_
 }  // namespace
 
 LoadedCounter LoadWatchedCounter() {
-  libbpf_set_print(Quiet);
+  libbpf_set_print(KeepWarning);
+  t_warning.clear();
+  t_warningRank = 0;
   LoadedCounter counter;
   const int slots = CounterSlots();
   if (slots == 0) {
@@ -41,16 +81,16 @@ LoadedCounter LoadWatchedCounter() {
   }
   Skeleton skeleton;
   if (skeleton.loaded == nullptr) {
-    counter.error = errno;
+    counter.error = Refused(errno);
     return counter;
   }
   if (const int error = bpf_map__set_max_entries(skeleton.loaded->maps.counters, static_cast<__u32>(slots));
       error != 0) {
-    counter.error = -error;
+    counter.error = Refused(-error);
     return counter;
   }
   if (const int error = watched_counter__load(skeleton.loaded); error != 0) {
-    counter.error = -error;
+    counter.error = Refused(-error);
     return counter;
   }
   // Nobody writes the counters from user space from now on, not even with

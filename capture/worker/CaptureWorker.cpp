@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <exception>
+#include <new>
+#include <string>
 #include <system_error>
 
 #include "capture/sources/SourceReading.h"
@@ -18,6 +21,37 @@ namespace {
 // How long a worker whose source cannot open waits before it tries again:
 // a helper installed, granted its right or started anew, an address come up.
 constexpr int kSetupRetryMs = 1000;
+
+// Makes a source with `makeSource`, stoppable through `stopDescriptor`, and
+// opens it on `localAddress`; the errno of what failed. A factory that throws
+// (no memory, no helper to be found) fails the set-up like a source that
+// cannot open, with a line saying what it threw, rather than ending the
+// program before its save.
+int MakeAndOpen(const DatagramSourceFactory& makeSource, int stopDescriptor, uint32_t localAddress,
+                std::unique_ptr<DatagramSource>& source) {
+  int error = 0;
+  std::string thrown;
+  try {
+    source = makeSource();
+    if (!source) return ENODEV;
+    source->SetStopSignal(stopDescriptor);
+    return source->Open(localAddress);
+  } catch (const std::system_error& failure) {
+    error = failure.code().category() == std::generic_category() || failure.code().category() == std::system_category()
+                ? failure.code().value()
+                : ENOTRECOVERABLE;
+    thrown = failure.what();
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+    thrown = "out of memory";
+  } catch (const std::exception& failure) {
+    error = ENOTRECOVERABLE;
+    thrown = failure.what();
+  }
+  source.reset();
+  WarnFailure("capture: the capture's source could not be made (" + thrown + ")", error);
+  return error;
+}
 
 // One worker's run: its reading, and what the rest of the meter sees of it.
 class CaptureRun {
@@ -58,9 +92,8 @@ class CaptureRun {
   bool KeepUp() {
     m_dropped.fetch_add(m_reading.Source().TakeDrops(), std::memory_order_relaxed);
     if (!m_reading.Source().WantsReopening()) return false;
-    std::unique_ptr<DatagramSource> reopened = m_makeSource();
-    reopened->SetStopSignal(m_stopDescriptor);
-    const int error = reopened->Open(m_localAddress);
+    std::unique_ptr<DatagramSource> reopened;
+    const int error = MakeAndOpen(m_makeSource, m_stopDescriptor, m_localAddress, reopened);
     // Until one opens, the old one stays and the next check asks again; a
     // stop asked for meanwhile is no failure.
     if (error == ECANCELED) return false;
@@ -135,9 +168,8 @@ void CaptureWorker::Stop() {
 
 std::unique_ptr<DatagramSource> CaptureWorker::OpenSource(int stopDescriptor, uint32_t localAddress) {
   for (bool reported = false;;) {
-    std::unique_ptr<DatagramSource> source = m_makeSource();
-    source->SetStopSignal(stopDescriptor);
-    const int error = source->Open(localAddress);
+    std::unique_ptr<DatagramSource> source;
+    const int error = MakeAndOpen(m_makeSource, stopDescriptor, localAddress, source);
     if (WaitForStop(stopDescriptor, 0)) return nullptr;
     m_setupError.store(error, std::memory_order_relaxed);
     if (error == 0) return source;

@@ -7,9 +7,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "meter/CaptureSetupFailure.h"
+#include "dialogs/LinkStatic.h"
 #include "dialogs/OptionsDlg.h"
 #include "dialogs/StatsDlg.h"
+#include "meter/CaptureSetupFailure.h"
+#include "platform/HelpPage.h"
+#include "platform/MessageBox.h"
 #include "res/resource.h"
 #include "support/ProcessEventsUntil.h"
 #include "MeterFixture.h"
@@ -52,10 +55,13 @@ class MeterCommands : public MeterFixture {
     const uint64_t before = meter->Meter().m_pendingUpload.load();
     feed.Push(Ipv4Header(from, "10.9.9.9", 986));
     // A datagram from the watched address arrives last, so that once it is
-    // counted the worker has seen the first one too. Its 100 bytes tell it
-    // from the first one's 1000, which may be counted before it.
+    // counted the worker has seen the first one too. It is in once the count
+    // is 100 more than a multiple of the first one's 1000: "at least 100"
+    // would hold as soon as a counted first one alone came in.
     const char* watched = meter->Meter().m_localAddress == Ipv4("127.0.0.1") ? "127.0.0.1" : "192.168.1.5";
     feed.Push(Ipv4Header(watched, "10.9.9.9", 86));
+    // Counted so far: 1000 (the first alone), then 1100; or 0, then 100. The
+    // first alone is no end: the watched one may still be on its way.
     EXPECT_TRUE(ProcessEventsUntil([&] {
       const uint64_t counted = meter->Meter().m_pendingUpload.load() - before;
       return counted % 1000 == 100;
@@ -137,6 +143,9 @@ TEST_F(MeterCommands, OptionsOpensOnTheWatchedInterfaceSoOkAtOnceKeepsIt) {
 // The locked filter of the capture's socket passes IPv6 or not: turning it
 // on or off starts a new worker with a new socket, on the same address.
 TEST_F(MeterCommands, CountIpv6TrafficRestartsTheCaptureAsAskedAndIsSaved) {
+  // The first worker's source is made on its own thread: counted before the
+  // restarts, so that each of them adds one.
+  ASSERT_TRUE(ProcessEventsUntil([&] { return sourcesMade == 1; }));
   EXPECT_FALSE(lastCountIpv6.load());
   for (const bool on : {true, false}) {
     SCOPED_TRACE(on ? "turned on" : "turned off");
@@ -224,6 +233,31 @@ TEST_F(MeterCommands, StatisticsAndAboutOpenTheirDialogs) {
     run();
     EXPECT_EQ(seen, caption);
   }
+}
+
+TEST_F(MeterCommands, OnlineHelpThatNothingOpensSaysSoInTheBoxOfAFailedOpen) {
+  struct Case {
+    int openError;
+    std::string text;
+  };
+  const Case cases[] = {
+      {31, "Unable to open hyperlink:\n\n" + OpenErrorText(31)},  // no browser, no handler
+      {2, "Unable to open hyperlink:\n\n" + OpenErrorText(2)},    // no help page
+  };
+  for (const Case& c : cases) {
+    boxes.boxes.clear();
+    urlOpener.result = c.openError;
+    meter->OnMenuHelp();
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.openError;
+    EXPECT_EQ(boxes.boxes[0].text, c.text);
+    EXPECT_EQ(boxes.boxes[0].caption, ApplicationName());
+    EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Exclamation);
+  }
+  boxes.boxes.clear();
+  urlOpener.result = 0;
+  meter->OnMenuHelp();
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_EQ(urlOpener.opened.back(), HelpPageUrl());
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <net/ethernet.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +20,7 @@
 #include "capture/linux/WatchedCounterLoader.h"
 #include "capture/rules/ForwardingSource.h"
 #include "platform/Logging.h"
+#include "util/Diagnostic.h"
 #include "platform/ProcessSignals.h"
 #include "res/resource.h"
 #include "support/CounterTestRun.h"
@@ -25,6 +31,7 @@ using namespace flowtally::store;
 using namespace flowtally::meter;
 using namespace flowtally::capture;
 using namespace flowtally::platform;
+using namespace flowtally::util;
 
 namespace {
 
@@ -216,6 +223,50 @@ TEST_F(MeterCountingInKernel, EachTickTakesWhatTheKernelCountedIntoItsSample) {
             "Flowtally\nDownload: 0 b/s\nUpload: 3.91 Kb/s\nToday: 1000 bytes down, 500 bytes up");
   ASSERT_FALSE(g_captureLines.isEmpty());
   EXPECT_EQ(g_captureLines.last(), "watching 127.0.0.1 (kernel): 0 bytes down, 500 up, 0 datagrams dropped");
+}
+
+// Qt's warnings reach the kept diagnostics as standard error shows them;
+// the capture's state each second does not.
+TEST(KeptDiagnostics, QtWarningsAreCopiedAndInformationIsNot) {
+  std::vector<std::string> copied;
+  CopyDiagnosticsTo([&](std::string_view line) { copied.emplace_back(line); });
+  CopyQtWarningsToDiagnostics();
+  QLoggingCategory::setFilterRules(QStringLiteral("flowtally.capture.info=true"));
+  qCWarning(lcPlatform) << "cannot open the thing";
+  qCInfo(lcCapture) << "watching";
+  qInstallMessageHandler(nullptr);
+  QLoggingCategory::setFilterRules(QString());
+  CopyDiagnosticsTo(nullptr);
+  EXPECT_EQ(copied, std::vector<std::string>{"flowtally.platform: cannot open the thing"});
+}
+
+// No descriptor left for the signals' pipe: the start-up says so in one line
+// and the meter does not start, rather than ending on an exception.
+TEST(AnswerProcessSignals, WithoutADescriptorLeftTheStartUpSaysWhyAndStops) {
+  // The sanitizers' first check of an object's type needs a pipe of its own.
+  AnswerProcessSignals().reset();
+  const std::system_error typeSeen(EMFILE, std::generic_category(), "signal pipe");
+  EXPECT_NE(static_cast<const std::runtime_error&>(typeSeen).what(), nullptr);
+  std::vector<std::string> said;
+  CopyDiagnosticsTo([&](std::string_view line) { said.emplace_back(line); });
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  int highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    highest = std::max(highest, std::stoi(entry.path().filename().string()));
+  }
+  rlimit full = limit;
+  full.rlim_cur = static_cast<rlim_t>(highest) + 1;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &full), 0);
+  std::vector<int> filling;  // the gaps below the limit
+  for (int fd; (fd = dup(STDIN_FILENO)) >= 0;) filling.push_back(fd);
+  const std::unique_ptr<ProcessSignals> answered = AnswerProcessSignals();
+  for (const int fd : filling) close(fd);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  CopyDiagnosticsTo(nullptr);
+  EXPECT_EQ(answered, nullptr);
+  EXPECT_EQ(said, std::vector<std::string>{"flowtally: cannot answer SIGTERM, SIGINT, SIGHUP and SIGUSR1 (signal "
+                                           "pipe: Too many open files), so the meter does not start"});
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include <QCloseEvent>
 #include <QScreen>
 #include <QTest>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 #include "app/MeterDlg.h"
 #include "app/RelayStatic.h"
 #include "meter/CaptureSetupFailure.h"
+#include "res/resource.h"
 #include "store/DataFolder.h"
 #include "store/UserSettingsFile.h"
 #include "support/ProcessEventsUntil.h"
@@ -109,6 +113,40 @@ TEST_F(MeterStartup, CaptureSetupFailureShowsTheBoxWithTheErrno) {
   EXPECT_EQ(boxes.boxes[0].text, kCaptureSetupFailureText);
   EXPECT_EQ(boxes.boxes[0].caption, "Error [1]");
   EXPECT_EQ(boxes.boxes[0].icon, BoxIcon::Error);
+}
+
+// A source factory that throws ends neither the worker nor the program: the
+// set-up failed, as when a source cannot open, and Exit still saves.
+TEST_F(MeterStartup, ASourceFactoryThatThrowsFailsTheSetUpAndTheMeterSavesAtExit) {
+  struct Case {
+    std::function<void()> thrower;
+    int error;
+  };
+  const Case cases[] = {
+      {[] { throw std::system_error(EMFILE, std::generic_category(), "no pipe for the helper"); }, EMFILE},
+      {[] { throw std::bad_alloc(); }, ENOMEM},
+      {[] { throw std::runtime_error("no helper path"); }, ENOTRECOVERABLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    boxes.boxes.clear();
+    makeSource = [&]() -> std::unique_ptr<DatagramSource> {
+      c.thrower();
+      return nullptr;
+    };
+    StartMeter();
+    ASSERT_TRUE(ProcessEventsUntil([&] { return boxes.boxes.size() == size_t{1}; }));
+    EXPECT_EQ(boxes.boxes[0].text, kCaptureSetupFailureText);
+    EXPECT_EQ(boxes.boxes[0].caption, "Error [" + std::to_string(c.error) + "]");
+    meter->OnTimer(METER_TIMER_ID);
+    EXPECT_TRUE(meter->TrayIcon().toolTip().contains(
+        QString::fromStdString("Not counting: " + std::generic_category().message(c.error))))
+        << meter->TrayIcon().toolTip().toStdString();
+    meter->OnMenuExit();
+    EXPECT_TRUE(std::filesystem::is_regular_file(DataFolder() / "stats.dat"));
+    meter.reset();
+    std::filesystem::remove(DataFolder() / "stats.dat");
+  }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -19,12 +21,16 @@ struct ChoiceCase {
   SessionDisplays session;
   const char* platform;
   bool notice;
+  bool noDisplay = false;
 };
 
 TEST(QtPlatformChoice, WaylandPrefersXwaylandAndKeepsTheUsersChoice) {
   const ChoiceCase cases[] = {
       {"X11 session", {"", "", true}, "", false},
-      {"no display at all", {"", "", false}, "", false},
+      {"no display at all", {"", "", false}, "", true, true},
+      {"xcb chosen, no X server", {"", "xcb", false}, "", true, true},
+      {"xcb chosen on Wayland, no Xwayland", {"wayland-0", "xcb", false}, "", true, true},
+      {"offscreen chosen, no display", {"", "offscreen", false}, "", false},
       {"Wayland with Xwayland", {"wayland-0", "", true}, "xcb", false},
       {"Wayland without Xwayland", {"wayland-0", "", false}, "wayland", true},
       {"Wayland, the user chose wayland", {"wayland-0", "wayland", true}, "", false},
@@ -35,7 +41,22 @@ TEST(QtPlatformChoice, WaylandPrefersXwaylandAndKeepsTheUsersChoice) {
     const QtPlatformChoice choice = ChooseQtPlatform(c.session);
     EXPECT_EQ(choice.platform, c.platform) << c.what;
     EXPECT_EQ(!choice.notice.empty(), c.notice) << c.what;
+    EXPECT_EQ(choice.noDisplay, c.noDisplay) << c.what;
   }
+}
+
+TEST(QtPlatformChoice, NoDisplaySaysSoInOneLine) {
+  EXPECT_EQ(ChooseQtPlatform({"", "", false}).notice,
+            "flowtally: the meter needs a display, and neither DISPLAY nor WAYLAND_DISPLAY names one that answers");
+}
+
+TEST(QtPlatformChoice, ThePlatformOptionIsTheUsersChoice) {
+  const char* const named[] = {"flowtally", "--verbose", "-platform", "offscreen"};
+  const char* const doubled[] = {"flowtally", "--platform", "xcb"};
+  const char* const unnamed[] = {"flowtally", "-platform"};
+  EXPECT_EQ(PlatformArgument(4, named), "offscreen");
+  EXPECT_EQ(PlatformArgument(3, doubled), "xcb");
+  EXPECT_EQ(PlatformArgument(2, unnamed), "");
 }
 
 TEST(QtPlatformChoice, NativeWaylandSaysOnceWhatCannotWork) {
@@ -53,6 +74,15 @@ struct ListeningSocket {
     address.sun_family = AF_UNIX;
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd, 4), 0);
+  }
+  // In the abstract namespace: `name` with a leading NUL.
+  explicit ListeningSocket(const std::string& name, bool /*abstract*/) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.c_str(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
     EXPECT_EQ(listen(fd, 4), 0);
   }
   ~ListeningSocket() { close(fd); }
@@ -74,6 +104,14 @@ TEST(QtPlatformChoice, XDisplayIsReachableWhenItsSocketTakesAConnection) {
   EXPECT_FALSE(XDisplayReachable("garbage", folder));
   // A display on another host is not ours to probe.
   EXPECT_TRUE(XDisplayReachable("otherhost:0", folder));
+}
+
+TEST(QtPlatformChoice, AnXServerOnTheAbstractSocketAloneIsReachable) {
+  TempDir sockets;  // holds no socket file at all
+  const std::string folder = sockets.path().string();
+  const ListeningSocket server(folder + "/X5", true);
+  EXPECT_TRUE(XDisplayReachable(":5", folder));
+  EXPECT_FALSE(XDisplayReachable(":6", folder));
 }
 
 }  // namespace

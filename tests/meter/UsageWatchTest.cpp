@@ -98,15 +98,33 @@ TEST_F(UsageWatchTest, NoLimitNoPeriodFigures) {
   EXPECT_TRUE(announced.empty());
 }
 
-TEST_F(UsageWatchTest, TheTableIsReadAgainOnlyWhenItOrTheDateChanged) {
-  watch.Tick(state, table);
-  table[2].downloaded = 900;  // a fold the watch was not told of
-  EXPECT_EQ(watch.Tick(state, table).todayDownloaded, 300);
-  watch.TableChanged();
-  EXPECT_EQ(watch.Tick(state, table).todayDownloaded, 900);
-  // Midnight: the 21st has no record yet.
+// The sums follow the folds; only a table read again is summed again, and
+// the date's change looks up today's record.
+TEST_F(UsageWatchTest, FoldsAreAddedAndOnlyATableReadAgainIsSummedAgain) {
+  EXPECT_EQ(watch.Tick(state, table).periodTotal, 454);
+  table[2].downloaded += 600;
+  watch.Folded("2024-03-20", 600, 0);
+  table.push_back({"2024-03-16", 0, 40});  // the clock set back, a day with no record
+  watch.Folded("2024-03-16", 0, 40);
+  table[0].downloaded += 1;
+  watch.Folded("2024-03-14", 1, 0);  // the last period's day takes nothing from this one
+  TrafficSummary summary = watch.Tick(state, table);
+  EXPECT_EQ(summary.todayDownloaded, 900);
+  EXPECT_EQ(summary.periodTotal, 454 + 600 + 40);
+
+  table[1].downloaded = 5000;  // a change no fold made: only a reading sees it
+  EXPECT_EQ(watch.Tick(state, table).periodTotal, 1094);
+  watch.TableRead();
+  EXPECT_EQ(watch.Tick(state, table).periodTotal, 1094 - 100 + 5000);
+
+  // Midnight: the 21st has no record yet; the period goes on.
   clock.now = StartOfDay(2024, 3, 21);
-  EXPECT_EQ(watch.Tick(state, table).todayDownloaded, 0);
+  summary = watch.Tick(state, table);
+  EXPECT_EQ(summary.todayDownloaded, 0);
+  EXPECT_EQ(summary.periodTotal, 5994);
+  // The clock set back to a day that has one.
+  clock.now = StartOfDay(2024, 3, 16);
+  EXPECT_EQ(watch.Tick(state, table).todayUploaded, 40);
 }
 
 TEST_F(UsageWatchTest, AlertsAsTheUnsavedTotalsGrowAndAgainInTheNextPeriod) {

@@ -1,12 +1,18 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <csignal>
+#include <cstdlib>
+#include <sstream>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "DisplayProxy.h"
 #include "SpawnedProcess.h"
 #include "support/TempDir.h"
 #include "support/TestNetns.h"
@@ -31,13 +37,15 @@ class ProgramTest : public ::testing::Test {
 
   // A copy of the meter on $APPDATA = <test folder>/<appData>.
   std::unique_ptr<SpawnedProcess> Start(const std::string& appData, const std::string& name,
-                                        std::map<std::string, std::string> env = {}) {
+                                        std::map<std::string, std::string> env = {},
+                                        const std::vector<std::string>& options = {}) {
     env.emplace("APPDATA", (dir.path() / appData).string());
     env.emplace("HOME", dir.path().string());
     env.emplace("XDG_CONFIG_HOME", (dir.path() / "config").string());
     env.emplace("QT_QPA_PLATFORM", "offscreen");
-    return std::make_unique<SpawnedProcess>(std::vector<std::string>{FLOWTALLY_PROGRAM}, env,
-                                            ErrorFile(name));
+    std::vector<std::string> argv{FLOWTALLY_PROGRAM};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return std::make_unique<SpawnedProcess>(argv, env, ErrorFile(name));
   }
   // The copy has started up: its meter runs and answers the end signals.
   static bool Up(SpawnedProcess& meter) {
@@ -98,6 +106,22 @@ TEST_F(ProgramTest, AnEndWhoseSaveFailsEndsAtOnceAndSaysWhyOnStandardError) {
   }
 }
 
+// A meter started from the menu has no terminal: what it says is kept in a
+// log of its own as well ($XDG_STATE_HOME unset here: the default place).
+TEST_F(ProgramTest, WhatTheMeterSaysIsKeptInItsDiagnosticsLog) {
+  fs::create_directories(DataFolder("a") / "stats.dat");  // a daily log that cannot be read
+  const auto meter = Start("a", "meter", {{"XDG_STATE_HOME", ""}});
+  ASSERT_TRUE(Up(*meter));
+  meter->Signal(SIGTERM);
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 1);
+  const std::string stats = (DataFolder("a") / "stats.dat").string();
+  const std::string kept = ReadWholeFile(dir.path() / ".local/state/flowtally/flowtally.log");
+  EXPECT_NE(kept.find(stats + " cannot be read (Is a directory)"), std::string::npos) << kept;
+  EXPECT_NE(kept.find("Can't save " + stats + ": Is a directory"), std::string::npos) << kept;
+  EXPECT_NE(ReadWholeFile(ErrorFile("meter")).find("Can't save " + stats), std::string::npos)
+      << "standard error says it all the same";
+}
+
 // An X server of its own (Xvfb): the display number it took, or nothing
 // when there is no Xvfb here.
 class OwnXServer {
@@ -137,6 +161,83 @@ TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << "the display's end has a status of its own";
   const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
   EXPECT_TRUE(log.ends_with("\r\r\n")) << "today's line was not saved: '" << log << "'";
+}
+
+// What --verbose said the meter counted, summed over its lines, and how many lines.
+struct SaidCounted {
+  double bytes = 0;
+  int ticks = 0;
+};
+SaidCounted ReadSaidCounted(const fs::path& errorFile) {
+  SaidCounted said;
+  std::istringstream text(ReadWholeFile(errorFile));
+  for (std::string line; std::getline(text, line);) {
+    // "watching 127.0.0.1 (kernel): 1028 bytes down, 1028 up, 0 datagrams dropped"
+    const std::size_t figures = line.find("): ");
+    if (line.find("watching 127.0.0.1") == std::string::npos || figures == std::string::npos) continue;
+    std::istringstream counts(line.substr(figures + 3));
+    double down = 0, up = 0;
+    std::string bytesWord, downWord;
+    if (!(counts >> down >> bytesWord >> downWord >> up)) continue;
+    said.bytes += down + up;
+    ++said.ticks;
+  }
+  return said;
+}
+
+// Both directions of every day in the log.
+double LoggedBytes(const std::string& log) {
+  std::istringstream lines(log);
+  double bytes = 0;
+  for (std::string date, down, up; lines >> date >> down >> up;) bytes += std::stod(down) + std::stod(up);
+  return bytes;
+}
+
+void SendDatagramToLoopback() {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in discard{};
+  discard.sin_family = AF_INET;
+  discard.sin_port = htons(9);
+  discard.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const char payload[1000] = {};
+  sendto(fd, payload, sizeof payload, 0, reinterpret_cast<const sockaddr*>(&discard), sizeof discard);
+  close(fd);
+}
+
+// The worst order of the display's end: the meter's writes to the X server
+// fail before its reads have seen the connection end. What it counted is
+// saved all the same, and it ends with the status of a display gone.
+TEST_F(ProgramTest, TheDisplayEndingWhileTheMeterWritesToItSavesWhatWasCounted) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
+  if (geteuid() != 0) GTEST_SKIP() << "counting needs root here: the meter opens the packet socket itself";
+  OwnXServer server;
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  DisplayProxy proxy(server.Display());
+  ASSERT_FALSE(proxy.Display().empty()) << "no display number free for the proxy";
+  fs::create_directories(DataFolder("a"));
+  WriteWholeFile(DataFolder("a") / "conf01.dat", "16777343 0");  // 127.0.0.1
+  // Shared memory would pass the window's pictures beside the connection.
+  const auto meter = Start("a", "meter",
+                           {{"DISPLAY", proxy.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"QT_XCB_NO_MITSHM", "1"}},
+                           {"--verbose"});
+  ASSERT_TRUE(Up(*meter));
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        SendDatagramToLoopback();
+        return ReadSaidCounted(ErrorFile("meter")).bytes > 0;
+      },
+      kLongAfter))
+      << ReadWholeFile(ErrorFile("meter"));
+  proxy.CutOff();
+  // Two more ticks: the repaint of the first has been written by the second.
+  const int ticksAtCut = ReadSaidCounted(ErrorFile("meter")).ticks;
+  WaitFor([&] { return !meter->Running() || ReadSaidCounted(ErrorFile("meter")).ticks >= ticksAtCut + 2; },
+          kLongAfter);
+  proxy.End();
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 3) << ReadWholeFile(ErrorFile("meter"));
+  const SaidCounted counted = ReadSaidCounted(ErrorFile("meter"));
+  const std::string log = ReadWholeFile(DataFolder("a") / "stats.dat");
+  EXPECT_GE(LoggedBytes(log), counted.bytes) << "counted " << counted.bytes << ", saved '" << log << "'";
 }
 
 // An ordinary user's meter whose helper never answers (it only sleeps): the

@@ -1,15 +1,21 @@
+#include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "store/Clock.h"
+#include "store/DataFile.h"
 #include "store/DayLog.h"
 #include "store/DayLogSaver.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
 using namespace flowtally::store;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -174,6 +180,156 @@ TEST_F(FoldAndSaveTest, TheFinalSaveWaitsWritesAtOnceAndTellsOnlyTheCaller) {
   EXPECT_EQ(saver.FinishSaving(unsavedDownload, unsavedUpload), std::errc::is_a_directory);
   EXPECT_EQ(reports, 0);
   EXPECT_EQ(table[0].uploaded, 6);
+}
+
+// ---- A long log has only its changed lines written, in place.
+
+// Which file the log is, and its bytes.
+struct LogFile {
+  uint64_t file = 0;
+  std::string bytes;
+};
+
+LogFile LookAt(const fs::path& path) {
+  FileStamp stamp;
+  EXPECT_FALSE(StampOf(path, stamp));
+  return {stamp.file, ReadWholeFile(path)};
+}
+
+// Four hundred days before 2024-03-05, today: some 11 KB.
+DayTable LongHistory() {
+  DayTable table;
+  for (int day = 400; day > 0; --day) {
+    const SimulatedClock past(StartOfDay(2024, 3, 5) - day * kSecondsPerDay);
+    table.push_back({FormatToday(past), 7.34003e8, 1.57286e7});
+  }
+  table.push_back({"2024-03-05", 987654, 5242880});
+  return table;
+}
+
+// The folds of a day, each changing the length of today's line or not, then
+// a new day: the file stays the one it was and holds the table's lines, and
+// nothing is left beside it. A clock set back far replaces it whole.
+TEST_F(FoldAndSaveTest, ALongLogHasTodaysLineWrittenInPlaceAndANewDayAppended) {
+  WriteWholeFile(file, SerializeDayTable(LongHistory()));
+  const uint64_t logFile = LookAt(file).file;
+  saver.Load();
+  const struct {
+    const char* name;
+    double downloaded, uploaded;
+    const char* todaysLine;
+  } folds[] = {
+      {"longer", 246913, 0, "2024-03-05 1.23457e+006 5.24288e+006\r\r\n"},
+      {"as long", 0, 1, "2024-03-05 1.23457e+006 5.24288e+006\r\r\n"},
+      {"shorter by four", 65433, 0, "2024-03-05 1.3e+006 5.24288e+006\r\r\n"},
+      {"shorter by eight", -300000, -5242880, "2024-03-05 1e+006 1\r\r\n"},
+      {"longer by three", 0, 1234, "2024-03-05 1e+006 1235\r\r\n"},
+  };
+  for (const auto& fold : folds) {
+    SCOPED_TRACE(fold.name);
+    EXPECT_TRUE(Fold(fold.downloaded, fold.uploaded));
+    const LogFile after = LookAt(file);
+    EXPECT_EQ(after.file, logFile) << "written in place";
+    EXPECT_TRUE(after.bytes == SerializeDayTable(table));
+    EXPECT_TRUE(after.bytes.ends_with(fold.todaysLine)) << after.bytes.substr(after.bytes.size() - 60);
+    EXPECT_EQ(FolderListing(dir.path()), std::set<std::string>{"stats.dat"});
+  }
+  clock.now += kSecondsPerDay;
+  EXPECT_TRUE(Fold(5, 6));
+  EXPECT_EQ(LookAt(file).file, logFile);
+  EXPECT_TRUE(LookAt(file).bytes.ends_with("2024-03-05 1e+006 1235\r\r\n2024-03-06 5 6\r\r\n"));
+  EXPECT_EQ(reports, 0);
+
+  clock.now = StartOfDay(2023, 3, 1);  // nearly all of the log is after the change
+  EXPECT_TRUE(Fold(1, 1));
+  EXPECT_EQ(LookAt(file).file, logFile) << "a byte more is no change of a six-digit total";
+  EXPECT_TRUE(Fold(1000000, 0));
+  EXPECT_NE(LookAt(file).file, logFile) << "replaced whole";
+  EXPECT_TRUE(LookAt(file).bytes == SerializeDayTable(table));
+  EXPECT_EQ(FolderListing(dir.path()), std::set<std::string>{"stats.dat"});
+}
+
+// ---- A log someone else changed while the meter ran keeps its days.
+
+// What the saver tells those who keep sums of the table.
+struct RecordingFollower : TableFollower {
+  int reads = 0;
+  std::vector<std::string> folds;
+  void TableRead() override { ++reads; }
+  void Folded(const std::string& date, double downloaded, double uploaded) override {
+    folds.push_back(date + " " + FormatLogNumber(downloaded) + " " + FormatLogNumber(uploaded));
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  void (*change)(const fs::path& log, const fs::path& folder);
+  const char* logAfter;  // after the folds of 1 and 2 bytes that follow the change
+};
+
+const std::string kWrittenLog = "2024-03-04 200 20\r\r\n2024-03-05 400 40\r\r\n";
+
+TEST_F(FoldAndSaveTest, ALogChangedByAnyoneElseIsReadAgainAndWhatWasNotWrittenJoinsIt) {
+  const ChangeCase cases[] = {
+      {"a backup with an extra day moved over it",
+       [](const fs::path& log, const fs::path& folder) {
+         WriteWholeFile(folder / "backup", "2024-03-03 50 5\r\r\n2024-03-04 200 20\r\r\n2024-03-05 300 30\r\r\n");
+         fs::rename(folder / "backup", log);
+       },
+       "2024-03-03 50 5\r\r\n2024-03-04 200 20\r\r\n2024-03-05 301 32\r\r\n"},
+      {"a day added at its end by hand",
+       [](const fs::path& log, const fs::path&) { WriteWholeFile(log, kWrittenLog + "2024-03-06 7 7\n"); },
+       "2024-03-04 200 20\r\r\n2024-03-05 401 42\r\r\n2024-03-06 7 7\r\r\n"},
+      {"a number edited, as long as it was",
+       [](const fs::path& log, const fs::path&) {
+         const auto written = fs::last_write_time(log);
+         std::string bytes = ReadWholeFile(log);
+         bytes.replace(bytes.find("200"), 3, "900");
+         WriteWholeFile(log, bytes);
+         fs::last_write_time(log, written + std::chrono::seconds(2));
+       },
+       "2024-03-04 900 20\r\r\n2024-03-05 401 42\r\r\n"},
+      {"removed", [](const fs::path& log, const fs::path&) { fs::remove(log); },
+       "2024-03-04 200 20\r\r\n2024-03-05 401 42\r\r\n"},
+  };
+  for (const ChangeCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    TempDir folder;
+    const fs::path log = folder.path() / "stats.dat";
+    WriteWholeFile(log, "2024-03-04 200 20\r\r\n2024-03-05 300 30\r\r\n");
+    DayTable days;
+    int failures = 0;
+    RecordingFollower follower;
+    DayLogSaver changed(days, clock, log, [&] { ++failures; });
+    changed.SetFollower(&follower);
+    changed.Load();
+    const auto fold = [&](double downloaded, double uploaded) {
+      EXPECT_TRUE(changed.FoldAndSave(downloaded, uploaded));
+      changed.WaitForWrite();
+    };
+    fold(100, 10);
+    ASSERT_EQ(ReadWholeFile(log), kWrittenLog);
+
+    row.change(log, folder.path());
+    fold(1, 2);
+    fold(0, 0);  // the write after the change found it changed: read again, and written
+    EXPECT_EQ(ReadWholeFile(log), row.logAfter);
+    EXPECT_EQ(SerializeDayTable(days), row.logAfter);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(follower.reads, row.change == cases[3].change ? 1 : 2) << "the start, and the reading again";
+    EXPECT_EQ(follower.folds, (std::vector<std::string>{"2024-03-05 100 10", "2024-03-05 1 2"}));
+  }
+}
+
+// Changed again and again as the meter ends: each time read before writing.
+TEST_F(FoldAndSaveTest, TheFinalSaveReadsAChangedLogAgainBeforeWritingIt) {
+  WriteWholeFile(file, "2024-03-05 300 30\r\r\n");
+  saver.Load();
+  EXPECT_TRUE(Fold(100, 10));
+  WriteWholeFile(file, "2024-03-04 1 1\r\r\n2024-03-05 300 30\r\r\n");
+  unsavedDownload = 5;
+  EXPECT_FALSE(saver.FinishSaving(unsavedDownload, unsavedUpload));
+  EXPECT_EQ(ReadWholeFile(file), "2024-03-04 1 1\r\r\n2024-03-05 305 30\r\r\n");
 }
 
 }  // namespace
