@@ -1,6 +1,7 @@
 # make run: install what is missing, build, start the meter.
 # make test: install what is missing, build, run every test.
 # make package: the Debian package build/flowtally_<version>_<arch>.deb.
+# make package-windows: the Windows installer and portable archive in build-windows/.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -19,7 +20,7 @@ endif
 TESTS_ON := -DBUILD_TESTING=ON
 TESTS_OFF := -DBUILD_TESTING=OFF -DFLOWTALLY_BENCH=OFF
 
-.PHONY: deps build program run test test-loaded test-asan test-tsan test-windows fuzz clean package package-test pictures
+.PHONY: deps build program run test test-loaded test-asan test-tsan test-windows fuzz clean package package-test package-windows pictures
 
 deps:
 	@scripts/install-deps
@@ -70,13 +71,23 @@ test-tsan: deps
 	cmake --build $(TSAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(TSAN_BUILD) --output-on-failure -j $(JOBS) --label-exclude slow
 
-# The Qt-free core and its tests built for 64-bit Windows with mingw-w64, each
-# test binary run whole under Wine.
+# The Qt-free core, the Win32 program flowtally.exe and their tests built for
+# 64-bit Windows with mingw-w64, each test binary run whole under Wine; the
+# program itself on a virtual desktop of its own, the interface's counters in
+# network namespaces of their own (root).
+WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_CROSSCOMPILING_EMULATOR=wine $(TESTS_ON) -DFLOWTALLY_GUI=OFF $(CMAKE_FLAGS)
+
 test-windows: deps
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_CROSSCOMPILING_EMULATOR=wine \
-	  $(TESTS_ON) -DFLOWTALLY_GUI=OFF $(CMAKE_FLAGS)
+	$(WINDOWS_CONFIGURE)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	scripts/ctest-under-wine $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Windows installer $(WINDOWS_BUILD)/flowtally-<version>-setup.exe (NSIS:
+# per user, no administrator) and the portable flowtally-<version>-portable.zip.
+package-windows: deps
+	$(WINDOWS_CONFIGURE)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_packages
 
 # Each reader of outside input under libFuzzer for FUZZ_SECONDS, over its seed
 # corpus (tests/fuzz/corpus/<name>, read only) and what earlier runs found

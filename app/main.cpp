@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "app/CommandLine.h"
+#include "meter/CommandLine.h"
 #include "app/MeterApp.h"
 #include "app/QtPlatformChoice.h"
 #include "capture/linux/Capabilities.h"
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   // Before Qt reads the environment and loads plugins: a capability on the
   // meter would hand it to whatever code that lets in.
   DropCapabilitiesOfTheMeter(stderr);
-  const CommandLineOutcome commandLine = HandleCommandLine(argc, argv, std::cout, std::cerr);
+  const meter::CommandLineOutcome commandLine = meter::HandleCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
   if (commandLine.verbose) SayCaptureState();
   if (!ChoosePlatformForThisSession(argc, argv)) return 1;

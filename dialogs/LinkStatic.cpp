@@ -7,47 +7,12 @@
 #include <QPointer>
 
 #include "platform/MessageBox.h"
+#include "platform/OpenErrorText.h"
 #include "platform/UrlOpener.h"
 
 namespace flowtally {
 
 using namespace flowtally::platform;
-
-namespace {
-
-// The designed text of an opener's failure; none for a code without one.
-const char* KnownOpenError(int code) {
-  switch (code) {
-    case 0: return QT_TRANSLATE_NOOP("CLinkStatic", "The operating system is out\nof memory or resources.");
-    case 2: return QT_TRANSLATE_NOOP("CLinkStatic", "The specified file was not found.");
-    case 3: return QT_TRANSLATE_NOOP("CLinkStatic", "The specified path was not found.");
-    case 5: return QT_TRANSLATE_NOOP("CLinkStatic", "The operating system denied\naccess to the specified file.");
-    case 8: return QT_TRANSLATE_NOOP("CLinkStatic", "There was not enough memory to complete the operation.");
-    case 11:
-      return QT_TRANSLATE_NOOP("CLinkStatic", "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
-    case 26: return QT_TRANSLATE_NOOP("CLinkStatic", "A sharing violation occurred. ");
-    case 27: return QT_TRANSLATE_NOOP("CLinkStatic", "The filename association is\nincomplete or invalid.");
-    case 28:
-      return QT_TRANSLATE_NOOP("CLinkStatic",
-                               "The DDE transaction could not\nbe completed because the request timed out.");
-    case 29: return QT_TRANSLATE_NOOP("CLinkStatic", "The DDE transaction failed.");
-    case 30:
-      return QT_TRANSLATE_NOOP("CLinkStatic",
-                               "The DDE transaction could not\nbe completed because other DDE transactions\n"
-                               "were being processed.");
-    case 31:
-      return QT_TRANSLATE_NOOP("CLinkStatic", "There is no application associated\nwith the given filename extension.");
-    case 32: return QT_TRANSLATE_NOOP("CLinkStatic", "The specified dynamic-link library was not found.");
-    default: return nullptr;
-  }
-}
-
-}  // namespace
-
-std::string OpenErrorText(int code) {
-  if (const char* text = KnownOpenError(code)) return QCoreApplication::translate("CLinkStatic", text).toStdString();
-  return QCoreApplication::translate("CLinkStatic", "Unknown Error (%1) occurred.").arg(code).toStdString();
-}
 
 namespace {
 
@@ -177,9 +142,7 @@ void CLinkStatic::OnOpenResult(int result) {
 }
 
 void CLinkStatic::ShowOpenError(int code) {
-  ShowMessageBox(QCoreApplication::translate("CLinkStatic", "Unable to open hyperlink:\n\n").toStdString() +
-                     OpenErrorText(code),
-                 ApplicationName(),
+  ShowMessageBox(OpenFailureMessage(code), ApplicationName(),
                  BoxIcon::Exclamation);
 }
 

@@ -4,15 +4,13 @@
 #include <QLabel>
 #include <string>
 
+#include "platform/OpenErrorText.h"
+
 namespace flowtally {
 
 namespace platform {
 class UrlOpener;
 }  // namespace platform
-
-// The text of the failure box for an open-error code ("Unknown Error (4)
-// occurred." for a code the table does not hold).
-std::string OpenErrorText(int code);
 
 // A static text that is a web link: underlined, in link colours, with a hand
 // cursor and its target as tooltip. While the mouse is over it, it holds the

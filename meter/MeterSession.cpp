@@ -70,7 +70,7 @@ void MeterSession::OnTimer() {
   // The period's total is the history's once the start's reading is in.
   m_daySaver.TakeLoadWhenReady();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
-  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic);
+  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic, m_capture.CountingScope());
   if (toolTip != m_toolTip) {
     m_toolTip = std::move(toolTip);
     m_frontEnd.SetToolTip(m_toolTip);

@@ -4,11 +4,27 @@
 #include <system_error>
 
 #include "util/UserText.h"
+#ifdef _WIN32
+#include <winerror.h>
+
+#include "util/WideText.h"
+#endif
 
 namespace flowtally::meter {
 
 namespace {
 
+#ifdef _WIN32
+// Why nothing is counted, in Windows' own words: its sources say why in
+// Windows Sockets or Windows errors.
+std::string NotCountingLine(int setupError) {
+  if (setupError == ERROR_NOT_FOUND) {
+    return util::UserText("TrayToolTip", "Not counting: no interface holds the watched address");
+  }
+  return util::Fill(util::UserText("TrayToolTip", "Not counting: %1"),
+                    {util::SystemErrorText(static_cast<unsigned long>(setupError))});
+}
+#else
 // Why nothing is counted, in the words of the capture's set-up:
 // flowtally-capture counts when the meter has no right to open the socket.
 std::string NotCountingLine(int setupError) {
@@ -32,12 +48,15 @@ std::string NotCountingLine(int setupError) {
                         {std::generic_category().message(setupError)});
   }
 }
+#endif
 
 }  // namespace
 
-std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<TrafficSummary>& traffic) {
+std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<TrafficSummary>& traffic,
+                        const std::string& scope) {
   std::string tip = "Flowtally";
   if (setupError != 0) tip += "\n" + NotCountingLine(setupError);
+  if (!scope.empty()) tip += "\n" + scope;
   if (traffic) tip += "\n" + TrafficLines(*traffic);
   if (dropped != 0) {
     const char* const text = dropped == 1 ? FLOWTALLY_TEXT("TrayToolTip", "%1 datagram dropped")

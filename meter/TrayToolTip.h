@@ -15,7 +15,9 @@ namespace flowtally::meter {
 // a meter counting short or not at all never looks like one counting right.
 // Once the meter ticks, `traffic` adds the rates and today's totals after the
 // not-counting line, and with a data limit this month's total at the end.
+// A source that counts more than the watched address says so in `scope`,
+// the line before the rates.
 std::string TrayToolTip(uint64_t dropped, int setupError,
-                        const std::optional<TrafficSummary>& traffic = std::nullopt);
+                        const std::optional<TrafficSummary>& traffic = std::nullopt, const std::string& scope = {});
 
 }  // namespace flowtally::meter

@@ -14,13 +14,23 @@ class AutostartStore {
   // True when the entry exists and can be read, whatever it holds.
   virtual bool IsEnabled() const = 0;
   // Writes the entry that starts the running executable; returns the
-  // failure (an errno value, or that no home folder is known), if any.
+  // failure (an errno value, or that no home folder is known; on Windows
+  // the registry's error), if any.
   virtual std::error_code Enable() = 0;
   // Removes the entry. A missing entry is no failure; a failed removal is
   // said on standard error only.
   virtual void Disable() = 0;
 };
 
+#ifdef _WIN32
+// The value "Flowtally" under the user's own Run key
+// (HKEY_CURRENT_USER\Software\Microsoft\Windows\CurrentVersion\Run).
+std::unique_ptr<AutostartStore> MakeRunKeyAutostartStore();
+
+// The Run value's data that starts `executable`: the path in quotes, so that
+// a path with spaces is not cut at the first one.
+std::wstring RunKeyCommand(const std::wstring& executable);
+#else
 // The per-user XDG autostart entry, AutostartEntryPath(), written atomically.
 std::unique_ptr<AutostartStore> MakeXdgAutostartStore();
 
@@ -43,5 +53,6 @@ std::string DesktopEntryExec(const std::string& executable);
 
 // The whole autostart entry for `executable`.
 std::string AutostartEntry(const std::string& executable);
+#endif
 
 }  // namespace flowtally::platform

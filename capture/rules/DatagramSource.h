@@ -51,7 +51,7 @@ class DatagramSource {
   virtual void SetStopSignal(int stopDescriptor) { (void)stopDescriptor; }
   // Opens on the interface that holds `localAddress` (network byte order).
   // Returns 0, or the errno of the failure (on Windows the Windows Sockets
-  // error).
+  // or Windows error).
   virtual int Open(uint32_t localAddress) = 0;
   // What to wait on for datagrams (above). Valid after Open.
   virtual SourceWaitable Descriptor() const = 0;
@@ -92,8 +92,9 @@ class DatagramSource {
   virtual uint64_t Ipv6AddressListsTaken() const { return 0; }
   // Which backend reads, once open; none for a source of another kind.
   virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
-  // A source that counts in the kernel, or has flowtally-capture read for
-  // it, hands no datagram over: its counts are taken at each tick instead.
+  // A source that counts in the kernel, has flowtally-capture read for it,
+  // or on Windows reads the interface's own counters, hands no datagram
+  // over: its counts are taken at each tick instead.
   // Null for every other source.
   virtual std::shared_ptr<SharedCounts> Counters() const { return nullptr; }
 };

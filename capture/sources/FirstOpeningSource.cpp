@@ -3,11 +3,24 @@
 #include <cerrno>
 
 #include "capture/rules/ForwardingSource.h"
+#ifndef _WIN32
 #include "capture/sources/SourceReading.h"
+#endif
 
 namespace flowtally::capture {
 
 namespace {
+
+// A stop asked for on `stop` (-1: none). Windows' sources wait for no other
+// process, so none is given a stop there.
+bool StopAsked(int stop) {
+#ifdef _WIN32
+  (void)stop;
+  return false;
+#else
+  return stop >= 0 && WaitForStop(stop, 0);
+#endif
+}
 
 class FirstOpeningSource final : public ForwardingSource {
  public:
@@ -21,7 +34,7 @@ class FirstOpeningSource final : public ForwardingSource {
     int error = ENODEV;  // no backend at all
     for (const DatagramSourceFactory& makeBackend : m_backends) {
       // Asked to stop: no further backend is tried.
-      if (m_stop >= 0 && WaitForStop(m_stop, 0)) {
+      if (StopAsked(m_stop)) {
         error = ECANCELED;
         break;
       }

@@ -12,10 +12,11 @@
 
 namespace flowtally::capture {
 
-// Called with the errno when counting cannot start: on the worker thread when
-// the source cannot be opened (once per worker, which tries again each
-// second), on the thread that calls Start when no worker can be made. It
-// must not wait for the thread that calls Stop (hand the box over instead).
+// Called with the errno (on Windows the Windows Sockets or Windows error)
+// when counting cannot start: on the worker thread when the source cannot be
+// opened (once per worker, which tries again each second), on the thread that
+// calls Start when no worker can be made. It must not wait for the thread
+// that calls Stop (hand the box over instead).
 using SetupFailureHandler = std::function<void(int error)>;
 
 // The capture worker: one thread that counts the datagrams of the watched
@@ -50,6 +51,10 @@ class CaptureWorker {
   // thread.
   void TakeCountedInKernel() { m_counting.TakeCountedInKernel(m_counter); }
 
+  // What the source counting now counts beyond the watched address, as a
+  // line for the tooltip; empty when the address alone. Any thread.
+  std::string CountingScope() const { return m_counting.Scope(); }
+
   // The backend that counts now; none while nothing counts. Any thread.
   std::optional<CaptureBackend> Backend() const { return m_counting.Backend(); }
 
@@ -69,17 +74,21 @@ class CaptureWorker {
  private:
   // The address is taken by Start, so the meter's may change while a worker
   // runs without the worker ever reading it concurrently.
-  void CaptureThreadProc(int stopDescriptor, uint32_t localAddress);
+  void CaptureThreadProc(SourceWaitable stop, uint32_t localAddress);
   // A source open on `localAddress`, tried each second until one opens;
   // null once stopped.
-  std::unique_ptr<DatagramSource> OpenSource(int stopDescriptor, uint32_t localAddress);
+  std::unique_ptr<DatagramSource> OpenSource(SourceWaitable stop, uint32_t localAddress);
 
   TrafficCounter& m_counter;
   std::atomic<bool>& m_running;
   DatagramSourceFactory m_makeSource;
   SetupFailureHandler m_onSetupFailure;
   std::thread m_thread;
+#ifdef _WIN32
+  void* m_stopEvent = nullptr;  // event the worker waits on beside its source
+#else
   int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
+#endif
   std::atomic<uint64_t> m_dropped{0};
   CountingBackend m_counting;
   std::atomic<int> m_setupError{0};

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 
 #include "capture/rules/DatagramSource.h"
 #include "capture/rules/SharedCounts.h"
@@ -31,6 +32,13 @@ class CountingBackend {
     if (m_counters == nullptr) return;
     const SharedCounts::Counted counted = m_counters->TakeNew();
     if (counted.upload != 0 || counted.download != 0) counter.AddCounted(counted.upload, counted.download);
+  }
+
+  // What the counts taken at each tick hold beyond the watched address's
+  // (SharedCounts::Scope); empty while datagrams are handed over.
+  std::string Scope() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_counters != nullptr ? m_counters->Scope() : std::string();
   }
 
   std::optional<CaptureBackend> Backend() const {

@@ -10,6 +10,15 @@ using namespace flowtally::meter;
 
 namespace {
 
+// The set-up's error when no interface holds the watched address, as each
+// system's sources give it.
+#ifdef _WIN32
+constexpr int kNoInterface = 1168;  // ERROR_NOT_FOUND
+#else
+constexpr int kNoInterface = EADDRNOTAVAIL;
+#endif
+constexpr const char* kNoInterfaceLine = "Not counting: no interface holds the watched address";
+
 TEST(TrayToolTip, NamesTheDroppedDatagramsOnASecondLineOnceThereAreAny) {
   EXPECT_EQ(TrayToolTip(0, 0), "Flowtally");
   EXPECT_EQ(TrayToolTip(1, 0), "Flowtally\n1 datagram dropped");
@@ -18,6 +27,7 @@ TEST(TrayToolTip, NamesTheDroppedDatagramsOnASecondLineOnceThereAreAny) {
             "Flowtally\n18446744073709551615 datagrams dropped");
 }
 
+#ifndef _WIN32
 // Rows: the set-up's errno, the second line.
 TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
   const std::pair<int, const char*> cases[] = {
@@ -28,16 +38,22 @@ TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
       {EPROTO, "Not counting: flowtally-capture ended without counting"},
       {EADDRNOTAVAIL, "Not counting: no interface holds the watched address"},
       {EIO, "Not counting: Input/output error"},
-#ifndef _WIN32
-      // Windows' C run-time has no text of its own for the network's errno values.
       {ENETDOWN, "Not counting: Network is down"},
-#endif
   };
   for (const auto& [error, line] : cases) {
     EXPECT_EQ(TrayToolTip(0, error), std::string("Flowtally\n") + line) << "errno " << error;
   }
   EXPECT_EQ(TrayToolTip(3, ENODEV), "Flowtally\nNot counting: No such device\n3 datagrams dropped");
 }
+#else
+TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhyInWindowsWords) {
+  EXPECT_EQ(TrayToolTip(0, kNoInterface), std::string("Flowtally\n") + kNoInterfaceLine);
+  // Any other error in the system's own text, which is never a bare number.
+  const std::string accessDenied = TrayToolTip(0, 5);  // ERROR_ACCESS_DENIED
+  EXPECT_EQ(accessDenied.rfind("Flowtally\nNot counting: ", 0), 0u) << accessDenied;
+  EXPECT_EQ(accessDenied.find("5"), std::string::npos) << accessDenied;
+}
+#endif
 
 TEST(TrayToolTip, TheTrafficLinesInTheirPlaces) {
   TrafficSummary traffic;
@@ -46,10 +62,11 @@ TEST(TrayToolTip, TheTrafficLinesInTheirPlaces) {
   traffic.todayUploaded = 1;
   const std::string lines = "Download: 1.00 Kb/s\nUpload: 0 b/s\nToday: 2.00 Kbytes down, 1 bytes up";
   EXPECT_EQ(TrayToolTip(0, 0, traffic), "Flowtally\n" + lines);
-  EXPECT_EQ(TrayToolTip(2, EPERM, traffic),
-            "Flowtally\nNot counting: flowtally-capture lacks the right to capture (CAP_NET_RAW, and CAP_BPF for the "
-            "kernel's counter)\n" + lines +
-                "\n2 datagrams dropped");
+  EXPECT_EQ(TrayToolTip(2, kNoInterface, traffic),
+            "Flowtally\n" + std::string(kNoInterfaceLine) + "\n" + lines + "\n2 datagrams dropped");
+  // A source counting more than the watched address says so before the rates.
+  EXPECT_EQ(TrayToolTip(0, 0, traffic, "Counting all traffic of Ethernet"),
+            "Flowtally\nCounting all traffic of Ethernet\n" + lines);
   traffic.limitBytes = 1048576;
   traffic.periodTotal = 524288;
   EXPECT_EQ(TrayToolTip(2, 0, traffic),

@@ -1,9 +1,9 @@
-#include "app/ReportCommand.h"
+#include "meter/ReportCommand.h"
 
 #include "store/DataFolder.h"
 #include "store/UserSettingsFile.h"
 
-namespace flowtally {
+namespace flowtally::meter {
 
 using namespace flowtally::store;
 
@@ -14,4 +14,4 @@ int RunReportCommand(ReportView view, ReportFormat format, std::ostream& out, st
   return PrintReport(folder / kDayLogFileName, view, format, settings, out, err);
 }
 
-}  // namespace flowtally
+}  // namespace flowtally::meter

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/CommandLine.h"
+#include "meter/CommandLine.h"
 #include "support/TempDir.h"
 
-using namespace flowtally;
+using namespace flowtally::meter;
 
 namespace fs = std::filesystem;
 
@@ -16,7 +16,7 @@ namespace {
 // The command line as a user gives it, with the data folder in a folder of the test's own.
 struct CommandLineTest : ::testing::Test {
   TempDir dir;
-  ScopedEnv appData{"APPDATA", dir.path().c_str()};
+  ScopedEnv appData{"APPDATA", dir.path().string().c_str()};
   std::string out;
   std::string err;
 
@@ -84,16 +84,18 @@ TEST_F(CommandLineTest, AReportWithoutALogIsStatusOneAndCreatesNoFolder) {
   EXPECT_FALSE(fs::exists(dir.path() / "Flowtally"));
 }
 
+#ifndef _WIN32
 TEST_F(CommandLineTest, TheMeterStartsWithItsOptionsAndQtsOwnInTheFormsQtTakes) {
   const CommandLineOutcome outcome =
       Run({"-platform", "offscreen", "--capture", "ring", "--verbose", "-style=fusion", "--stylesheet", "a.qss",
            "-session", "1_2", "-reverse"});
   EXPECT_FALSE(outcome.exitStatus);
   EXPECT_TRUE(outcome.verbose);
-  EXPECT_EQ(outcome.capture, capture::CaptureBackend::Ring);
-  EXPECT_EQ(Run({"--capture=kernel"}).capture, capture::CaptureBackend::Kernel);
+  EXPECT_EQ(outcome.capture, flowtally::capture::CaptureBackend::Ring);
+  EXPECT_EQ(Run({"--capture=kernel"}).capture, flowtally::capture::CaptureBackend::Kernel);
   EXPECT_EQ(out + err, "");
 }
+#endif
 
 struct WrongCase {
   std::vector<const char*> arguments;
@@ -107,22 +109,29 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedWithStatusTwo) {
       {{"--version", "extra"}, "unexpected argument 'extra'"},
       {{"--help", "--bogus"}, "unrecognized option '--bogus'"},
       {{"-V", "--verbose=1"}, "unrecognized option '--verbose=1'"},
-      {{"-platform=bogus"}, "unrecognized option '-platform=bogus': Qt takes the value of '-platform' as the next argument"},
-      {{"--session=1_2", "-V"}, "unrecognized option '--session=1_2': Qt takes the value of '-session' as the next argument"},
-      {{"-reverse=1"}, "unrecognized option '-reverse=1'"},
-      {{"-platform"}, "option '-platform' requires an argument"},
-      {{"--capture=ring", "--capture", "kernel"}, "option '--capture' is given twice"},
-      {{"--capture=ring", "--capture=ring"}, "option '--capture' is given twice"},
       {{"--report", "days", "--format", "csv", "--format=json"}, "option '--format' is given twice"},
       {{"--report=days", "--report", "months"}, "option '--report' is given twice"},
-      {{"--capture"}, "--capture needs 'kernel', 'ring' or 'socket'"},
-      {{"--capture="}, "--capture takes 'kernel', 'ring' or 'socket', not ''"},
       {{"--report"}, "--report needs 'days' or 'months'"},
       {{"--report=weeks"}, "--report takes 'days' or 'months', not 'weeks'"},
       {{"--report", "days", "--format"}, "--format needs 'text', 'csv' or 'json'"},
       {{"--report", "days", "--format", "xml"}, "--format takes 'text', 'csv' or 'json', not 'xml'"},
       {{"--report", "days", "extra"}, "unexpected argument 'extra'"},
       {{"--format", "csv"}, "--format goes with --report"},
+#ifdef _WIN32
+      // The Windows program is no Qt one and chooses its own source.
+      {{"-platform", "offscreen"}, "unrecognized option '-platform'"},
+      {{"--capture=ring"}, "unrecognized option '--capture=ring'"},
+      {{"--verbose"}, "unrecognized option '--verbose'"},
+#else
+      {{"-platform=bogus"}, "unrecognized option '-platform=bogus': Qt takes the value of '-platform' as the next argument"},
+      {{"--session=1_2", "-V"}, "unrecognized option '--session=1_2': Qt takes the value of '-session' as the next argument"},
+      {{"-reverse=1"}, "unrecognized option '-reverse=1'"},
+      {{"-platform"}, "option '-platform' requires an argument"},
+      {{"--capture=ring", "--capture", "kernel"}, "option '--capture' is given twice"},
+      {{"--capture=ring", "--capture=ring"}, "option '--capture' is given twice"},
+      {{"--capture"}, "--capture needs 'kernel', 'ring' or 'socket'"},
+      {{"--capture="}, "--capture takes 'kernel', 'ring' or 'socket', not ''"},
+#endif
   };
   for (const WrongCase& row : cases) {
     SCOPED_TRACE(row.message);

@@ -4,7 +4,7 @@
 
 #include "store/AccountReport.h"
 
-namespace flowtally {
+namespace flowtally::meter {
 
 // `flowtally --report days|months [--format text|csv|json]`: prints the
 // account of the data folder's daily log, with the billing day and the units
@@ -13,4 +13,4 @@ namespace flowtally {
 // locks no file.
 int RunReportCommand(store::ReportView view, store::ReportFormat format, std::ostream& out, std::ostream& err);
 
-}  // namespace flowtally
+}  // namespace flowtally::meter

@@ -1,15 +1,15 @@
-#include "app/CommandLine.h"
+#include "meter/CommandLine.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
 
-#include "app/ReportCommand.h"
+#include "meter/ReportCommand.h"
 #include "store/AccountReport.h"
 #include "util/BuildInfo.h"
 
-namespace flowtally {
+namespace flowtally::meter {
 
 using namespace flowtally::store;
 
@@ -23,17 +23,24 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
+#ifndef _WIN32
     "      --verbose  say on standard error once a second what the meter counts\n"
     "      --capture=kernel|ring|socket\n"
     "                 count with that backend only (by default the first that works)\n"
+#endif
     "      --report days|months [--format text|csv|json]\n"
     "                 print the daily account (text by default) and exit\n"
     "\n"
     "An option's value follows it as the next argument or after '='.\n"
+#ifdef _WIN32
+    "See help.html beside flowtally.exe for the menu, the files and the exit status.\n";
+#else
     "See flowtally(1) for the menu, the files, the capture helper and the exit status.\n";
+#endif
 
 constexpr int kStatusWrongOption = 2;
 
+#ifndef _WIN32
 // Qt's own options (QGuiApplication, QApplication and the X11 platform), in
 // the forms Qt itself takes them off the command line: one dash or two, the
 // value as the next argument. A session manager restarts the meter with
@@ -51,6 +58,7 @@ template <std::size_t N>
 bool Contains(const std::array<std::string_view, N>& names, std::string_view name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
+#endif
 
 // What the whole command line asks for, once every argument is read.
 struct Request {
@@ -74,21 +82,24 @@ Taken Set(std::optional<T>& slot, std::optional<T> parsed) {
   return Taken::Yes;
 }
 
-// The meter's options that take a value, as "--name value" or "--name=value".
+// The meter's options that take a value, as "--name value" or "--name=value";
+// on Windows the sources are not chosen.
 struct ValueOption {
   std::string_view name;
   std::string_view choices;
   Taken (*set)(Request& request, std::string_view value);
 };
 
-constexpr std::array<ValueOption, 3> kValueOptions = {{
+constexpr ValueOption kValueOptions[] = {
+#ifndef _WIN32
     {"--capture", "'kernel', 'ring' or 'socket'",
      [](Request& request, std::string_view value) { return Set(request.capture, capture::BackendNamed(value)); }},
+#endif
     {"--report", "'days' or 'months'",
      [](Request& request, std::string_view value) { return Set(request.report, ParseReportView(value)); }},
     {"--format", "'text', 'csv' or 'json'",
      [](Request& request, std::string_view value) { return Set(request.format, ParseReportFormat(value)); }},
-}};
+};
 
 // The text of what is wrong with `option`'s value; empty when it was taken.
 std::string ValueProblem(const ValueOption& option, Taken taken, std::string_view value) {
@@ -116,10 +127,12 @@ std::string ReadArgument(int argc, const char* const* argv, int& i, Request& req
     request.version = true;
     return {};
   }
+#ifndef _WIN32
   if (argument == "--verbose") {
     request.verbose = true;
     return {};
   }
+#endif
   for (const ValueOption& option : kValueOptions) {
     std::string_view value;
     if (argument == option.name) {
@@ -133,6 +146,7 @@ std::string ReadArgument(int argc, const char* const* argv, int& i, Request& req
     return ValueProblem(option, option.set(request, value), value);
   }
 
+#ifndef _WIN32
   // Qt reads "--name" as "-name".
   const std::string_view qtArgument = argument.starts_with("--") ? argument.substr(1) : argument;
   const std::size_t equals = qtArgument.find('=');
@@ -147,6 +161,7 @@ std::string ReadArgument(int argc, const char* const* argv, int& i, Request& req
     if (++i == argc) return "option '" + std::string(argument) + "' requires an argument";
     return {};
   }
+#endif
   if (argument.starts_with("-")) return "unrecognized option '" + std::string(argument) + "'";
   return "unexpected argument '" + std::string(argument) + "'";
 }
@@ -178,4 +193,4 @@ CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ost
   return {std::nullopt, request.verbose, request.capture};
 }
 
-}  // namespace flowtally
+}  // namespace flowtally::meter

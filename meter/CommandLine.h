@@ -6,7 +6,7 @@
 
 #include "capture/rules/CaptureOptions.h"
 
-namespace flowtally {
+namespace flowtally::meter {
 
 // What the command line asks for: the exit status when the program ends
 // there (help, version, a report, a wrong option), or nothing when the meter
@@ -24,11 +24,12 @@ struct CommandLineOutcome {
 // wrong value, an option with a value given twice) is named with status 2,
 // whatever else is given. Then --help, else --version, else --report runs;
 // without them the meter starts. Qt's own options (-platform, -session, ...)
-// are left for QApplication in the forms Qt takes.
+// are left for QApplication in the forms Qt takes. On Windows, whose program
+// is no Qt one, neither they nor --verbose and --capture are taken.
 CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Says on `err` what is wrong with the command line and how to get help;
 // returns the exit status of a wrong option, 2.
 int WrongOption(std::ostream& err, std::string_view what);
 
-}  // namespace flowtally
+}  // namespace flowtally::meter

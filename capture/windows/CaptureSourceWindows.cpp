@@ -1,0 +1,13 @@
+#include "capture/windows/CaptureSource.h"
+
+#include "capture/sources/FirstOpeningSource.h"
+#include "capture/windows/InterfaceCountingSource.h"
+#include "capture/windows/RawSocketSource.h"
+
+namespace flowtally::capture {
+
+std::unique_ptr<DatagramSource> MakeCaptureSource() {
+  return MakeFirstOpeningSource({MakeRawSocketSource, MakeInterfaceCountingSource});
+}
+
+}  // namespace flowtally::capture

@@ -1,0 +1,528 @@
+// Reads what a user of the Windows program sees, from outside it:
+//   meter_window_probe templates <flowtally.exe>
+//     each dialog template of the program, made into its window here: the
+//     caption, the size, every control in its order with its class, text,
+//     style and rectangle, in the pixels of the running dialog's own font;
+//   meter_window_probe meter <flowtally.exe>
+//     the running meter: its place, size and styles, that Enter, Esc and a
+//     close request leave it open, and the popup menu that WM_USER+1 opens:
+//     it prints "menu <left> <top> <right> <bottom>" and waits for a line on
+//     standard input (while the test reads the menu off the screen), then
+//     closes the menu;
+//   meter_window_probe menu <flowtally.exe>
+//     waits for the popup menu (the test right-clicked the tray icon), at
+//     the cursor; prints and waits as above; closes it;
+//   meter_window_probe tip <flowtally.exe>
+//     waits for a tooltip (the pointer rests on the tray icon) and prints
+//     "tip <left> <top> <right> <bottom>" for the test to read it;
+//   meter_window_probe forward <flowtally.exe>
+//     puts a window of its own in front, prints "ready", and waits for the
+//     meter to come to the front (the test left-clicked the tray icon, or
+//     started the program a second time);
+//   meter_window_probe about <flowtally.exe>
+//     opens About from the meter's menu command: its link's text, style and
+//     fitted place; prints "link <left> <top> <right> <bottom> <highlight
+//     colour>" and waits for two lines (the test reads its colours off the
+//     screen, away from it and with the pointer on it), then closes the box;
+//   meter_window_probe place <flowtally.exe>
+//     prints the meter window's "place <left> <top> <right> <bottom>";
+//   meter_window_probe options <flowtally.exe>
+//     opens Options from the meter's menu, prints "interface <the selected
+//     interface>", switches "Transparent text" on and presses OK;
+//   meter_window_probe query-end|end-session <flowtally.exe>
+//     asks the meter whether the Windows session may end (query-end), and
+//     then ends it (end-session), as Windows does at a log-off;
+//   meter_window_probe exit <flowtally.exe>
+//     waits for the meter window, then ends the meter with Exit.
+// Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+
+namespace {
+
+int g_failures = 0;
+
+void Check(bool passed, const std::string& what) {
+  std::printf("%s: %s\n", passed ? "ok" : "FAIL", what.c_str());
+  std::fflush(stdout);
+  if (!passed) ++g_failures;
+}
+
+std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
+
+std::string RectText(const RECT& rect) {
+  return std::to_string(rect.left) + "," + std::to_string(rect.top) + " " + std::to_string(rect.right - rect.left) +
+         "x" + std::to_string(rect.bottom - rect.top);
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t text[256] = {};
+  ::GetWindowTextW(window, text, 256);
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// Dialog units as pixels in `dialog`'s font, as the dialog manager places
+// a control: its position and its size each converted (and rounded) alone.
+RECT Pixels(HWND dialog, int x, int y, int width, int height) {
+  RECT units{x, y, width, height};
+  ::MapDialogRect(dialog, &units);
+  return {units.left, units.top, units.left + units.right, units.top + units.bottom};
+}
+
+RECT RectInParent(HWND control, HWND parent) {
+  RECT rect{};
+  ::GetWindowRect(control, &rect);
+  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+// One control as its template designs it.
+struct ControlSpec {
+  int id;  // 0xFFFF: a control without an identifier (-1)
+  const wchar_t* className;
+  const wchar_t* text;  // null: not compared (an icon's)
+  int x, y, width, height;
+  DWORD styleMask, style;  // (window style & mask) == style
+  bool tabStop;
+  // What of the designed rectangle the control keeps: all of it; its place
+  // (an icon sizes itself to its picture); its place and width (a combo
+  // box's window is its closed field, its height the list's).
+  enum Keeps { Rect, Place, PlaceAndWidth } keeps = Rect;
+};
+
+struct DialogSpec {
+  int id;
+  const wchar_t* caption;
+  int width, height;
+  DWORD style;  // all of these bits set
+  std::vector<ControlSpec> controls;
+};
+
+constexpr DWORD kButtonType = BS_TYPEMASK;
+constexpr DWORD kFramed = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+
+const std::vector<DialogSpec>& Templates() {
+  static const std::vector<DialogSpec> templates = {
+      {IDD_METER, L"", 167, 59, WS_POPUP | WS_THICKFRAME | DS_SETFONT | DS_FIXEDSYS,
+       {{IDC_METER_TEXT, L"Static", L"", 0, 0, 167, 58, 0xFFFFFFFF, 0x50020101, false}}},
+      {IDD_ABOUT, L"About", 229, 175, kFramed,
+       {{IDOK, L"Button", L"OK", 90, 154, 50, 14, kButtonType, BS_DEFPUSHBUTTON, true},
+        {0xFFFF, L"Static", nullptr, 13, 15, 20, 20, SS_TYPEMASK, SS_ICON, false, ControlSpec::Place},
+        {IDC_HOME_LINK, L"Static", L"", 123, 31, 76, 8, SS_TYPEMASK | WS_GROUP, SS_LEFT | WS_GROUP, false},
+        {0xFFFF, L"Button", L"", 7, 7, 215, 40, kButtonType, BS_GROUPBOX, false},
+        {0xFFFF, L"Static", L"Flowtally 1.0", 63, 15, 116, 8, SS_TYPEMASK | WS_GROUP, SS_LEFT | WS_GROUP, false}}},
+      {IDD_OPTIONS, L"Options", 229, 108, kFramed,
+       {{IDOK, L"Button", L"OK", 7, 87, 50, 14, kButtonType, BS_DEFPUSHBUTTON, true},
+        {IDCANCEL, L"Button", L"Cancel", 172, 87, 50, 14, kButtonType, BS_PUSHBUTTON, true},
+        {IDC_AUTOSTART, L"Button", L"Run on startup", 12, 12, 64, 10, kButtonType, BS_AUTOCHECKBOX, true},
+        {IDC_INTERFACE, L"ComboBox", L"", 15, 55, 200, 46, CBS_DROPDOWNLIST | CBS_SORT, CBS_DROPDOWN | CBS_SORT, true,
+         ControlSpec::PlaceAndWidth},
+        {0xFFFF, L"Button", L"Network interface: ", 7, 42, 215, 34, kButtonType, BS_GROUPBOX, false},
+        {IDC_TRANSPARENT_TEXT, L"Button", L"Transparent text", 12, 25, 71, 10, kButtonType, BS_AUTOCHECKBOX, true}}},
+      {IDD_STATS, L"Statistics", 412, 374, kFramed,
+       {{IDOK, L"Button", L"OK", 180, 353, 50, 14, kButtonType, BS_DEFPUSHBUTTON, true},
+        {IDC_DAYS, L"Button", L"Days", 25, 15, 32, 10, kButtonType | WS_GROUP, BS_AUTORADIOBUTTON, false},
+        {IDC_MONTHS, L"Button", L"Months", 93, 15, 39, 10, kButtonType | WS_GROUP, BS_AUTORADIOBUTTON, false},
+        {IDC_STATS_LIST, L"SysListView32", L"", 7, 32, 398, 311, LVS_TYPEMASK | LVS_ALIGNMASK | LVS_SORTASCENDING |
+         LVS_SORTDESCENDING, LVS_REPORT | LVS_ALIGNLEFT, true}}},
+  };
+  return templates;
+}
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+void CheckControl(HWND dialog, HWND control, const ControlSpec& spec, const std::string& where) {
+  const int id = static_cast<int>(::GetWindowLongPtrW(control, GWLP_ID) & 0xFFFF);
+  Check(id == spec.id, where + " has the identifier " + std::to_string(spec.id) + " (" + std::to_string(id) + ")");
+  Check(ClassOf(control) == spec.className, where + " is a " + Narrow(spec.className) + " (" + Narrow(ClassOf(control)) + ")");
+  if (spec.text != nullptr) {
+    Check(TextOf(control) == spec.text, where + " reads \"" + Narrow(spec.text) + "\" (\"" + Narrow(TextOf(control)) + "\")");
+  }
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_STYLE));
+  char hex[64];
+  std::snprintf(hex, sizeof hex, "style 0x%08lx", static_cast<unsigned long>(style));
+  Check((style & spec.styleMask) == spec.style, where + " has its designed style (" + hex + ")");
+  Check(((style & WS_TABSTOP) != 0) == spec.tabStop, where + (spec.tabStop ? " is" : " is not") + " a tab stop");
+  if (ClassOf(control) == L"SysListView32") {
+    // The dialog manager draws a designed border as the sunken edge.
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_EXSTYLE));
+    Check((style & WS_BORDER) != 0 || (exStyle & WS_EX_CLIENTEDGE) != 0, where + " has a border");
+  }
+  const RECT designed = Pixels(dialog, spec.x, spec.y, spec.width, spec.height);
+  const RECT actual = RectInParent(control, dialog);
+  const std::string place = " at " + RectText(designed) + " px (" + RectText(actual) + ")";
+  switch (spec.keeps) {
+    case ControlSpec::Rect:
+      Check(SameRect(actual, designed), where + place);
+      break;
+    case ControlSpec::Place:
+      Check(actual.left == designed.left && actual.top == designed.top, where + place + ", its place");
+      break;
+    case ControlSpec::PlaceAndWidth:
+      Check(actual.left == designed.left && actual.top == designed.top && actual.right == designed.right,
+            where + place + ", its place and width");
+      break;
+  }
+}
+
+int CheckTemplates(HMODULE program) {
+  for (const DialogSpec& spec : Templates()) {
+    const std::string name = "template " + std::to_string(spec.id);
+    HWND dialog = ::CreateDialogParamW(program, MAKEINTRESOURCEW(spec.id), nullptr, QuietDialog, 0);
+    Check(dialog != nullptr, name + " makes a dialog");
+    if (dialog == nullptr) continue;
+    Check(TextOf(dialog) == spec.caption, name + " has the caption \"" + Narrow(spec.caption) + "\"");
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE));
+    Check((style & spec.style) == spec.style, name + " has its window style");
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    const RECT designed = Pixels(dialog, 0, 0, spec.width, spec.height);
+    Check(SameRect(client, designed), name + " has a client area of " + RectText(designed) + " px (" +
+                                          RectText(client) + ")");
+    LOGFONTW font{};
+    ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0)), sizeof font, &font);
+    Check(font.lfHeight == -MulDiv(8, 96, 72), name + " uses an 8-point font (height " + std::to_string(font.lfHeight) + ")");
+    // The template's order is the order of the child windows and the tab order.
+    std::vector<HWND> children;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+      children.push_back(child);
+    }
+    Check(children.size() == spec.controls.size(), name + " holds " + std::to_string(spec.controls.size()) + " controls (" +
+                                                        std::to_string(children.size()) + ")");
+    for (size_t i = 0; i < children.size() && i < spec.controls.size(); ++i) {
+      CheckControl(dialog, children[i], spec.controls[i], name + " control " + std::to_string(i + 1));
+    }
+    ::DestroyWindow(dialog);
+  }
+  return g_failures == 0 ? 0 : 1;
+}
+
+HWND FindMeter(int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    if (HWND meter = ::FindWindowW(L"#32770", L"Flowtally"); meter != nullptr && ::IsWindowVisible(meter)) return meter;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+HWND FindVisibleMenu(int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    if (HWND menu = ::FindWindowW(L"#32768", nullptr); menu != nullptr && ::IsWindowVisible(menu)) return menu;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+// A popup menu opened by `how`: its top-right corner at the cursor, unless
+// the system moved it to keep it on the screen (then it still spans the
+// cursor's column). Prints "menu <left> <top> <right> <bottom>" and waits
+// for a line on standard input while the test reads it off the screen.
+HWND CheckMenuAtCursor(const std::string& how, bool nearEdge) {
+  HWND menu = FindVisibleMenu(10);
+  Check(menu != nullptr, how + " opens the popup menu");
+  if (menu == nullptr) return nullptr;
+  POINT cursor{};
+  ::GetCursorPos(&cursor);
+  RECT rect{};
+  ::GetWindowRect(menu, &rect);
+  const std::string where = " " + std::to_string(cursor.x) + "," + std::to_string(cursor.y) + " (" + RectText(rect) + ")";
+  if (nearEdge) {
+    Check(rect.left >= 0 && rect.left <= cursor.x && cursor.x <= rect.right, "the menu on the screen at the cursor" + where);
+  } else {
+    Check(rect.right == cursor.x && rect.top == cursor.y, "the menu's top-right corner at the cursor" + where);
+  }
+  std::printf("menu %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+  return menu;
+}
+
+void CloseMenu(HWND menu) {
+  ::PostMessageW(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  for (int tries = 0; tries < 50 && ::IsWindowVisible(menu); ++tries) ::Sleep(100);
+  Check(!::IsWindowVisible(menu), "Esc closes the menu");
+}
+
+std::string ColourText(COLORREF colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  return text;
+}
+
+int CheckAbout(HMODULE program) {
+  HWND meter = FindMeter(10);
+  Check(meter != nullptr, "the meter window shows");
+  if (meter == nullptr) return 1;
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_ABOUT, 0);
+  HWND about = nullptr;
+  for (int tries = 0; tries < 100 && about == nullptr; ++tries) {
+    about = ::FindWindowW(L"#32770", L"About");
+    if (about == nullptr) ::Sleep(100);
+  }
+  Check(about != nullptr, "the About command opens the About box");
+  if (about == nullptr) return 1;
+  HWND sample = ::CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_ABOUT), nullptr, QuietDialog, 0);
+  const RECT designed = Pixels(sample, 123, 31, 76, 8);
+  ::DestroyWindow(sample);
+  HWND link = ::GetDlgItem(about, IDC_HOME_LINK);
+  Check(TextOf(link) == L"Flowtally help", "the link reads \"Flowtally help\" (\"" + Narrow(TextOf(link)) + "\")");
+  Check((::GetWindowLongPtrW(link, GWL_STYLE) & SS_NOTIFY) != 0, "the link reports clicks (SS_NOTIFY)");
+  const RECT fitted = RectInParent(link, about);
+  Check(fitted.left == designed.left && fitted.top == designed.top && fitted.right > fitted.left &&
+            fitted.right < designed.right,
+        "the link fitted to its text from " + RectText(designed) + " px, keeping its place (" + RectText(fitted) + ")");
+  RECT onScreen{};
+  ::GetWindowRect(link, &onScreen);
+  std::printf("link %ld %ld %ld %ld %s\n", onScreen.left, onScreen.top, onScreen.right, onScreen.bottom,
+              ColourText(::GetSysColor(COLOR_HIGHLIGHT)).c_str());
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+  std::getline(std::cin, line);
+  ::PostMessageW(about, WM_COMMAND, IDOK, 0);
+  for (int tries = 0; tries < 50 && ::IsWindow(about); ++tries) ::Sleep(100);
+  Check(!::IsWindow(about) && ::IsWindow(meter), "OK closes the About box, the meter stays");
+  return g_failures == 0 ? 0 : 1;
+}
+
+int ExitMeter(HWND meter) {
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_EXIT, 0);
+  for (int tries = 0; tries < 100 && ::IsWindow(meter); ++tries) ::Sleep(100);
+  Check(!::IsWindow(meter), "Exit closes the meter window");
+  return g_failures == 0 ? 0 : 1;
+}
+
+// Options from the meter's menu: the interface it shows selected, then
+// "Transparent text" switched on and OK.
+int ChooseTransparentText(HWND meter) {
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_OPTIONS, 0);
+  HWND options = nullptr;
+  for (int tries = 0; tries < 100 && options == nullptr; ++tries) {
+    // Shown once its set-up is done.
+    options = ::FindWindowW(L"#32770", L"Options");
+    if (options != nullptr && !::IsWindowVisible(options)) options = nullptr;
+    if (options == nullptr) ::Sleep(100);
+  }
+  Check(options != nullptr, "the Options command opens the Options dialog");
+  if (options == nullptr) return 1;
+  wchar_t selected[256] = {};
+  // Asked of the control itself: GetWindowText reads no other process's control.
+  ::SendMessageW(::GetDlgItem(options, IDC_INTERFACE), WM_GETTEXT, std::size(selected),
+                 reinterpret_cast<LPARAM>(selected));
+  std::printf("interface %ls\n", selected);
+  Check(::IsDlgButtonChecked(options, IDC_TRANSPARENT_TEXT) == BST_UNCHECKED, "Transparent text starts off");
+  ::SendMessageW(::GetDlgItem(options, IDC_TRANSPARENT_TEXT), BM_CLICK, 0, 0);
+  ::SendMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
+  for (int tries = 0; tries < 100 && ::IsWindow(options); ++tries) ::Sleep(100);
+  Check(!::IsWindow(options), "OK closes the Options dialog");
+  return g_failures == 0 ? 0 : 1;
+}
+
+// The Windows session asks whether it may end, and then (`ends`) ends: the
+// meter must agree and, in the end, be done with its last save on return.
+int EndSession(HWND meter, bool ends) {
+  DWORD_PTR agreed = 0;
+  const bool answered =
+      ::SendMessageTimeoutW(meter, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000, &agreed) != 0;
+  Check(answered && agreed == TRUE, "the meter lets the session end");
+  if (ends) {
+    const bool ended = ::SendMessageTimeoutW(meter, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_BLOCK, 10000,
+                                             nullptr) != 0;
+    Check(ended, "the meter has done with the session's end");
+  }
+  return g_failures == 0 ? 0 : 1;
+}
+
+int CheckMeter(HMODULE program) {
+  HWND meter = FindMeter(60);
+  Check(meter != nullptr, "the meter window shows");
+  if (meter == nullptr) return 1;
+
+  const auto style = static_cast<DWORD>(::GetWindowLongPtrW(meter, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(meter, GWL_EXSTYLE));
+  Check((style & (WS_POPUP | WS_THICKFRAME)) == (WS_POPUP | WS_THICKFRAME), "a popup window with a sizing border");
+  Check((style & WS_CAPTION) == 0 && (style & WS_SYSMENU) == 0, "without caption or system menu");
+  Check((exStyle & WS_EX_TOPMOST) != 0, "topmost");
+  Check((exStyle & WS_EX_TOOLWINDOW) != 0, "a tool window");
+  Check((exStyle & WS_EX_LAYERED) != 0, "layered");
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  COLORREF key = 0;
+  const bool layered = ::GetLayeredWindowAttributes(meter, &key, &alpha, &flags) != FALSE;
+  Check(layered && flags == LWA_ALPHA && alpha == 200,
+        "drawn at alpha 200 of 255 (alpha " + std::to_string(alpha) + ", flags " + std::to_string(flags) + ")");
+
+  // Its size in the pixels of its template's font, as a dialog made here has it.
+  HWND sample = ::CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_METER), nullptr, QuietDialog, 0);
+  const RECT clientDesigned = Pixels(sample, 0, 0, 167, 59);
+  const RECT controlDesigned = Pixels(sample, 0, 0, 167, 58);
+  ::DestroyWindow(sample);
+  RECT client{};
+  ::GetClientRect(meter, &client);
+  Check(SameRect(client, clientDesigned), "a client area of 167 x 59 dialog units: " + RectText(clientDesigned) +
+                                              " px (" + RectText(client) + ")");
+  HWND control = ::GetDlgItem(meter, IDC_METER_TEXT);
+  Check(control != nullptr && SameRect(RectInParent(control, meter), controlDesigned),
+        "the meter's control covers " + RectText(controlDesigned) + " px of it (" +
+            RectText(RectInParent(control, meter)) + ")");
+
+  // Its bottom-right corner at (SM_CXFULLSCREEN, SM_CYFULLSCREEN), kept on
+  // the screen by the window manager where that point lies below it (Wine's
+  // SM_CYFULLSCREEN can exceed the screen's height).
+  RECT window{};
+  ::GetWindowRect(meter, &window);
+  const int right = ::GetSystemMetrics(SM_CXFULLSCREEN);
+  const int bottom = std::min(::GetSystemMetrics(SM_CYFULLSCREEN), ::GetSystemMetrics(SM_CYSCREEN));
+  Check(window.right == right && window.bottom == bottom,
+        "placed with its bottom-right corner at " + std::to_string(right) + "," + std::to_string(bottom) + " (" +
+            std::to_string(window.right) + "," + std::to_string(window.bottom) + ")");
+
+  // Enter, Esc and a close request leave it open.
+  ::PostMessageW(meter, WM_COMMAND, IDOK, 0);
+  ::PostMessageW(meter, WM_COMMAND, IDCANCEL, 0);
+  ::PostMessageW(meter, WM_CLOSE, 0, 0);
+  ::Sleep(1000);
+  Check(::IsWindow(meter) && ::IsWindowVisible(meter), "Enter, Esc and a close request leave it open");
+
+  // Widened beyond 1000 px, it is set back to exactly 1000, its left, top
+  // and height kept; then back to its own size.
+  ::SetWindowPos(meter, nullptr, 40, 50, 1200, window.bottom - window.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT widened{};
+  for (int tries = 0; tries < 20; ++tries) {
+    ::GetWindowRect(meter, &widened);
+    if (widened.right - widened.left == 1000) break;
+    ::Sleep(100);
+  }
+  Check(widened.left == 40 && widened.top == 50 && widened.right - widened.left == 1000 &&
+            widened.bottom - widened.top == window.bottom - window.top,
+        "widened to 1200 px it is set back to 1000 px (" + RectText(widened) + ")");
+  ::SetWindowPos(meter, nullptr, window.left, window.top, window.right - window.left, window.bottom - window.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  ::Sleep(300);
+
+  // WM_USER+1 from anywhere opens the menu, its right edge at the cursor.
+  ::SetCursorPos(600, 400);
+  ::PostMessageW(meter, WM_USER + 1, 0, 0);
+  if (HWND menu = CheckMenuAtCursor("WM_USER+1", false); menu != nullptr) CloseMenu(menu);
+  return g_failures == 0 ? 0 : 1;
+}
+
+// The tray icon's right click: the same menu at the cursor, at the screen's edge.
+int CheckTrayMenu() {
+  if (HWND menu = CheckMenuAtCursor("the tray icon's right click", true); menu != nullptr) CloseMenu(menu);
+  return g_failures == 0 ? 0 : 1;
+}
+
+HWND FindVisibleTooltip(int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    HWND found = nullptr;
+    ::EnumWindows(
+        [](HWND window, LPARAM result) -> BOOL {
+          if (ClassOf(window) != TOOLTIPS_CLASSW || !::IsWindowVisible(window)) return TRUE;
+          *reinterpret_cast<HWND*>(result) = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (found != nullptr) return found;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+int ShowTip() {
+  HWND tip = FindVisibleTooltip(15);
+  Check(tip != nullptr, "a tooltip shows over the tray icon");
+  if (tip == nullptr) return 1;
+  RECT rect{};
+  ::GetWindowRect(tip, &rect);
+  std::printf("tip %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+  return 0;
+}
+
+// The meter brought in front of a window of ours.
+int CheckComesForward() {
+  HWND meter = FindMeter(10);
+  Check(meter != nullptr, "the meter window shows");
+  if (meter == nullptr) return 1;
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  for (int tries = 0; tries < 50 && ::GetForegroundWindow() != other; ++tries) ::Sleep(100);
+  Check(::GetForegroundWindow() == other, "a window of the probe's is in front");
+  std::printf("ready\n");
+  std::fflush(stdout);
+  for (int tries = 0; tries < 100 && ::GetForegroundWindow() != meter; ++tries) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(100);
+  }
+  Check(::GetForegroundWindow() == meter, "the meter comes forward");
+  ::DestroyWindow(other);
+  return g_failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|query-end|end-session|exit <flowtally.exe>\n");
+    return 2;
+  }
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  ::InitCommonControlsEx(&controls);
+  HMODULE program = ::LoadLibraryExW(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (program == nullptr) {
+    std::fprintf(stderr, "meter_window_probe: cannot load the program's resources\n");
+    return 2;
+  }
+  const std::wstring phase = argv[1];
+  if (phase == L"templates") return CheckTemplates(program);
+  if (phase == L"meter") return CheckMeter(program);
+  if (phase == L"menu") return CheckTrayMenu();
+  if (phase == L"about") return CheckAbout(program);
+  if (phase == L"place") {
+    HWND meter = FindMeter(10);
+    if (meter == nullptr) return 1;
+    RECT rect{};
+    ::GetWindowRect(meter, &rect);
+    std::printf("place %ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+  }
+  if (phase == L"tip") return ShowTip();
+  if (phase == L"forward") return CheckComesForward();
+  if (phase == L"options") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? ChooseTransparentText(meter) : 1;
+  }
+  if (phase == L"query-end" || phase == L"end-session") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? EndSession(meter, phase == L"end-session") : 1;
+  }
+  if (phase == L"exit") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? ExitMeter(meter) : 1;
+  }
+  std::fprintf(stderr, "meter_window_probe: no phase %ls\n", phase.c_str());
+  return 2;
+}
