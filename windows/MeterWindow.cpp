@@ -208,9 +208,10 @@ void MeterWindow::RunQueuedTasks() {
 }
 
 void MeterWindow::OnMenuOptions() {
-  // Only the designed controls so far: flowtally.ini's settings go back as they are.
+  // Only the designed controls so far: flowtally.ini's settings go back as
+  // they are, its refused values kept as the file holds them.
   const meter::OptionsChoice current{m_session.Meter().m_localAddress, m_session.Meter().m_transparentText,
-                                     m_session.Settings()};
+                                     m_session.Settings(), m_session.Refused()};
   if (const std::optional<meter::OptionsChoice> chosen = RunOptionsDialog(m_window, current, *m_adapters, *m_autostart)) {
     m_session.ApplyOptions(*chosen);
   }
