@@ -272,7 +272,8 @@ void EachLogInMicroseconds(benchmark::internal::Benchmark* benchmark) {
   benchmark->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(StartLoad)->Apply(EachLogInMicroseconds);
+// Each start waits, untimed, for its reading to end: a few are enough.
+BENCHMARK(StartLoad)->Apply(EachLogInMicroseconds)->Iterations(20);
 BENCHMARK(Load)->Apply(EachLog);
 BENCHMARK(IdleFold)->Apply(EachLogInMicroseconds);
 // Each fold waits, untimed, for a write of the whole log: a few are enough.
