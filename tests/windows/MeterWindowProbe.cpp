@@ -148,27 +148,27 @@ const std::vector<DialogSpec>& Templates() {
 
 INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
-void CheckControl(HWND dialog, HWND control, const ControlSpec& spec, const std::string& where) {
+void CheckControl(HWND dialog, HWND control, const ControlSpec& wanted, const std::string& where) {
   const int id = static_cast<int>(::GetWindowLongPtrW(control, GWLP_ID) & 0xFFFF);
-  Check(id == spec.id, where + " has the identifier " + std::to_string(spec.id) + " (" + std::to_string(id) + ")");
-  Check(ClassOf(control) == spec.className, where + " is a " + Narrow(spec.className) + " (" + Narrow(ClassOf(control)) + ")");
-  if (spec.text != nullptr) {
-    Check(TextOf(control) == spec.text, where + " reads \"" + Narrow(spec.text) + "\" (\"" + Narrow(TextOf(control)) + "\")");
+  Check(id == wanted.id, where + " has the identifier " + std::to_string(wanted.id) + " (" + std::to_string(id) + ")");
+  Check(ClassOf(control) == wanted.className, where + " is a " + Narrow(wanted.className) + " (" + Narrow(ClassOf(control)) + ")");
+  if (wanted.text != nullptr) {
+    Check(TextOf(control) == wanted.text, where + " reads \"" + Narrow(wanted.text) + "\" (\"" + Narrow(TextOf(control)) + "\")");
   }
   const auto style = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_STYLE));
   char hex[64];
   std::snprintf(hex, sizeof hex, "style 0x%08lx", static_cast<unsigned long>(style));
-  Check((style & spec.styleMask) == spec.style, where + " has its designed style (" + hex + ")");
-  Check(((style & WS_TABSTOP) != 0) == spec.tabStop, where + (spec.tabStop ? " is" : " is not") + " a tab stop");
+  Check((style & wanted.styleMask) == wanted.style, where + " has its designed style (" + hex + ")");
+  Check(((style & WS_TABSTOP) != 0) == wanted.tabStop, where + (wanted.tabStop ? " is" : " is not") + " a tab stop");
   if (ClassOf(control) == L"SysListView32") {
     // The dialog manager draws a designed border as the sunken edge.
     const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_EXSTYLE));
     Check((style & WS_BORDER) != 0 || (exStyle & WS_EX_CLIENTEDGE) != 0, where + " has a border");
   }
-  const RECT designed = Pixels(dialog, spec.x, spec.y, spec.width, spec.height);
+  const RECT designed = Pixels(dialog, wanted.x, wanted.y, wanted.width, wanted.height);
   const RECT actual = RectInParent(control, dialog);
   const std::string place = " at " + RectText(designed) + " px (" + RectText(actual) + ")";
-  switch (spec.keeps) {
+  switch (wanted.keeps) {
     case ControlSpec::Rect:
       Check(SameRect(actual, designed), where + place);
       break;
@@ -183,17 +183,17 @@ void CheckControl(HWND dialog, HWND control, const ControlSpec& spec, const std:
 }
 
 int CheckTemplates(HMODULE program) {
-  for (const DialogSpec& spec : Templates()) {
-    const std::string name = "template " + std::to_string(spec.id);
-    HWND dialog = ::CreateDialogParamW(program, MAKEINTRESOURCEW(spec.id), nullptr, QuietDialog, 0);
+  for (const DialogSpec& wanted : Templates()) {
+    const std::string name = "template " + std::to_string(wanted.id);
+    HWND dialog = ::CreateDialogParamW(program, MAKEINTRESOURCEW(wanted.id), nullptr, QuietDialog, 0);
     Check(dialog != nullptr, name + " makes a dialog");
     if (dialog == nullptr) continue;
-    Check(TextOf(dialog) == spec.caption, name + " has the caption \"" + Narrow(spec.caption) + "\"");
+    Check(TextOf(dialog) == wanted.caption, name + " has the caption \"" + Narrow(wanted.caption) + "\"");
     const auto style = static_cast<DWORD>(::GetWindowLongPtrW(dialog, GWL_STYLE));
-    Check((style & spec.style) == spec.style, name + " has its window style");
+    Check((style & wanted.style) == wanted.style, name + " has its window style");
     RECT client{};
     ::GetClientRect(dialog, &client);
-    const RECT designed = Pixels(dialog, 0, 0, spec.width, spec.height);
+    const RECT designed = Pixels(dialog, 0, 0, wanted.width, wanted.height);
     Check(SameRect(client, designed), name + " has a client area of " + RectText(designed) + " px (" +
                                           RectText(client) + ")");
     LOGFONTW font{};
@@ -204,10 +204,10 @@ int CheckTemplates(HMODULE program) {
     for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
       children.push_back(child);
     }
-    Check(children.size() == spec.controls.size(), name + " holds " + std::to_string(spec.controls.size()) + " controls (" +
+    Check(children.size() == wanted.controls.size(), name + " holds " + std::to_string(wanted.controls.size()) + " controls (" +
                                                         std::to_string(children.size()) + ")");
-    for (size_t i = 0; i < children.size() && i < spec.controls.size(); ++i) {
-      CheckControl(dialog, children[i], spec.controls[i], name + " control " + std::to_string(i + 1));
+    for (size_t i = 0; i < children.size() && i < wanted.controls.size(); ++i) {
+      CheckControl(dialog, children[i], wanted.controls[i], name + " control " + std::to_string(i + 1));
     }
     ::DestroyWindow(dialog);
   }
