@@ -28,8 +28,6 @@ ChartAxis::ChartAxis(const TrafficChart& chart, QWidget* parent) : QWidget(paren
 }
 
 std::vector<ChartAxis::Label> ChartAxis::Labels() const {
-  const ChartGeometry& geometry = m_chart.Geometry();
-  const ChartScale& scale = m_chart.Scale();
   const QFontMetrics metrics = fontMetrics();
   // The chart's rows in the axis' own: both lie in one window.
   const int offset = m_chart.mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
@@ -39,12 +37,8 @@ std::vector<ChartAxis::Label> ChartAxis::Labels() const {
     const int y = offset + row;
     return Label{text, y, QRect(right - textWidth, y - metrics.height() / 2, textWidth, metrics.height())};
   };
-  std::vector<Label> labels = {label("0", geometry.y0)};
-  for (const ChartTick& tick : scale.ticks) {
-    const QString text = DialogNumberText(tick.label);
-    labels.push_back(label(text, geometry.MarkRow(tick.value, scale.top, true)));
-    labels.push_back(label(text, geometry.MarkRow(tick.value, scale.top, false)));
-  }
+  std::vector<Label> labels;
+  for (const ChartAxisMark& mark : ChartAxisMarks(m_chart.Layout())) labels.push_back(label(DialogNumberText(mark.text), mark.row));
   return labels;
 }
 

@@ -11,8 +11,9 @@ namespace flowtally {
 using namespace flowtally::store;
 
 QString ChartReadout(const AccountRow& row, UnitBase base) {
-  return ChartView::tr("%1: downloaded %2, uploaded %3")
-      .arg(DialogRowLabel(row), DialogBytes(row.downloaded, base), DialogBytes(row.uploaded, base));
+  return QString::fromStdString(store::ChartReadout(DialogRowLabel(row).toStdString(),
+                                                    DialogBytes(row.downloaded, base).toStdString(),
+                                                    DialogBytes(row.uploaded, base).toStdString()));
 }
 
 ChartView::ChartView(QWidget* parent) : QWidget(parent) {

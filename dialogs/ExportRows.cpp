@@ -1,21 +1,21 @@
 #include "dialogs/ExportRows.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
 #include "platform/MessageBox.h"
+#include "store/StatsExport.h"
 
 namespace flowtally {
 
 using namespace flowtally::store;
 using namespace flowtally::platform;
 
-QString ExportCaption() { return QCoreApplication::translate("ExportRows", "Export"); }
+QString ExportCaption() { return QString::fromStdString(util::UserText("ExportRows", kExportCaption)); }
 
 QString AskForCsvFile(QWidget* parent, const QString& suggestedName) {
   QFileDialog dialog(parent, ExportCaption(), QDir::home().filePath(suggestedName),
-                     QCoreApplication::translate("ExportRows", "CSV files (*.csv)"));
+                     QString::fromStdString(util::UserText("ExportRows", kExportFileKind)));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix("csv");
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -23,14 +23,10 @@ QString AskForCsvFile(QWidget* parent, const QString& suggestedName) {
 }
 
 bool ExportShownRows(QWidget* parent, const AccountRows& rows, ReportView view, const SaveFileChooser& choose) {
-  const QString suggested = QString("flowtally-%1.csv").arg(view == ReportView::Days ? "days" : "months");
-  const QString chosen = choose(parent, suggested);
+  const QString chosen = choose(parent, QString::fromStdString(ExportFileName(view)));
   if (chosen.isEmpty()) return false;
-  const std::filesystem::path file = chosen.toStdString();
-  if (const std::error_code error = ExportCsv(file, rows, view)) {
-    const QString text = QCoreApplication::translate("ExportRows", "Can't export the statistics to %1: %2")
-                             .arg(QString::fromStdString(file.string()), QString::fromStdString(error.message()));
-    ShowMessageBox(text.toStdString(), ExportCaption().toStdString(), BoxIcon::Error);
+  if (const std::optional<std::string> failure = ExportStatistics(chosen.toStdString(), rows, view)) {
+    ShowMessageBox(*failure, ExportCaption().toStdString(), BoxIcon::Error);
     return false;
   }
   return true;

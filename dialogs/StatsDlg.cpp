@@ -2,22 +2,13 @@
 
 #include <QHeaderView>
 #include <QPushButton>
-#include <algorithm>
-#include <iterator>
-
 #include "dialogs/DialogLocale.h"
 #include "store/MonthTotals.h"
+#include "store/StatsList.h"
 
 namespace flowtally {
 
 using namespace flowtally::store;
-
-namespace {
-
-// Room around a cell's text.
-constexpr int kCellPadding = 12;
-
-}  // namespace
 
 CStatsDlg::CStatsDlg(const DayTable& dayTable, const UserSettings& settings, SaveFileChooser chooseFile)
     : ModalDialog("IDD_STATS", tr("Statistics"), {412, 374}),
@@ -65,9 +56,7 @@ CStatsDlg::CStatsDlg(const DayTable& dayTable, const UserSettings& settings, Sav
 void CStatsDlg::OnInitDialog() {
   ModalDialog::OnInitDialog();
   m_daysButton->setChecked(true);
-  for (int index = 0; index < static_cast<int>(std::size(kStatsDlgColumns)); ++index) {
-    m_list->setColumnWidth(index, kStatsDlgColumns[index].width);
-  }
+  for (int index = 0; index < kStatsColumnCount; ++index) m_list->setColumnWidth(index, kStatsColumns[index].width);
   FillDayRows();
 }
 
@@ -96,15 +85,9 @@ void CStatsDlg::ShowRows(AccountRows rows, ReportView view) {
   const UnitBase base = m_settings.units.base;
   m_chart->SetRows(m_shown, base);
   m_rows.SetRows(m_shown, base);
-  // A billing period's first and last day need more room than a date.
-  int dateWidth = kStatsDlgColumns[0].width;
-  if (view == ReportView::Months && m_settings.monthStartDay != 1) {
-    for (const AccountRow& row : *m_shown) {
-      dateWidth = std::max(dateWidth, m_list->fontMetrics().horizontalAdvance(DialogRowLabel(row)) +
-                                          kCellPadding);
-    }
-  }
-  m_list->setColumnWidth(0, dateWidth);
+  m_list->setColumnWidth(0, StatsDateColumnWidth(*m_shown, view, m_settings.monthStartDay, [this](const AccountRow& row) {
+                            return m_list->fontMetrics().horizontalAdvance(DialogRowLabel(row));
+                          }));
   // Once the list knows its height: the newest rows and the total in sight.
   QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }

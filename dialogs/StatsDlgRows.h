@@ -3,16 +3,15 @@
 #include <QAbstractTableModel>
 
 #include "store/AccountRow.h"
+#include "store/StatsList.h"
 #include "store/Units.h"
 
 namespace flowtally {
 
-// The rows of the Statistics list: "Date", "Downloaded" and "Uploaded" of
-// each row and, under any rows, their "Total", the byte counts in units with
-// steps of the base given. The rows never change once set, so that the list
-// changes only when it is rebuilt, as a list holding its own texts would;
-// the texts themselves are made only for the rows that are shown, so a long
-// history opens at once.
+// The rows of the Statistics list (store::StatsList) as the list view reads
+// them, dates and numbers in the dialog locale. The rows never change once
+// set, so that the list changes only when it is rebuilt, as a list holding
+// its own texts would.
 class StatsDlgRows : public QAbstractTableModel {
   Q_OBJECT
 
@@ -27,17 +26,7 @@ class StatsDlgRows : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
  private:
-  store::SharedRows m_rows = std::make_shared<const store::AccountRows>();
-  store::AccountRow m_total;
-  store::UnitBase m_base = store::UnitBase::Binary;
+  store::StatsList m_list;
 };
-
-struct StatsDlgColumn {
-  const char* heading;
-  int width;  // px
-};
-inline constexpr StatsDlgColumn kStatsDlgColumns[] = {{QT_TRANSLATE_NOOP("flowtally::StatsDlgRows", "Date"), 120},
-                                                      {QT_TRANSLATE_NOOP("flowtally::StatsDlgRows", "Downloaded"), 150},
-                                                      {QT_TRANSLATE_NOOP("flowtally::StatsDlgRows", "Uploaded"), 150}};
 
 }  // namespace flowtally

@@ -5,9 +5,8 @@
 #include <QWidget>
 #include <vector>
 
-#include "dialogs/ChartGeometry.h"
 #include "store/AccountRow.h"
-#include "store/ChartScale.h"
+#include "store/ChartLayout.h"
 #include "store/Units.h"
 
 namespace flowtally {
@@ -25,8 +24,7 @@ QString ChartDateText(const store::AccountRow& row);
 
 // The statistics' rows as bars, download up and upload down on one scale
 // (ChartGeometry), faint lines at the value axis' marks, and the rows'
-// labels in the date strip: as many as fit without touching, counted from
-// the newest row, which always has one. At least kChartSlotWidth columns per
+// labels in the date strip (store::PlaceChartDates). At least kChartSlotWidth columns per
 // row, so a long account makes it wider than it is shown. Its colours follow
 // the palette: the Base background, lines and labels in Text, the slot under
 // the pointer tinted with Highlight; the bars keep the meter's green and red.
@@ -41,13 +39,14 @@ class TrafficChart : public QWidget {
   void SetRows(store::SharedRows rows, store::UnitBase base);
   const store::AccountRows& Rows() const { return *m_rows; }
   store::UnitBase Base() const { return m_base; }
-  const ChartGeometry& Geometry() const { return m_geometry; }
-  const store::ChartScale& Scale() const { return m_scale; }
+  const store::ChartGeometry& Geometry() const { return m_layout.geometry; }
+  const store::ChartScale& Scale() const { return m_layout.scale; }
+  const store::ChartLayout& Layout() const { return m_layout; }
   // Placed when first asked for after a change: a chart that is never
   // shown never measures them.
   const std::vector<ChartDateLabel>& DateLabels() const;
   // The row whose slot holds column `x`, -1 for none.
-  int RowAt(int x) const { return m_geometry.RowAt(x); }
+  int RowAt(int x) const { return m_layout.geometry.RowAt(x); }
 
  signals:
   void HoveredRowChanged(int row);
@@ -61,14 +60,13 @@ class TrafficChart : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
-  void Layout();
+  void LayOut();
   void PlaceDateLabels() const;
   void SetHovered(int row);
 
   store::SharedRows m_rows = std::make_shared<const store::AccountRows>();
   store::UnitBase m_base = store::UnitBase::Binary;
-  ChartGeometry m_geometry;
-  store::ChartScale m_scale;
+  store::ChartLayout m_layout;
   mutable std::vector<ChartDateLabel> m_dateLabels;
   mutable bool m_dateLabelsPlaced = false;
   int m_hovered = -1;

@@ -18,6 +18,10 @@
 #define IDC_MONTHS 1008
 #define IDC_STATS_LIST 1009
 #define IDC_TRANSPARENT_TEXT 1011
+// Statistics' controls beside the designed ones: "Chart", "Export...", the chart.
+#define IDC_CHART 1041
+#define IDC_EXPORT 1042
+#define IDC_STATS_CHART 1043
 #define ID_MENU_ABOUT 32771
 #define ID_MENU_EXIT 32772
 #define ID_MENU_HELP 32773

@@ -15,6 +15,7 @@
 #include "windows/MeterLook.h"
 #include "windows/MeterMessages.h"
 #include "windows/OptionsDlg.h"
+#include "windows/StatsDlg.h"
 
 namespace flowtally::windows {
 
@@ -245,6 +246,10 @@ bool MeterWindow::OnCommand(WORD id) {
       return true;
     case ID_MENU_OPTIONS:
       OnMenuOptions();
+      return true;
+    case ID_MENU_STATISTICS:
+      // Waits for the start's reading of the daily log, when it is still going on.
+      RunStatsDialog(m_window, m_session.History(), m_session.Settings());
       return true;
     case ID_MENU_ABOUT:
       RunAboutDialog();

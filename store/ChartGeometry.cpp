@@ -1,10 +1,10 @@
-#include "dialogs/ChartGeometry.h"
+#include "store/ChartGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-namespace flowtally {
+namespace flowtally::store {
 
 int ChartGeometry::SlotLeft(int row) const {
   if (rowCount <= 0) return 0;
@@ -52,4 +52,4 @@ int ChartBarPixels(double value, double top, int room) {
   return std::clamp(static_cast<int>(rows), 1, room);
 }
 
-}  // namespace flowtally
+}  // namespace flowtally::store

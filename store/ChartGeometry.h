@@ -1,6 +1,6 @@
 #pragma once
 
-namespace flowtally {
+namespace flowtally::store {
 
 // The narrowest slot a row of the chart gets; more rows than the width holds
 // at this width make the chart wider than its view, which then scrolls.
@@ -45,4 +45,4 @@ int ChartBarPixels(double value, double top, int room);
 // The chart's marks on the value axis and the date strip.
 inline constexpr int kChartMarkLength = 3;
 
-}  // namespace flowtally
+}  // namespace flowtally::store
