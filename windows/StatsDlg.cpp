@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/MessageBox.h"
 #include "res/resource.h"
@@ -57,8 +58,19 @@ void ShowRows(HWND dialog, StatsRun& run, AccountRows rows, ReportView view) {
 
 void FillDayRows(HWND dialog, StatsRun& run) { ShowRows(dialog, run, DayRows(run.dayTable), ReportView::Days); }
 
+// Checks "Days" or "Months" and clears the other. Neither is a tab stop (the
+// mnemonics reach them from the keyboard), though a radio button makes
+// itself one when checked.
+void CheckView(HWND dialog, ReportView view) {
+  for (const auto& [id, shown] : {std::pair{IDC_DAYS, ReportView::Days}, std::pair{IDC_MONTHS, ReportView::Months}}) {
+    ::CheckDlgButton(dialog, id, shown == view ? BST_CHECKED : BST_UNCHECKED);
+    HWND button = ::GetDlgItem(dialog, id);
+    ::SetWindowLongPtrW(button, GWL_STYLE, ::GetWindowLongPtrW(button, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_TABSTOP));
+  }
+}
+
 void OnInitDialog(HWND dialog, StatsRun& run) {
-  ::CheckDlgButton(dialog, IDC_DAYS, BST_CHECKED);
+  CheckView(dialog, ReportView::Days);
   HWND listView = ::GetDlgItem(dialog, IDC_STATS_LIST);
   ::SendMessageW(listView, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
   for (int index = 0; index < kStatsColumnCount; ++index) {
@@ -75,14 +87,12 @@ void OnInitDialog(HWND dialog, StatsRun& run) {
 }
 
 void OnDays(HWND dialog, StatsRun& run) {
-  ::CheckDlgButton(dialog, IDC_DAYS, BST_CHECKED);
-  ::CheckDlgButton(dialog, IDC_MONTHS, BST_UNCHECKED);
+  CheckView(dialog, ReportView::Days);
   FillDayRows(dialog, run);
 }
 
 void OnMonths(HWND dialog, StatsRun& run) {
-  ::CheckDlgButton(dialog, IDC_MONTHS, BST_CHECKED);
-  ::CheckDlgButton(dialog, IDC_DAYS, BST_UNCHECKED);
+  CheckView(dialog, ReportView::Months);
   ShowRows(dialog, run, MonthTotals(run.dayTable, run.settings.monthStartDay), ReportView::Months);
 }
 

@@ -33,12 +33,23 @@
 //     asks the meter whether the Windows session may end (query-end), and
 //     then ends it (end-session), as Windows does at a log-off;
 //   meter_window_probe exit <flowtally.exe>
-//     waits for the meter window, then ends the meter with Exit.
+//     waits for the meter window, then ends the meter with Exit;
+//   meter_window_probe statistics <flowtally.exe> <export file>
+//     waits for the meter window and opens Statistics from its popup menu:
+//     its controls at their places in the pixels of the running dialog, its
+//     tab order, its list's columns and the rows of the Days and the Months
+//     view (printed as "row <date>|<downloaded>|<uploaded>"); then "Chart",
+//     printing "chart <left> <top> <right> <bottom>" and waiting for a line
+//     (the test reads the bars off the screen); prints "open" and waits for
+//     a line (the test watches the meter save meanwhile); then "Export..."
+//     into <export file> through the save dialog, and OK.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -138,15 +149,32 @@ const std::vector<DialogSpec>& Templates() {
         {IDC_TRANSPARENT_TEXT, L"Button", L"Transparent text", 12, 25, 71, 10, kButtonType, BS_AUTOCHECKBOX, true}}},
       {IDD_STATS, L"Statistics", 412, 374, kFramed,
        {{IDOK, L"Button", L"OK", 180, 353, 50, 14, kButtonType, BS_DEFPUSHBUTTON, true},
-        {IDC_DAYS, L"Button", L"Days", 25, 15, 32, 10, kButtonType | WS_GROUP, BS_AUTORADIOBUTTON, false},
-        {IDC_MONTHS, L"Button", L"Months", 93, 15, 39, 10, kButtonType | WS_GROUP, BS_AUTORADIOBUTTON, false},
+        {IDC_DAYS, L"Button", L"&Days", 25, 15, 32, 10, kButtonType | WS_GROUP, BS_AUTORADIOBUTTON, false},
+        {IDC_MONTHS, L"Button", L"&Months", 93, 15, 39, 10, kButtonType | WS_GROUP, BS_AUTORADIOBUTTON, false},
         {IDC_STATS_LIST, L"SysListView32", L"", 7, 32, 398, 311, LVS_TYPEMASK | LVS_ALIGNMASK | LVS_SORTASCENDING |
-         LVS_SORTDESCENDING, LVS_REPORT | LVS_ALIGNLEFT, true}}},
+         LVS_SORTDESCENDING | LVS_OWNERDATA, LVS_REPORT | LVS_ALIGNLEFT | LVS_OWNERDATA, true},
+        // Beside the designed controls: the chart in the list's place, hidden, and export.
+        {IDC_CHART, L"Button", L"&Chart", 161, 15, 40, 10, kButtonType, BS_AUTOCHECKBOX, false},
+        {IDC_EXPORT, L"Button", L"&Export...", 355, 353, 50, 14, kButtonType, BS_PUSHBUTTON, true},
+        {IDC_STATS_CHART, L"FlowtallyChart", L"", 7, 32, 398, 311, WS_VISIBLE, 0, false}}},
   };
   return templates;
 }
 
 INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The program's own control classes, so that its templates can be made into
+// windows here: plain windows of the same names.
+void RegisterProgramClasses() {
+  WNDCLASSEXW chart{};
+  chart.cbSize = sizeof chart;
+  // Global: a template's controls are made with the program's module, not the probe's.
+  chart.style = CS_GLOBALCLASS;
+  chart.lpfnWndProc = ::DefWindowProcW;
+  chart.hInstance = ::GetModuleHandleW(nullptr);
+  chart.lpszClassName = L"FlowtallyChart";
+  ::RegisterClassExW(&chart);
+}
 
 void CheckControl(HWND dialog, HWND control, const ControlSpec& wanted, const std::string& where) {
   const int id = static_cast<int>(::GetWindowLongPtrW(control, GWLP_ID) & 0xFFFF);
@@ -479,15 +507,231 @@ int CheckComesForward() {
   return g_failures == 0 ? 0 : 1;
 }
 
+
+// Memory in the process of `window`, for the list view's messages whose
+// arguments point to memory: a control reads and writes only its own.
+class RemoteMemory {
+ public:
+  RemoteMemory(HWND window, size_t size) : m_size(size) {
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    m_process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (m_process != nullptr) {
+      m_address = static_cast<char*>(::VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    }
+  }
+  ~RemoteMemory() {
+    if (m_address != nullptr) ::VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    if (m_process != nullptr) ::CloseHandle(m_process);
+  }
+  RemoteMemory(const RemoteMemory&) = delete;
+  RemoteMemory& operator=(const RemoteMemory&) = delete;
+
+  bool Usable() const { return m_address != nullptr; }
+  char* At(size_t offset) const { return m_address + offset; }
+  void Write(size_t offset, const void* data, size_t size) const {
+    ::WriteProcessMemory(m_process, m_address + offset, data, size, nullptr);
+  }
+  void Read(size_t offset, void* data, size_t size) const {
+    ::ReadProcessMemory(m_process, m_address + offset, data, size, nullptr);
+  }
+
+ private:
+  size_t m_size;
+  HANDLE m_process = nullptr;
+  char* m_address = nullptr;
+};
+
+constexpr size_t kTextRoom = 256;
+
+// What the list view shows in column `column` of row `row` (-1: the column's heading).
+std::wstring ListText(HWND list, const RemoteMemory& memory, int row, int column) {
+  const size_t textAt = 512;
+  std::vector<wchar_t> text(kTextRoom, L'\0');
+  memory.Write(textAt, text.data(), text.size() * sizeof(wchar_t));
+  if (row < 0) {
+    LVCOLUMNW heading{};
+    heading.mask = LVCF_TEXT;
+    heading.pszText = reinterpret_cast<wchar_t*>(memory.At(textAt));
+    heading.cchTextMax = static_cast<int>(kTextRoom);
+    memory.Write(0, &heading, sizeof heading);
+    ::SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(memory.At(0)));
+  } else {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = reinterpret_cast<wchar_t*>(memory.At(textAt));
+    item.cchTextMax = static_cast<int>(kTextRoom);
+    memory.Write(0, &item, sizeof item);
+    ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(memory.At(0)));
+  }
+  memory.Read(textAt, text.data(), text.size() * sizeof(wchar_t));
+  text.back() = L'\0';
+  return text.data();
+}
+
+// Each row of the list as "<date>|<downloaded>|<uploaded>".
+std::vector<std::string> ListRows(HWND list, const RemoteMemory& memory) {
+  std::vector<std::string> rows;
+  const auto count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < count; ++row) {
+    rows.push_back(Narrow(ListText(list, memory, row, 0)) + "|" + Narrow(ListText(list, memory, row, 1)) + "|" +
+                   Narrow(ListText(list, memory, row, 2)));
+    std::printf("row %s\n", rows.back().c_str());
+  }
+  std::fflush(stdout);
+  return rows;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "; ") + line;
+  return joined;
+}
+
+HWND WaitForDialog(const wchar_t* caption, int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    // Shown once its set-up is done.
+    if (HWND dialog = ::FindWindowW(L"#32770", caption); dialog != nullptr && ::IsWindowVisible(dialog)) return dialog;
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    if (done()) return true;
+    ::Sleep(100);
+  }
+  return done();
+}
+
+// The rows the fixture's daily log gives, by day and by month, with their total.
+const std::vector<std::string> kDayRows = {"2024-01-05|1.50 Kbytes|100 bytes", "2024-02-01|512.00 Kbytes|2.00 Kbytes",
+                                           "2024-01-20|512 bytes|924 bytes", "Total|514.00 Kbytes|3.00 Kbytes"};
+const std::vector<std::string> kMonthRows = {"January 2024|2.00 Kbytes|1.00 Kbytes",
+                                             "February 2024|512.00 Kbytes|2.00 Kbytes",
+                                             "Total|514.00 Kbytes|3.00 Kbytes"};
+
+// The save dialog: the file's name typed where the dialog takes it, and Save.
+bool SaveAs(HWND saveDialog, const std::wstring& file) {
+  HWND name = ::GetDlgItem(saveDialog, cmb13);
+  if (name != nullptr && ClassOf(name) == L"ComboBox") name = ::FindWindowExW(name, nullptr, L"Edit", nullptr);
+  if (name == nullptr) name = ::GetDlgItem(saveDialog, edt1);
+  Check(name != nullptr, "the save dialog has a field for the file's name");
+  if (name == nullptr) return false;
+  ::SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()));
+  ::PostMessageW(saveDialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(::GetDlgItem(saveDialog, IDOK)));
+  return true;
+}
+
+int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
+  HWND meter = FindMeter(60);
+  Check(meter != nullptr, "the meter window shows");
+  if (meter == nullptr) return 1;
+  // The popup menu's second item, chosen from the keyboard.
+  ::SetCursorPos(600, 400);
+  ::PostMessageW(meter, WM_USER + 1, 0, 0);
+  HWND menu = FindVisibleMenu(10);
+  Check(menu != nullptr, "WM_USER+1 opens the popup menu");
+  if (menu == nullptr) return 1;
+  for (const WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN}) ::PostMessageW(menu, WM_KEYDOWN, key, 0);
+  HWND stats = WaitForDialog(L"Statistics", 30);
+  Check(stats != nullptr, "Statistics... in the menu opens the Statistics dialog");
+  if (stats == nullptr) return 1;
+
+  // The controls where the template puts them, in the running dialog's font.
+  HWND sample = ::CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_STATS), nullptr, QuietDialog, 0);
+  RECT client{};
+  ::GetClientRect(stats, &client);
+  Check(SameRect(client, Pixels(sample, 0, 0, 412, 374)),
+        "its client area of 412 x 374 dialog units (" + RectText(client) + ")");
+  for (const ControlSpec& control : Templates().back().controls) {
+    const RECT designed = Pixels(sample, control.x, control.y, control.width, control.height);
+    const RECT actual = RectInParent(::GetDlgItem(stats, control.id), stats);
+    Check(SameRect(actual, designed), "control " + std::to_string(control.id) + " at " + RectText(designed) + " px (" +
+                                          RectText(actual) + ")");
+  }
+  ::DestroyWindow(sample);
+  // Tab: OK, the list, Export..., and round again; the buttons of the view and the chart's box are no stops.
+  std::vector<int> order;
+  HWND ok = ::GetDlgItem(stats, IDOK);
+  HWND stop = ok;
+  do {
+    order.push_back(static_cast<int>(::GetWindowLongPtrW(stop, GWLP_ID)));
+    stop = ::GetNextDlgTabItem(stats, stop, FALSE);
+  } while (stop != nullptr && stop != ok && order.size() < 10);
+  std::string stops;
+  for (const int id : order) stops += " " + std::to_string(id);
+  Check(order == std::vector<int>{IDOK, IDC_STATS_LIST, IDC_EXPORT}, "the tab order is OK, the list, Export... (" + stops + ")");
+  Check(::IsDlgButtonChecked(stats, IDC_DAYS) == BST_CHECKED && ::IsDlgButtonChecked(stats, IDC_MONTHS) == BST_UNCHECKED,
+        "it opens on Days");
+
+  HWND list = ::GetDlgItem(stats, IDC_STATS_LIST);
+  const RemoteMemory memory(list, 4096);
+  Check(memory.Usable(), "the probe may ask the list for its texts");
+  if (!memory.Usable()) return 1;
+  const std::vector<std::pair<std::wstring, int>> columns = {{L"Date", 120}, {L"Downloaded", 150}, {L"Uploaded", 150}};
+  for (int column = 0; column < 3; ++column) {
+    const std::wstring heading = ListText(list, memory, -1, column);
+    const auto width = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
+    Check(heading == columns[column].first && width == columns[column].second,
+          "column " + std::to_string(column) + " is \"" + Narrow(columns[column].first) + "\", " +
+              std::to_string(columns[column].second) + " px wide (\"" + Narrow(heading) + "\", " + std::to_string(width) +
+              ")");
+  }
+  const auto fullRow = ::SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  Check((fullRow & LVS_EX_FULLROWSELECT) != 0, "whole rows are selected");
+  const std::vector<std::string> days = ListRows(list, memory);
+  Check(days == kDayRows, "the days in the log's order and their total: " + Joined(days));
+  ::SendMessageW(::GetDlgItem(stats, IDC_MONTHS), BM_CLICK, 0, 0);
+  Check(::IsDlgButtonChecked(stats, IDC_MONTHS) == BST_CHECKED && ::IsDlgButtonChecked(stats, IDC_DAYS) == BST_UNCHECKED,
+        "Months is checked, Days not");
+  const std::vector<std::string> months = ListRows(list, memory);
+  Check(months == kMonthRows, "the months merged, in the order they first come, and their total: " + Joined(months));
+
+  // The chart in the list's place, and back.
+  HWND chart = ::GetDlgItem(stats, IDC_STATS_CHART);
+  ::SendMessageW(::GetDlgItem(stats, IDC_CHART), BM_CLICK, 0, 0);
+  Check(::IsWindowVisible(chart) && !::IsWindowVisible(list), "Chart shows the chart in the list's place");
+  ::RedrawWindow(chart, nullptr, nullptr, RDW_UPDATENOW);
+  RECT onScreen{};
+  ::GetWindowRect(chart, &onScreen);
+  std::printf("chart %ld %ld %ld %ld\n", onScreen.left, onScreen.top, onScreen.right, onScreen.bottom);
+  std::fflush(stdout);
+  std::string line;
+  std::getline(std::cin, line);
+  ::SendMessageW(::GetDlgItem(stats, IDC_CHART), BM_CLICK, 0, 0);
+  Check(::IsWindowVisible(list) && !::IsWindowVisible(chart), "Chart off shows the list again");
+
+  std::printf("open\n");
+  std::fflush(stdout);
+  std::getline(std::cin, line);
+
+  // Export... (posted: its save dialog runs until answered) into the file given.
+  ::PostMessageW(::GetDlgItem(stats, IDC_EXPORT), BM_CLICK, 0, 0);
+  HWND save = WaitForDialog(L"Export", 30);
+  Check(save != nullptr, "Export... opens a save dialog captioned \"Export\"");
+  if (save != nullptr && SaveAs(save, exportFile)) {
+    Check(WaitUntil([&] { return !::IsWindow(save); }, 20), "the save dialog closes on Save");
+    Check(WaitUntil([&] { return ::GetFileAttributesW(exportFile.c_str()) != INVALID_FILE_ATTRIBUTES; }, 10),
+          "the file is written");
+  }
+  ::PostMessageW(stats, WM_COMMAND, IDOK, 0);
+  Check(WaitUntil([&] { return !::IsWindow(stats); }, 10) && ::IsWindow(meter), "OK closes Statistics, the meter stays");
+  return g_failures == 0 ? 0 : 1;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|query-end|end-session|exit <flowtally.exe>\n");
+  if (argc != 3 && !(argc == 4 && std::wstring(argv[1]) == L"statistics")) {
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|query-end|end-session|exit <flowtally.exe>\n"
+                         "       meter_window_probe statistics <flowtally.exe> <export file>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
   ::InitCommonControlsEx(&controls);
+  RegisterProgramClasses();
   HMODULE program = ::LoadLibraryExW(argv[2], nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
   if (program == nullptr) {
     std::fprintf(stderr, "meter_window_probe: cannot load the program's resources\n");
@@ -507,6 +751,7 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (phase == L"tip") return ShowTip();
+  if (phase == L"statistics") return CheckStatistics(program, argv[3]);
   if (phase == L"forward") return CheckComesForward();
   if (phase == L"options") {
     HWND meter = FindMeter(60);
