@@ -42,7 +42,7 @@
 //     printing "chart <left> <top> <right> <bottom>" and waiting for a line
 //     (the test reads the bars off the screen); prints "open" and waits for
 //     a line (the test watches the meter save meanwhile); then "Export..."
-//     into <export file> through the save dialog, and OK.
+//     into <export file> through the save dialog, and OK; "done" last.
 // Every check prints "ok: ..." or "FAIL: ..."; the exit status is 1 when one failed.
 #include <windows.h>
 #include <commctrl.h>
@@ -751,7 +751,11 @@ int wmain(int argc, wchar_t** argv) {
     return 0;
   }
   if (phase == L"tip") return ShowTip();
-  if (phase == L"statistics") return CheckStatistics(program, argv[3]);
+  if (phase == L"statistics") {
+    const int status = CheckStatistics(program, argv[3]);
+    std::printf("done\n");
+    return status;
+  }
   if (phase == L"forward") return CheckComesForward();
   if (phase == L"options") {
     HWND meter = FindMeter(60);

@@ -53,6 +53,9 @@ while IFS= read -r -t 120 line <&"$TALK_OUT"; do
       failed "the meter saved nothing while Statistics was open"
     fi
     echo saved >&"$TALK_IN"
+  elif [ "$line" = done ]; then
+    # Its last line: a Wine process it started may hold its output open longer.
+    break
   fi
 done
 talk_end || fail=1
