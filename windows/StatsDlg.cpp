@@ -126,6 +126,8 @@ void OnGetDisplayInfo(const StatsRun& run, NMLVDISPINFOW& info) {
 
 INT_PTR CALLBACK StatsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* run = reinterpret_cast<StatsRun*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+  // Its controls may speak before the dialog is set up: not to the run yet.
+  if (run == nullptr && message != WM_INITDIALOG) return FALSE;
   switch (message) {
     case WM_INITDIALOG:
       ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);

@@ -48,6 +48,7 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -159,6 +160,10 @@ const std::vector<DialogSpec>& Templates() {
         {IDC_STATS_CHART, L"FlowtallyChart", L"", 7, 32, 398, 311, WS_VISIBLE, 0, false}}},
   };
   return templates;
+}
+
+const DialogSpec& TemplateOf(int id) {
+  return *std::find_if(Templates().begin(), Templates().end(), [id](const DialogSpec& spec) { return spec.id == id; });
 }
 
 INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
@@ -646,7 +651,7 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
   ::GetClientRect(stats, &client);
   Check(SameRect(client, Pixels(sample, 0, 0, 412, 374)),
         "its client area of 412 x 374 dialog units (" + RectText(client) + ")");
-  for (const ControlSpec& control : Templates().back().controls) {
+  for (const ControlSpec& control : TemplateOf(IDD_STATS).controls) {
     const RECT designed = Pixels(sample, control.x, control.y, control.width, control.height);
     const RECT actual = RectInParent(::GetDlgItem(stats, control.id), stats);
     Check(SameRect(actual, designed), "control " + std::to_string(control.id) + " at " + RectText(designed) + " px (" +
