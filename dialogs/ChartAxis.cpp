@@ -38,7 +38,8 @@ std::vector<ChartAxis::Label> ChartAxis::Labels() const {
     return Label{text, y, QRect(right - textWidth, y - metrics.height() / 2, textWidth, metrics.height())};
   };
   std::vector<Label> labels;
-  for (const ChartAxisMark& mark : ChartAxisMarks(m_chart.Layout())) labels.push_back(label(DialogNumberText(mark.text), mark.row));
+  for (const ChartAxisMark& mark : ChartAxisMarks(m_chart.Layout()))
+    labels.push_back(label(DialogNumberText(mark.text), mark.row));
   return labels;
 }
 

@@ -85,9 +85,10 @@ void CStatsDlg::ShowRows(AccountRows rows, ReportView view) {
   const UnitBase base = m_settings.units.base;
   m_chart->SetRows(m_shown, base);
   m_rows.SetRows(m_shown, base);
-  m_list->setColumnWidth(0, StatsDateColumnWidth(*m_shown, view, m_settings.monthStartDay, [this](const AccountRow& row) {
-                            return m_list->fontMetrics().horizontalAdvance(DialogRowLabel(row));
-                          }));
+  m_list->setColumnWidth(0,
+                         StatsDateColumnWidth(*m_shown, view, m_settings.monthStartDay, [this](const AccountRow& row) {
+                           return m_list->fontMetrics().horizontalAdvance(DialogRowLabel(row));
+                         }));
   // Once the list knows its height: the newest rows and the total in sight.
   QMetaObject::invokeMethod(m_list, &QTableView::scrollToBottom, Qt::QueuedConnection);
 }

@@ -18,7 +18,8 @@ namespace {
 QColor Colour(ChartColour colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 ChartColour Colour(const QColor& colour) {
-  return {static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()), static_cast<uint8_t>(colour.blue())};
+  return {static_cast<uint8_t>(colour.red()), static_cast<uint8_t>(colour.green()),
+          static_cast<uint8_t>(colour.blue())};
 }
 
 QColor Mix(const QColor& from, const QColor& to, double share) {
@@ -100,7 +101,8 @@ void TrafficChart::paintEvent(QPaintEvent* event) {
     const AccountRow& shown = (*m_rows)[static_cast<std::size_t>(row)];
     const int down = ChartBarPixels(shown.downloaded, Scale().top, geometry.room);
     const int up = ChartBarPixels(shown.uploaded, Scale().top, geometry.room);
-    painter.fillRect(geometry.BarLeft(row), geometry.y0 - down, geometry.BarWidth(row), down, Colour(kChartDownloadBar));
+    painter.fillRect(geometry.BarLeft(row), geometry.y0 - down, geometry.BarWidth(row), down,
+                     Colour(kChartDownloadBar));
     painter.fillRect(geometry.BarLeft(row), geometry.y0 + 1, geometry.BarWidth(row), up, Colour(kChartUploadBar));
   }
 

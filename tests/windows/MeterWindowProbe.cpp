@@ -512,7 +512,6 @@ int CheckComesForward() {
   return g_failures == 0 ? 0 : 1;
 }
 
-
 // Memory in the process of `window`, for the list view's messages whose
 // arguments point to memory: a control reads and writes only its own.
 class RemoteMemory {
@@ -522,7 +521,8 @@ class RemoteMemory {
     ::GetWindowThreadProcessId(window, &process);
     m_process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
     if (m_process != nullptr) {
-      m_address = static_cast<char*>(::VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+      m_address =
+          static_cast<char*>(::VirtualAllocEx(m_process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
     }
   }
   ~RemoteMemory() {
@@ -654,8 +654,8 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
   for (const ControlSpec& control : TemplateOf(IDD_STATS).controls) {
     const RECT designed = Pixels(sample, control.x, control.y, control.width, control.height);
     const RECT actual = RectInParent(::GetDlgItem(stats, control.id), stats);
-    Check(SameRect(actual, designed), "control " + std::to_string(control.id) + " at " + RectText(designed) + " px (" +
-                                          RectText(actual) + ")");
+    Check(SameRect(actual, designed),
+          "control " + std::to_string(control.id) + " at " + RectText(designed) + " px (" + RectText(actual) + ")");
   }
   ::DestroyWindow(sample);
   // Tab: OK, the list, Export..., and round again; the buttons of the view and the chart's box are no stops.
@@ -668,9 +668,11 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
   } while (stop != nullptr && stop != ok && order.size() < 10);
   std::string stops;
   for (const int id : order) stops += " " + std::to_string(id);
-  Check(order == std::vector<int>{IDOK, IDC_STATS_LIST, IDC_EXPORT}, "the tab order is OK, the list, Export... (" + stops + ")");
-  Check(::IsDlgButtonChecked(stats, IDC_DAYS) == BST_CHECKED && ::IsDlgButtonChecked(stats, IDC_MONTHS) == BST_UNCHECKED,
-        "it opens on Days");
+  Check(order == std::vector<int>{IDOK, IDC_STATS_LIST, IDC_EXPORT},
+        "the tab order is OK, the list, Export... (" + stops + ")");
+  Check(
+      ::IsDlgButtonChecked(stats, IDC_DAYS) == BST_CHECKED && ::IsDlgButtonChecked(stats, IDC_MONTHS) == BST_UNCHECKED,
+      "it opens on Days");
 
   HWND list = ::GetDlgItem(stats, IDC_STATS_LIST);
   const RemoteMemory memory(list, 4096);
@@ -682,16 +684,17 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
     const auto width = static_cast<int>(::SendMessageW(list, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(column), 0));
     Check(heading == columns[column].first && width == columns[column].second,
           "column " + std::to_string(column) + " is \"" + Narrow(columns[column].first) + "\", " +
-              std::to_string(columns[column].second) + " px wide (\"" + Narrow(heading) + "\", " + std::to_string(width) +
-              ")");
+              std::to_string(columns[column].second) + " px wide (\"" + Narrow(heading) + "\", " +
+              std::to_string(width) + ")");
   }
   const auto fullRow = ::SendMessageW(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
   Check((fullRow & LVS_EX_FULLROWSELECT) != 0, "whole rows are selected");
   const std::vector<std::string> days = ListRows(list, memory);
   Check(days == kDayRows, "the days in the log's order and their total: " + Joined(days));
   ::SendMessageW(::GetDlgItem(stats, IDC_MONTHS), BM_CLICK, 0, 0);
-  Check(::IsDlgButtonChecked(stats, IDC_MONTHS) == BST_CHECKED && ::IsDlgButtonChecked(stats, IDC_DAYS) == BST_UNCHECKED,
-        "Months is checked, Days not");
+  Check(
+      ::IsDlgButtonChecked(stats, IDC_MONTHS) == BST_CHECKED && ::IsDlgButtonChecked(stats, IDC_DAYS) == BST_UNCHECKED,
+      "Months is checked, Days not");
   const std::vector<std::string> months = ListRows(list, memory);
   Check(months == kMonthRows, "the months merged, in the order they first come, and their total: " + Joined(months));
 
@@ -723,7 +726,8 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
           "the file is written");
   }
   ::PostMessageW(stats, WM_COMMAND, IDOK, 0);
-  Check(WaitUntil([&] { return !::IsWindow(stats); }, 10) && ::IsWindow(meter), "OK closes Statistics, the meter stays");
+  Check(WaitUntil([&] { return !::IsWindow(stats); }, 10) && ::IsWindow(meter),
+        "OK closes Statistics, the meter stays");
   return g_failures == 0 ? 0 : 1;
 }
 }  // namespace
