@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <cstdio>
+
 #include "capture/windows/CaptureSource.h"
 #include "platform/DataFolderGuard.h"
 #include "platform/MessageBox.h"
@@ -38,11 +40,13 @@ HICON LoadMainIcon(int metricX, int metricY) {
 
 }  // namespace
 
-MeterWindow::MeterWindow(std::filesystem::path dataFolder)
+MeterWindow::MeterWindow(std::filesystem::path dataFolder, std::optional<capture::CaptureBackend> capture,
+                         bool verbose)
     : m_dataFolder(std::move(dataFolder)),
+      m_verbose(verbose),
       m_session(*this, meter::SessionServices{
-                           // Windows' sources count IPv4 alone: no option changes them.
-                           [](const capture::CaptureOptions&) { return capture::MakeCaptureSource(); },
+                           // Windows' sources count IPv4 alone: only the way of counting is chosen.
+                           [capture](const capture::CaptureOptions&) { return capture::MakeCaptureSource(capture); },
                            [this] { return platform::ChooseDefaultAddress(*m_hostLookup); }, m_clock,
                            platform::ApplicationName()}) {}
 
@@ -106,9 +110,13 @@ INT_PTR MeterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_SIZE:
       OnSize(LOWORD(lParam), HIWORD(lParam));
+      if (m_started) m_session.OnPlaced(PlaceOf(m_window));
+      return TRUE;
+    case WM_MOVE:
+      if (m_started) m_session.OnPlaced(PlaceOf(m_window));
       return TRUE;
     case WM_TIMER:
-      if (wParam == METER_TIMER_ID) m_session.OnTimer();
+      if (wParam == METER_TIMER_ID) OnTimer();
       return TRUE;
     case WM_RUN_TASKS:
       RunQueuedTasks();
@@ -168,7 +176,12 @@ void MeterWindow::OnInitDialog() {
   ::SetTimer(m_window, METER_TIMER_ID, 1000, nullptr);
   MakeLayered(m_window, 200);
   m_tray->Add();
-  PlaceAtScreenCorner(m_window);
+  PlaceAtStart(m_window, m_session.RememberedPlace());
+}
+
+void MeterWindow::OnTimer() {
+  m_session.OnTimer();
+  if (m_verbose) std::fprintf(stderr, "flowtally.capture: %s\n", m_session.CaptureState().c_str());
 }
 
 void MeterWindow::Redraw() { ::InvalidateRect(m_meterText, nullptr, FALSE); }
