@@ -37,6 +37,13 @@ store::MeterPlace PlaceOf(HWND window) {
   return {rect.left, rect.top, rect.right - rect.left};
 }
 
+void ComeForward(HWND window) {
+  ::SendMessageW(::GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, reinterpret_cast<LPARAM>(window));
+  // Where the desktop leaves SC_HOTKEY alone (Wine), the right to the foreground of
+  // the click or command that asked for it does it.
+  ::SetForegroundWindow(window);
+}
+
 bool KeepWithinWidthLimit(HWND window) {
   RECT rect{};
   ::GetWindowRect(window, &rect);

@@ -22,6 +22,9 @@ void PlaceAtStart(HWND window, const std::optional<store::MeterPlace>& remembere
 // and width.
 store::MeterPlace PlaceOf(HWND window);
 
+// Brings `window` in front of the others and activates it.
+void ComeForward(HWND window);
+
 // The width limit of the meter window: a wider one is set back to exactly
 // meter::kMaxMeterWidth pixels, its left, top and height kept. True when it
 // moved it.

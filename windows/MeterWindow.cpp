@@ -221,11 +221,16 @@ void MeterWindow::RunQueuedTasks() {
 }
 
 void MeterWindow::OnMenuOptions() {
-  // Only the designed controls so far: flowtally.ini's settings go back as
-  // they are, its refused values kept as the file holds them.
+  // Asked for again from the tray icon or WM_SHOW_MENU while it is open (the
+  // meter window is disabled, not its messages): the open one comes forward.
+  if (m_options != nullptr) {
+    ComeForward(m_options);
+    return;
+  }
   const meter::OptionsChoice current{m_session.Meter().m_localAddress, m_session.Meter().m_transparentText,
                                      m_session.Settings(), m_session.Refused()};
-  if (const std::optional<meter::OptionsChoice> chosen = RunOptionsDialog(m_window, current, *m_adapters, *m_autostart)) {
+  if (const std::optional<meter::OptionsChoice> chosen =
+          RunOptionsDialog(m_window, current, *m_adapters, *m_autostart, m_options)) {
     m_session.ApplyOptions(*chosen);
   }
 }
@@ -291,9 +296,7 @@ void MeterWindow::OnSize(int cx, int cy) {
 void MeterWindow::OnTrayNotify(LPARAM mouseMessage) {
   switch (mouseMessage) {
     case WM_LBUTTONDOWN:
-      ::SendMessageW(::GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, reinterpret_cast<LPARAM>(m_window));
-      // Where the desktop leaves SC_HOTKEY alone (Wine), the click's right to the foreground does it.
-      ::SetForegroundWindow(m_window);
+      ComeForward(m_window);
       break;
     case WM_RBUTTONDOWN:
       ShowPopupMenu();

@@ -74,6 +74,8 @@ class MeterWindow final : public meter::MeterFrontEnd {
   HWND m_window = nullptr;
   HWND m_meterText = nullptr;
   HMENU m_popupMenu = nullptr;
+  // The Options dialog while it is open.
+  HWND m_options = nullptr;
   std::unique_ptr<TrayIcon> m_tray;
   bool m_dragging = false;
   RECT m_dragStartRect{};

@@ -74,7 +74,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     std::cout.flush();
     if (commandLine.exitStatus) return *commandLine.exitStatus;
   }
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  // The list view, and Options' tooltips and up-down arrows.
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
   ::InitCommonControlsEx(&controls);
   if (!StartSockets()) {
     ::MessageBoxW(nullptr, util::WideFromUtf8(LoadText(instance, IDS_SOCKETS_INIT_FAILED)).c_str(),
