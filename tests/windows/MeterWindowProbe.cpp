@@ -37,6 +37,10 @@
 //     values; the Options command again brings the open dialog forward; a
 //     limit typed wrong is named at OK; then sets day 15, 1.5 GiB, 75 %, IPv6
 //     and the kilo of 1000, and presses OK;
+//   meter_window_probe balloon <flowtally.exe>
+//     waits for a balloon of the tray icon (a visible tooltip of any
+//     process's with the data limit's words) and prints "balloon <its
+//     text>" (Wine's balloon gives no title back);
 //   meter_window_probe move <flowtally.exe> <x> <y>
 //     moves the meter window's top-left corner to x, y;
 //   meter_window_probe query-end|end-session <flowtally.exe>
@@ -492,6 +496,31 @@ bool IsOptionsBox(HWND window) {
   return ClassOf(window) == L"#32770" && TextOf(window) == L"Options" && ::GetDlgItem(window, IDC_INTERFACE) == nullptr;
 }
 
+// The tray icon's balloon, as the shell shows it: a tooltip with the limit's words.
+int ShowBalloon() {
+  for (int tries = 0; tries < 300; ++tries) {
+    struct Search {
+      std::wstring text;
+    } search;
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          if (ClassOf(window) != TOOLTIPS_CLASSW || !::IsWindowVisible(window)) return TRUE;
+          const std::wstring text = SentText(window);
+          if (text.find(L"This month's traffic") == std::wstring::npos) return TRUE;
+          reinterpret_cast<Search*>(context)->text = text;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.text.empty()) {
+      std::printf("balloon %ls\n", search.text.c_str());
+      return 0;
+    }
+    ::Sleep(100);
+  }
+  Check(false, "a balloon with the data limit's words shows");
+  return 1;
+}
+
 int CheckSettings(HMODULE program, HWND meter) {
   ::PostMessageW(meter, WM_COMMAND, ID_MENU_OPTIONS, 0);
   HWND options = WaitForOne(meter, IsOptions, 10);
@@ -751,7 +780,7 @@ int CheckComesForward() {
 
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3 && !(argc == 5 && std::wstring(argv[1]) == L"move")) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|settings|query-end|end-session|exit <flowtally.exe>\n"
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|settings|balloon|query-end|end-session|exit <flowtally.exe>\n"
                          "       meter_window_probe move <flowtally.exe> <x> <y>\n");
     return 2;
   }
@@ -787,6 +816,7 @@ int wmain(int argc, wchar_t** argv) {
     Check(meter != nullptr, "the meter window shows");
     return meter != nullptr ? CheckSettings(program, meter) : 1;
   }
+  if (phase == L"balloon") return ShowBalloon();
   if (phase == L"move") {
     HWND meter = FindMeter(10);
     if (meter == nullptr) return 1;
