@@ -32,7 +32,8 @@ std::string_view Trimmed(std::string_view text) {
 void ShownLimit::Show(uint64_t bytes, UnitBase base) {
   m_bytes = bytes;
   m_base = base;
-  const double number = std::strtod(TwoDecimals(static_cast<double>(bytes) / LimitUnitOf(base).divisor).c_str(), nullptr);
+  const double inUnit = static_cast<double>(bytes) / LimitUnitOf(base).divisor;
+  const double number = std::strtod(TwoDecimals(inUnit).c_str(), nullptr);
   m_number = std::clamp(number, 0.0, kLargestShownLimit);
 }
 

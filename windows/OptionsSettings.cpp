@@ -2,6 +2,9 @@
 
 #include <commctrl.h>
 
+#include <initializer_list>
+#include <utility>
+
 #include "res/resource.h"
 #include "store/ByteFormat.h"
 #include "store/CNumber.h"
@@ -107,27 +110,30 @@ OptionsSettings::OptionsSettings(HWND dialog) : m_dialog(dialog), m_tooltip(Refu
   AddControl(dialog, {-1, L"Static", L"%", SS_LEFT, kFieldLeft + 54, top + 2, 10, 8});
   sign(kWarnPercentKey, IDC_WARN_PERCENT, IDC_REFUSED_WARN_PERCENT, kSignLeft, top + 2);
 
-  AddControl(dialog, {IDC_COUNT_IPV6, L"Button", L"Count IPv6 traffic", BS_AUTOCHECKBOX | WS_TABSTOP, 12,
-                      kIpv6BoxTop, 80, 10});
-  sign(kCountIpv6Key, IDC_COUNT_IPV6, IDC_REFUSED_COUNT_IPV6, kCheckBoxSignLeft, kIpv6BoxTop);
-  AddControl(dialog, {IDC_REMEMBER_POSITION, L"Button", L"Remember position", BS_AUTOCHECKBOX | WS_TABSTOP, 12,
-                      kRememberPositionBoxTop, 84, 10});
-  sign(kRememberPositionKey, IDC_REMEMBER_POSITION, IDC_REFUSED_REMEMBER_POSITION, kCheckBoxSignLeft,
-       kRememberPositionBoxTop);
+  const auto checkBox = [&](int id, const wchar_t* text, int boxTop, int width, const char* key, int signId) {
+    AddControl(dialog, {id, L"Button", text, BS_AUTOCHECKBOX | WS_TABSTOP, 12, boxTop, width, 10});
+    sign(key, id, signId, kCheckBoxSignLeft, boxTop);
+  };
+  checkBox(IDC_COUNT_IPV6, L"Count IPv6 traffic", kIpv6BoxTop, 80, kCountIpv6Key, IDC_REFUSED_COUNT_IPV6);
+  checkBox(IDC_REMEMBER_POSITION, L"Remember position", kRememberPositionBoxTop, 84, kRememberPositionKey,
+           IDC_REFUSED_REMEMBER_POSITION);
 
   AddControl(dialog, {IDC_UNITS, L"Button", L"Units: ", BS_GROUPBOX, 7, kUnitsGroupTop, 215, kUnitsGroupHeight});
-  top = RowTop(kUnitsGroupTop, 0);
-  AddCaption(dialog, L"&Rates in:", top);
-  HWND rate = AddControl(dialog, {IDC_RATE_UNIT, L"ComboBox", L"", kListStyle, kFieldLeft, top, 84, 60});
-  AddItem(rate, L"bits per second", static_cast<int>(RateUnit::Bits));
-  AddItem(rate, L"bytes per second", static_cast<int>(RateUnit::Bytes));
-  sign(kRateUnitKey, IDC_RATE_UNIT, IDC_REFUSED_RATE_UNIT, kSignLeft, top + 2);
-  top = RowTop(kUnitsGroupTop, 1);
-  AddCaption(dialog, L"&Kilo is:", top);
-  HWND base = AddControl(dialog, {IDC_UNIT_BASE, L"ComboBox", L"", kListStyle, kFieldLeft, top, 84, 60});
-  AddItem(base, L"1024", static_cast<int>(UnitBase::Binary));
-  AddItem(base, L"1000", static_cast<int>(UnitBase::Decimal));
-  sign(kUnitBaseKey, IDC_UNIT_BASE, IDC_REFUSED_UNIT_BASE, kSignLeft, top + 2);
+  using Items = std::initializer_list<std::pair<const wchar_t*, int>>;
+  const auto list = [&](int row, const wchar_t* caption, int id, Items items, const char* key, int signId) {
+    const int rowTop = RowTop(kUnitsGroupTop, row);
+    AddCaption(dialog, caption, rowTop);
+    HWND box = AddControl(dialog, {id, L"ComboBox", L"", kListStyle, kFieldLeft, rowTop, 84, 60});
+    for (const auto& [text, value] : items) AddItem(box, text, value);
+    sign(key, id, signId, kSignLeft, rowTop + 2);
+  };
+  list(0, L"&Rates in:", IDC_RATE_UNIT,
+       {{L"bits per second", static_cast<int>(RateUnit::Bits)},
+        {L"bytes per second", static_cast<int>(RateUnit::Bytes)}},
+       kRateUnitKey, IDC_REFUSED_RATE_UNIT);
+  list(1, L"&Kilo is:", IDC_UNIT_BASE,
+       {{L"1024", static_cast<int>(UnitBase::Binary)}, {L"1000", static_cast<int>(UnitBase::Decimal)}}, kUnitBaseKey,
+       IDC_REFUSED_UNIT_BASE);
 }
 
 void OptionsSettings::Show(const UserSettings& settings, const RefusedSettings& refused) {
