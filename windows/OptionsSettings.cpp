@@ -203,16 +203,22 @@ std::optional<double> OptionsSettings::TypedLimit() const {
 }
 
 std::optional<OptionsSettings::Problem> OptionsSettings::Check() const {
+  const auto from = [](auto lowest, auto highest) {
+    return " from " + std::to_string(lowest) + " to " + std::to_string(highest);
+  };
   if (!NumberIn(IDC_MONTH_START_DAY, kFirstMonthStartDay, kLastMonthStartDay)) {
-    return Problem{"The month starts on a day from 1 to 28.", Item(IDC_MONTH_START_DAY)};
+    return Problem{"The month starts on a day" + from(kFirstMonthStartDay, kLastMonthStartDay) + ".",
+                   Item(IDC_MONTH_START_DAY)};
   }
   if (!TypedLimit()) {
     return Problem{std::string("The monthly limit is a number of ") + LimitUnitOf(m_limit.Base()).name +
-                       " from 0 to 1048576 with at most two decimals, or \"No limit\".",
+                       from(0, static_cast<long long>(kLargestShownLimit)) +
+                       " with at most two decimals, or \"No limit\".",
                    Item(IDC_MONTHLY_LIMIT)};
   }
   if (!NumberIn(IDC_WARN_PERCENT, kLeastWarnPercent, kMostWarnPercent)) {
-    return Problem{"The warning comes at a share from 1 to 100 %.", Item(IDC_WARN_PERCENT)};
+    return Problem{"The warning comes at a share" + from(kLeastWarnPercent, kMostWarnPercent) + " %.",
+                   Item(IDC_WARN_PERCENT)};
   }
   return std::nullopt;
 }
