@@ -33,10 +33,10 @@
 //     opens Options from the meter's menu and reads the controls of
 //     flowtally.ini's settings below the designed ones: their places, texts,
 //     the tab order, the values shown (flowtally.ini holds monthStartDay=99,
-//     rateUnit=nibbles and rememberPosition=true) and the signs of the refused
-//     values; the Options command again brings the open dialog forward; a
-//     limit typed wrong is named at OK; then sets day 15, 1.5 GiB, 75 %, IPv6
-//     and the kilo of 1000, and presses OK;
+//     monthlyLimitBytes=1e30, rateUnit=nibbles and rememberPosition=true) and
+//     the signs of the refused values; the Options command again brings the
+//     open dialog forward; a limit typed wrong is named at OK; then sets day
+//     15, 1.5 GB, 75 %, IPv6 and the kilo of 1000, and presses OK;
 //   meter_window_probe balloon <flowtally.exe>
 //     waits for a balloon of the tray icon (a visible tooltip of any
 //     process's with the data limit's words) and prints "balloon <its
@@ -567,8 +567,11 @@ int CheckSettings(HMODULE program, HWND meter) {
   shows(IDC_UNIT_BASE, L"1024");
   Check(::IsDlgButtonChecked(options, IDC_COUNT_IPV6) == BST_UNCHECKED, "IPv6 is not counted");
   Check(::IsDlgButtonChecked(options, IDC_REMEMBER_POSITION) == BST_CHECKED, "the position is remembered");
-  Check(SignsShown(options) == std::to_string(IDC_REFUSED_MONTH_START_DAY) + " " + std::to_string(IDC_REFUSED_RATE_UNIT) + " ",
-        "the refused start day and rate unit have their signs, nothing else (" + SignsShown(options) + ")");
+  const std::string refusedSigns = std::to_string(IDC_REFUSED_MONTH_START_DAY) + " " +
+                                   std::to_string(IDC_REFUSED_MONTHLY_LIMIT) + " " +
+                                   std::to_string(IDC_REFUSED_RATE_UNIT) + " ";
+  Check(SignsShown(options) == refusedSigns,
+        "the refused start day, limit and rate unit have their signs, nothing else (" + SignsShown(options) + ")");
   const std::wstring dayWords = TooltipWords(options, ::GetDlgItem(options, IDC_REFUSED_MONTH_START_DAY));
   Check(dayWords == L"flowtally.ini holds monthStartDay=\"99\", not a day of the month from 1 to 28: refused. "
                     L"The file keeps it until this value is changed.",
@@ -577,6 +580,13 @@ int CheckSettings(HMODULE program, HWND meter) {
   Check(rateWords == L"flowtally.ini holds rateUnit=\"nibbles\", neither bits nor bytes: refused. "
                      L"The file keeps it until this value is changed.",
         "the rate unit's sign says: " + Narrow(rateWords));
+
+  // Another kilo shows the limit in its unit, which is no change of the user's.
+  Choose(options, IDC_UNIT_BASE, 1);
+  shows(IDC_MONTHLY_LIMIT, L"No limit");
+  shows(IDC_LIMIT_UNIT, L"GB");
+  Check(::IsWindowVisible(::GetDlgItem(options, IDC_REFUSED_MONTHLY_LIMIT)) != FALSE,
+        "another kilo leaves the refused limit its sign");
 
   // Asked for again while it is open (from the tray icon's menu): the open one comes forward.
   HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
@@ -607,26 +617,28 @@ int CheckSettings(HMODULE program, HWND meter) {
   ::DestroyWindow(other);
 
   // A limit typed wrong is named at OK, and the dialog stays.
-  SetText(options, IDC_MONTHLY_LIMIT, L"12 GiB");
+  SetText(options, IDC_MONTHLY_LIMIT, L"12 GB");
   ::PostMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
   HWND box = WaitForOne(meter, IsOptionsBox, 10);
   const std::wstring said = box != nullptr ? SentText(::GetDlgItem(box, 0xFFFF)) : L"";
-  Check(said == L"The monthly limit is a number of GiB from 0 to 1048576 with at most two decimals, or \"No limit\".",
-        "OK with the limit \"12 GiB\" says: " + Narrow(said));
+  Check(said == L"The monthly limit is a number of GB from 0 to 1048576 with at most two decimals, or \"No limit\".",
+        "OK with the limit \"12 GB\" says: " + Narrow(said));
   if (box != nullptr) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   for (int tries = 0; tries < 50 && box != nullptr && ::IsWindow(box); ++tries) ::Sleep(100);
   Check(::IsWindow(options) && ::IsWindowVisible(options), "Options stays open");
 
-  // The user's changes; the kilo of 1000 shows the typed limit in GB.
+  // The user's changes; a typed limit goes to the other kilo and back as the bytes it stands for.
   SetText(options, IDC_MONTH_START_DAY, L"15");
   SetText(options, IDC_MONTHLY_LIMIT, L"1.5");
   SetText(options, IDC_WARN_PERCENT, L"75");
   ::SendMessageW(::GetDlgItem(options, IDC_COUNT_IPV6), BM_CLICK, 0, 0);
+  Choose(options, IDC_UNIT_BASE, 0);
+  shows(IDC_MONTHLY_LIMIT, L"1.40");
+  shows(IDC_LIMIT_UNIT, L"GiB");
   Choose(options, IDC_UNIT_BASE, 1);
-  shows(IDC_MONTHLY_LIMIT, L"1.61");
-  shows(IDC_LIMIT_UNIT, L"GB");
+  shows(IDC_MONTHLY_LIMIT, L"1.50");
   Check(SignsShown(options) == std::to_string(IDC_REFUSED_RATE_UNIT) + " ",
-        "a changed start day loses its sign, the rate unit left alone keeps its (" + SignsShown(options) + ")");
+        "changed controls lose their signs, the rate unit left alone keeps its (" + SignsShown(options) + ")");
   ::SendMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
   for (int tries = 0; tries < 100 && ::IsWindow(options); ++tries) ::Sleep(100);
   Check(!::IsWindow(options), "OK closes the Options dialog");

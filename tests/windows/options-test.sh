@@ -18,7 +18,7 @@ wine_desktop_start "$build"
 app_data=$(winepath -u "$(wine cmd.exe /c echo %APPDATA% | tr -d '\r')")
 ini="$app_data/Flowtally/flowtally.ini"
 mkdir -p "$(dirname "$ini")"
-printf '[General]\nmonthStartDay=99\nrateUnit=nibbles\nrememberPosition=true\n' >"$ini"
+printf '[General]\nmonthStartDay=99\nmonthlyLimitBytes=1e30\nrateUnit=nibbles\nrememberPosition=true\n' >"$ini"
 expect_ini() { # WHAT BYTES
   if [ "$(od -An -c "$ini")" = "$(printf '%s' "$2" | od -An -c)" ]; then
     echo "ok: $1"
@@ -48,7 +48,7 @@ wine "$probe" settings "$program" | tr -d '\r' || fail=1
 # As the Linux program writes it (the same code, store/UserSettingsFile):
 # the file's own keys set in their places, the new ones after them, the
 # refused rate unit left alone kept as the file held it.
-settings=$'[General]\nmonthStartDay=15\nrateUnit=nibbles\nrememberPosition=true\ncountIpv6=true\nmonthlyLimitBytes=1610612736\nunitBase=1000\nwarnPercent=75\n'
+settings=$'[General]\nmonthStartDay=15\nmonthlyLimitBytes=1500000000\nrateUnit=nibbles\nrememberPosition=true\ncountIpv6=true\nunitBase=1000\nwarnPercent=75\n'
 expect_ini "OK saves the settings into flowtally.ini" "$settings"
 
 echo "== the remembered place"
