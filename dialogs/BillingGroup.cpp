@@ -3,7 +3,6 @@
 #include <QFormLayout>
 #include <QLocale>
 #include <QSignalBlocker>
-#include <cmath>
 
 #include "dialogs/DialogLocale.h"
 #include "store/ByteFormat.h"
@@ -12,26 +11,18 @@ namespace flowtally {
 
 using namespace flowtally::store;
 
-namespace {
-
-// About a petabyte in either unit: beyond any cap, within what a double
-// holds exactly.
-constexpr double kLargestLimit = 1048576.0;
-
-}  // namespace
-
 BillingGroup::BillingGroup(QWidget* parent) : QGroupBox(tr("Billing month and data limit: "), parent) {
   m_startDay = new QSpinBox(this);
-  m_startDay->setRange(1, 28);
+  m_startDay->setRange(kFirstMonthStartDay, kLastMonthStartDay);
   m_limit = new QDoubleSpinBox(this);
-  m_limit->setRange(0, kLargestLimit);
+  m_limit->setRange(0, kLargestShownLimit);
   m_limit->setDecimals(2);
   m_limit->setSpecialValueText(tr("No limit"));
   // Written as the dialogs write their other numbers.
   m_limit->setLocale(DialogLocale());
-  m_limitUnit = new QLabel(LimitUnitOf(m_base).name, this);
+  m_limitUnit = new QLabel(LimitUnitOf(m_shownLimit.Base()).name, this);
   m_warnPercent = new QSpinBox(this);
-  m_warnPercent->setRange(1, 100);
+  m_warnPercent->setRange(kLeastWarnPercent, kMostWarnPercent);
   m_warnPercent->setSuffix(" %");
 
   m_startDay->setObjectName("IDC_MONTH_START_DAY");
@@ -53,8 +44,8 @@ void BillingGroup::Show(const UserSettings& settings) {
   // Showing a value is no change of the user's.
   const QSignalBlocker startDay(m_startDay), limit(m_limit), warnPercent(m_warnPercent);
   m_startDay->setValue(settings.monthStartDay);
-  m_base = settings.units.base;
-  ShowLimit(settings.monthlyLimitBytes);
+  m_shownLimit.Show(settings.monthlyLimitBytes, settings.units.base);
+  ShowLimit();
   m_warnPercent->setValue(settings.warnPercent);
 }
 
@@ -73,25 +64,18 @@ void BillingGroup::AddKept(RefusedSettings& kept) const {
 }
 
 void BillingGroup::SetBase(UnitBase base) {
-  const uint64_t bytes = LimitBytes();
-  m_base = base;
+  m_shownLimit.ShowInBase(m_limit->value(), base);
   // The same limit in another unit is no change of the user's: a refused
   // limit stays kept.
   const QSignalBlocker limit(m_limit);
-  ShowLimit(bytes);
+  ShowLimit();
 }
 
-void BillingGroup::ShowLimit(uint64_t bytes) {
-  const ByteUnit unit = LimitUnitOf(m_base);
-  m_limitUnit->setText(unit.name);
-  m_shownLimitBytes = bytes;
-  m_limit->setValue(static_cast<double>(bytes) / unit.divisor);
-  m_shownLimit = m_limit->value();
+void BillingGroup::ShowLimit() {
+  m_limitUnit->setText(LimitUnitOf(m_shownLimit.Base()).name);
+  m_limit->setValue(m_shownLimit.Number());
 }
 
-uint64_t BillingGroup::LimitBytes() const {
-  if (m_limit->value() == m_shownLimit) return m_shownLimitBytes;
-  return static_cast<uint64_t>(std::llround(m_limit->value() * LimitUnitOf(m_base).divisor));
-}
+uint64_t BillingGroup::LimitBytes() const { return m_shownLimit.BytesOf(m_limit->value()); }
 
 }  // namespace flowtally

@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "dialogs/RefusalNote.h"
+#include "store/ShownLimit.h"
 #include "store/UserSettings.h"
 
 namespace flowtally {
@@ -38,7 +39,8 @@ class BillingGroup : public QGroupBox {
   QSpinBox* WarnBox() const { return m_warnPercent; }
 
  private:
-  void ShowLimit(uint64_t bytes);
+  // The limit as m_shownLimit shows it.
+  void ShowLimit();
   uint64_t LimitBytes() const;
 
   QSpinBox* m_startDay = nullptr;
@@ -48,9 +50,7 @@ class BillingGroup : public QGroupBox {
   RefusalNote* m_startDayNote = nullptr;
   RefusalNote* m_limitNote = nullptr;
   RefusalNote* m_warnPercentNote = nullptr;
-  store::UnitBase m_base = store::UnitBase::Binary;
-  uint64_t m_shownLimitBytes = 0;
-  double m_shownLimit = 0;
+  store::ShownLimit m_shownLimit;
 };
 
 }  // namespace flowtally

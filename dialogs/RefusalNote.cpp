@@ -7,14 +7,8 @@ namespace flowtally {
 
 using namespace flowtally::store;
 
-namespace {
-
-constexpr std::size_t kShownLetters = 60;
-
-}  // namespace
-
-RefusalNote::RefusalNote(std::string key, QWidget* parent) : QLabel(parent), m_key(std::move(key)) {
-  setObjectName(QString::fromStdString("IDC_REFUSED_" + m_key));
+RefusalNote::RefusalNote(std::string key, QWidget* parent) : QLabel(parent), m_mark(std::move(key)) {
+  setObjectName(QString::fromStdString("IDC_REFUSED_" + m_mark.Key()));
   // The rows beside the controls have no room for words: a warning sign,
   // which says the value and why in its tooltip.
   const int size = style()->pixelMetric(QStyle::PM_SmallIconSize);
@@ -24,24 +18,18 @@ RefusalNote::RefusalNote(std::string key, QWidget* parent) : QLabel(parent), m_k
 }
 
 void RefusalNote::Show(const RefusedSettings& refused) {
-  const RefusedSetting* const found = RefusedValueOf(refused, m_key);
-  m_changed = false;
-  m_refused = found ? *found : RefusedSetting{};
-  setVisible(found != nullptr);
-  if (!found) return;
-  const QString said =
-      QString::fromStdString("flowtally.ini holds " + m_key + "=" + ShownValue(*found, kShownLetters) + ", " +
-                             found->why + ": refused. The file keeps it until this value is changed.");
+  m_mark.Show(refused);
+  setVisible(m_mark.Noted());
+  if (!m_mark.Noted()) return;
+  const QString said = QString::fromStdString(m_mark.Text());
   setToolTip(said);
   setAccessibleName(said);
 }
 
-void RefusalNote::AddKept(RefusedSettings& kept) const {
-  if (!m_refused.key.empty() && !m_changed) kept.push_back(m_refused);
-}
+void RefusalNote::AddKept(RefusedSettings& kept) const { m_mark.AddKept(kept); }
 
 void RefusalNote::ControlChanged() {
-  m_changed = true;
+  m_mark.ControlChanged();
   hide();
 }
 

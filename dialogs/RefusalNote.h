@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <string>
 
+#include "store/RefusalMark.h"
 #include "store/UserSettings.h"
 
 namespace flowtally {
 
 // Beside an Options control whose value in flowtally.ini was refused: a
-// warning sign whose tooltip says that value and why, until the user
-// changes the control. Left alone, the control's default applies and the
-// file keeps its value; once changed, the control's value replaces it.
+// warning sign whose tooltip says that value and why (store::RefusalMark),
+// until the user changes the control.
 class RefusalNote : public QLabel {
   Q_OBJECT
 
@@ -31,9 +31,7 @@ class RefusalNote : public QLabel {
   void ControlChanged();
 
  private:
-  const std::string m_key;
-  store::RefusedSetting m_refused;
-  bool m_changed = false;
+  store::RefusalMark m_mark;
 };
 
 // Adds the row `label` to `form`: `control`, then `unit` where there is

@@ -23,8 +23,12 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
-#ifndef _WIN32
     "      --verbose  say on standard error once a second what the meter counts\n"
+#ifdef _WIN32
+    "      --capture=raw|counters\n"
+    "                 count with the raw socket (as an administrator) or the\n"
+    "                 interface's own counters only (by default the first that works)\n"
+#else
     "      --capture=kernel|ring|socket\n"
     "                 count with that backend only (by default the first that works)\n"
 #endif
@@ -82,8 +86,7 @@ Taken Set(std::optional<T>& slot, std::optional<T> parsed) {
   return Taken::Yes;
 }
 
-// The meter's options that take a value, as "--name value" or "--name=value";
-// on Windows the sources are not chosen.
+// The meter's options that take a value, as "--name value" or "--name=value".
 struct ValueOption {
   std::string_view name;
   std::string_view choices;
@@ -91,10 +94,12 @@ struct ValueOption {
 };
 
 constexpr ValueOption kValueOptions[] = {
-#ifndef _WIN32
+#ifdef _WIN32
+    {"--capture", "'raw' or 'counters'",
+#else
     {"--capture", "'kernel', 'ring' or 'socket'",
-     [](Request& request, std::string_view value) { return Set(request.capture, capture::BackendNamed(value)); }},
 #endif
+     [](Request& request, std::string_view value) { return Set(request.capture, capture::BackendNamed(value)); }},
     {"--report", "'days' or 'months'",
      [](Request& request, std::string_view value) { return Set(request.report, ParseReportView(value)); }},
     {"--format", "'text', 'csv' or 'json'",
@@ -127,12 +132,10 @@ std::string ReadArgument(int argc, const char* const* argv, int& i, Request& req
     request.version = true;
     return {};
   }
-#ifndef _WIN32
   if (argument == "--verbose") {
     request.verbose = true;
     return {};
   }
-#endif
   for (const ValueOption& option : kValueOptions) {
     std::string_view value;
     if (argument == option.name) {

@@ -25,7 +25,7 @@ struct CommandLineOutcome {
 // whatever else is given. Then --help, else --version, else --report runs;
 // without them the meter starts. Qt's own options (-platform, -session, ...)
 // are left for QApplication in the forms Qt takes. On Windows, whose program
-// is no Qt one, neither they nor --verbose and --capture are taken.
+// is no Qt one, they are not taken, and --capture names Windows' two ways.
 CommandLineOutcome HandleCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 // Says on `err` what is wrong with the command line and how to get help;

@@ -22,6 +22,28 @@
 #define IDC_CHART 1041
 #define IDC_EXPORT 1042
 #define IDC_STATS_CHART 1043
+// Options' controls beside its template's, made as it opens (on Linux,
+// every control is made so).
+#define IDC_BILLING 1100
+#define IDC_MONTH_START_DAY 1101
+#define IDC_MONTH_START_DAY_SPIN 1102
+#define IDC_MONTHLY_LIMIT 1103
+#define IDC_LIMIT_UNIT 1104
+#define IDC_WARN_PERCENT 1105
+#define IDC_WARN_PERCENT_SPIN 1106
+#define IDC_COUNT_IPV6 1107
+#define IDC_REMEMBER_POSITION 1108
+#define IDC_UNITS 1109
+#define IDC_RATE_UNIT 1110
+#define IDC_UNIT_BASE 1111
+// The signs of refused values of flowtally.ini beside them.
+#define IDC_REFUSED_MONTH_START_DAY 1120
+#define IDC_REFUSED_MONTHLY_LIMIT 1121
+#define IDC_REFUSED_WARN_PERCENT 1122
+#define IDC_REFUSED_COUNT_IPV6 1123
+#define IDC_REFUSED_REMEMBER_POSITION 1124
+#define IDC_REFUSED_RATE_UNIT 1125
+#define IDC_REFUSED_UNIT_BASE 1126
 #define ID_MENU_ABOUT 32771
 #define ID_MENU_EXIT 32772
 #define ID_MENU_HELP 32773

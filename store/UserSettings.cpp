@@ -79,13 +79,13 @@ const RefusedSetting* RefusedValueOf(const RefusedSettings& refused, std::string
 UserSettings UserSettingsFromText(const UserSettingsText& text, RefusedSettings& refused) {
   const UserSettings defaults;
   UserSettings settings;
-  settings.monthStartDay = ReadOrRefuse(ReadInRange(text.monthStartDay, 1, 28), defaults.monthStartDay,
+  settings.monthStartDay = ReadOrRefuse(ReadInRange(text.monthStartDay, kFirstMonthStartDay, kLastMonthStartDay), defaults.monthStartDay,
                                         kMonthStartDayKey, text.monthStartDay, "not a day of the month from 1 to 28",
                                         refused);
   settings.monthlyLimitBytes =
       ReadOrRefuse(ReadUnsigned(text.monthlyLimitBytes), defaults.monthlyLimitBytes, kMonthlyLimitBytesKey,
                    text.monthlyLimitBytes, "not a whole number of bytes from 0 to 18446744073709551615", refused);
-  settings.warnPercent = ReadOrRefuse(ReadInRange(text.warnPercent, 1, 100), defaults.warnPercent,
+  settings.warnPercent = ReadOrRefuse(ReadInRange(text.warnPercent, kLeastWarnPercent, kMostWarnPercent), defaults.warnPercent,
                                       kWarnPercentKey, text.warnPercent, "not a share from 1 to 100", refused);
   settings.countIpv6 = ReadOrRefuse(ReadWord(text.countIpv6, kFlagWords), defaults.countIpv6, kCountIpv6Key,
                                     text.countIpv6, "neither true nor false", refused);

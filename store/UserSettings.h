@@ -13,15 +13,21 @@ namespace flowtally::store {
 // The settings beyond the watched address and the text style, kept in
 // flowtally.ini in the data folder.
 struct UserSettings {
-  int monthStartDay = 1;            // 1..28: the day of the month a billing period starts on
+  int monthStartDay = 1;            // kFirstMonthStartDay..kLastMonthStartDay: the day of the month a billing period starts on
   uint64_t monthlyLimitBytes = 0;   // 0: no limit
-  int warnPercent = 90;             // 1..100: the share of the limit that warns first
+  int warnPercent = 90;             // kLeastWarnPercent..kMostWarnPercent: the share of the limit that warns first
   bool countIpv6 = false;
   Units units;                      // rates in bits or bytes, steps of 1024 or 1000
   bool rememberPosition = false;    // the meter starts where it was left, not in the corner
 
   bool operator==(const UserSettings&) const = default;
 };
+
+// The bounds of the day a period starts on and of the share that warns.
+inline constexpr int kFirstMonthStartDay = 1;
+inline constexpr int kLastMonthStartDay = 28;
+inline constexpr int kLeastWarnPercent = 1;
+inline constexpr int kMostWarnPercent = 100;
 
 inline constexpr const char* kUserSettingsFileName = "flowtally.ini";
 inline constexpr const char* kMonthStartDayKey = "monthStartDay";

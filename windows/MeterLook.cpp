@@ -1,5 +1,7 @@
 #include "windows/MeterLook.h"
 
+#include <vector>
+
 #include "meter/MeterPlacement.h"
 
 namespace flowtally::windows {
@@ -11,12 +13,35 @@ void MakeLayered(HWND window, int alpha) {
   ::SetLayeredWindowAttributes(window, RGB(0x80, 0x80, 0x80), static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
-void PlaceAtScreenCorner(HWND window) {
+void PlaceAtStart(HWND window, const std::optional<store::MeterPlace>& remembered) {
+  std::vector<meter::DesktopRect> monitors;
+  ::EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, RECT* rect, LPARAM found) -> BOOL {
+        reinterpret_cast<std::vector<meter::DesktopRect>*>(found)->push_back(
+            {rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
   RECT rect{};
   ::GetWindowRect(window, &rect);
-  const int x = ::GetSystemMetrics(SM_CXFULLSCREEN) - rect.left - rect.right;
-  const int y = ::GetSystemMetrics(SM_CYFULLSCREEN) - rect.top - rect.bottom;
-  ::MoveWindow(window, x, y, rect.right - rect.left, rect.bottom - rect.top, TRUE);
+  const meter::DesktopRect corner{0, 0, ::GetSystemMetrics(SM_CXFULLSCREEN), ::GetSystemMetrics(SM_CYFULLSCREEN)};
+  const meter::DesktopRect place =
+      meter::StartingPlace(remembered, rect.right - rect.left, rect.bottom - rect.top, monitors, corner);
+  ::MoveWindow(window, place.x, place.y, place.width, place.height, TRUE);
+}
+
+store::MeterPlace PlaceOf(HWND window) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  return {rect.left, rect.top, rect.right - rect.left};
+}
+
+void ComeForward(HWND window) {
+  ::SendMessageW(::GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, reinterpret_cast<LPARAM>(window));
+  // Where the desktop leaves SC_HOTKEY alone (Wine), the right to the foreground of
+  // the click or command that asked for it does it.
+  ::SetForegroundWindow(window);
 }
 
 bool KeepWithinWidthLimit(HWND window) {

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include <cstdio>
+
 #include "capture/windows/CaptureSource.h"
 #include "platform/DataFolderGuard.h"
 #include "platform/MessageBox.h"
@@ -39,11 +41,13 @@ HICON LoadMainIcon(int metricX, int metricY) {
 
 }  // namespace
 
-MeterWindow::MeterWindow(std::filesystem::path dataFolder)
+MeterWindow::MeterWindow(std::filesystem::path dataFolder, std::optional<capture::CaptureBackend> capture,
+                         bool verbose)
     : m_dataFolder(std::move(dataFolder)),
+      m_verbose(verbose),
       m_session(*this, meter::SessionServices{
-                           // Windows' sources count IPv4 alone: no option changes them.
-                           [](const capture::CaptureOptions&) { return capture::MakeCaptureSource(); },
+                           // Windows' sources count IPv4 alone: only the way of counting is chosen.
+                           [capture](const capture::CaptureOptions&) { return capture::MakeCaptureSource(capture); },
                            [this] { return platform::ChooseDefaultAddress(*m_hostLookup); }, m_clock,
                            platform::ApplicationName()}) {}
 
@@ -107,9 +111,13 @@ INT_PTR MeterWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_SIZE:
       OnSize(LOWORD(lParam), HIWORD(lParam));
+      if (m_started) m_session.OnPlaced(PlaceOf(m_window));
+      return TRUE;
+    case WM_MOVE:
+      if (m_started) m_session.OnPlaced(PlaceOf(m_window));
       return TRUE;
     case WM_TIMER:
-      if (wParam == METER_TIMER_ID) m_session.OnTimer();
+      if (wParam == METER_TIMER_ID) OnTimer();
       return TRUE;
     case WM_RUN_TASKS:
       RunQueuedTasks();
@@ -169,7 +177,12 @@ void MeterWindow::OnInitDialog() {
   ::SetTimer(m_window, METER_TIMER_ID, 1000, nullptr);
   MakeLayered(m_window, 200);
   m_tray->Add();
-  PlaceAtScreenCorner(m_window);
+  PlaceAtStart(m_window, m_session.RememberedPlace());
+}
+
+void MeterWindow::OnTimer() {
+  m_session.OnTimer();
+  if (m_verbose) std::fprintf(stderr, "flowtally.capture: %s\n", m_session.CaptureState().c_str());
 }
 
 void MeterWindow::Redraw() { ::InvalidateRect(m_meterText, nullptr, FALSE); }
@@ -209,11 +222,16 @@ void MeterWindow::RunQueuedTasks() {
 }
 
 void MeterWindow::OnMenuOptions() {
-  // Only the designed controls so far: flowtally.ini's settings go back as
-  // they are, its refused values kept as the file holds them.
+  // Asked for again from the tray icon or WM_SHOW_MENU while it is open (the
+  // meter window is disabled, not its messages): the open one comes forward.
+  if (m_options != nullptr) {
+    ComeForward(m_options);
+    return;
+  }
   const meter::OptionsChoice current{m_session.Meter().m_localAddress, m_session.Meter().m_transparentText,
                                      m_session.Settings(), m_session.Refused()};
-  if (const std::optional<meter::OptionsChoice> chosen = RunOptionsDialog(m_window, current, *m_adapters, *m_autostart)) {
+  if (const std::optional<meter::OptionsChoice> chosen =
+          RunOptionsDialog(m_window, current, *m_adapters, *m_autostart, m_options)) {
     m_session.ApplyOptions(*chosen);
   }
 }
@@ -283,9 +301,7 @@ void MeterWindow::OnSize(int cx, int cy) {
 void MeterWindow::OnTrayNotify(LPARAM mouseMessage) {
   switch (mouseMessage) {
     case WM_LBUTTONDOWN:
-      ::SendMessageW(::GetDesktopWindow(), WM_SYSCOMMAND, SC_HOTKEY, reinterpret_cast<LPARAM>(m_window));
-      // Where the desktop leaves SC_HOTKEY alone (Wine), the click's right to the foreground does it.
-      ::SetForegroundWindow(m_window);
+      ComeForward(m_window);
       break;
     case WM_RBUTTONDOWN:
       ShowPopupMenu();

@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
+#include "capture/rules/CaptureOptions.h"
 #include "meter/MeterFrontEnd.h"
 #include "meter/MeterSession.h"
 #include "platform/AdapterTable.h"
@@ -25,7 +27,9 @@ namespace flowtally::windows {
 // to the session.
 class MeterWindow final : public meter::MeterFrontEnd {
  public:
-  explicit MeterWindow(std::filesystem::path dataFolder);
+  // Counting with `capture` alone when one is named; `verbose`: the
+  // capture's state said on standard error at each tick (--verbose).
+  MeterWindow(std::filesystem::path dataFolder, std::optional<capture::CaptureBackend> capture, bool verbose);
 
   // Shows the meter until Exit or the end of the Windows session, which save
   // what was counted; returns the program's exit status.
@@ -50,6 +54,7 @@ class MeterWindow final : public meter::MeterFrontEnd {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnInitDialog();
+  void OnTimer();
   bool OnCommand(WORD id);
   LRESULT OnNcHitTest(LPARAM lParam);
   void OnSize(int cx, int cy);
@@ -65,9 +70,12 @@ class MeterWindow final : public meter::MeterFrontEnd {
   void ShowPopupMenu();
 
   std::filesystem::path m_dataFolder;
+  bool m_verbose = false;
   HWND m_window = nullptr;
   HWND m_meterText = nullptr;
   HMENU m_popupMenu = nullptr;
+  // The Options dialog while it is open.
+  HWND m_options = nullptr;
   std::unique_ptr<TrayIcon> m_tray;
   bool m_dragging = false;
   RECT m_dragStartRect{};

@@ -9,6 +9,8 @@
 #include "platform/MessageBox.h"
 #include "res/resource.h"
 #include "util/WideText.h"
+#include "windows/DialogControls.h"
+#include "windows/OptionsSettings.h"
 
 namespace flowtally::windows {
 
@@ -21,16 +23,12 @@ struct OptionsRun {
   meter::OptionsChoice choice;
   std::vector<platform::Adapter> adapters;
   platform::AutostartStore& autostart;
+  HWND& shown;
+  std::optional<OptionsSettings> settings;
 };
 
 std::wstring LabelOf(const platform::Adapter& adapter) {
   return util::WideFromUtf8(adapter.description + "[" + adapter.address + "]");
-}
-
-std::wstring TextOf(HWND control) {
-  std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return text;
 }
 
 bool Checked(HWND dialog, int id) { return ::IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
@@ -46,7 +44,10 @@ size_t AdapterOf(HWND box, LRESULT item) {
   return static_cast<size_t>(::SendMessageW(box, CB_GETITEMDATA, static_cast<WPARAM>(item), 0));
 }
 
-void OnInitDialog(HWND dialog, const OptionsRun& run) {
+void OnInitDialog(HWND dialog, OptionsRun& run) {
+  run.shown = dialog;
+  run.settings.emplace(dialog);
+  run.settings->Show(run.choice.settings, run.choice.keptAsInFile);
   HWND box = ::GetDlgItem(dialog, IDC_INTERFACE);
   for (size_t i = 0; i < run.adapters.size(); ++i) {
     // The box sorts its items (CBS_SORT), case not counting; each keeps its adapter's index.
@@ -91,6 +92,12 @@ bool OnOK(HWND dialog, OptionsRun& run) {
     ::SetFocus(box);
     return false;
   }
+  if (const std::optional<OptionsSettings::Problem> problem = run.settings->Check()) {
+    platform::ShowMessageBox(problem->text, "Options", platform::BoxIcon::Exclamation);
+    ::SetFocus(problem->field);
+    return false;
+  }
+  run.settings->Take(run.choice.settings, run.choice.keptAsInFile);
   if (const std::optional<uint32_t> address = AddressOf(run.adapters[AdapterOf(box, item)])) {
     run.choice.address = *address;
   }
@@ -121,6 +128,7 @@ INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         ::EndDialog(dialog, IDCANCEL);
         return TRUE;
       }
+      if (run != nullptr && run->settings) run->settings->OnCommand(LOWORD(wParam), HIWORD(wParam));
       return FALSE;
     default:
       return FALSE;
@@ -131,10 +139,11 @@ INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 std::optional<meter::OptionsChoice> RunOptionsDialog(HWND owner, const meter::OptionsChoice& current,
                                                      const platform::AdapterTable& adapters,
-                                                     platform::AutostartStore& autostart) {
-  OptionsRun run{current, adapters.Adapters(), autostart};
+                                                     platform::AutostartStore& autostart, HWND& shown) {
+  OptionsRun run{current, adapters.Adapters(), autostart, shown, std::nullopt};
   const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner,
                                            OptionsProc, reinterpret_cast<LPARAM>(&run));
+  shown = nullptr;
   if (result != IDOK) return std::nullopt;
   return run.choice;
 }

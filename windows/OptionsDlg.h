@@ -13,12 +13,15 @@ namespace flowtally::windows {
 // The Options dialog (IDD_OPTIONS), modal over `owner`: the watched
 // interface from the adapters' IPv4 addresses ("<description>[<address>]",
 // sorted as the user reads them, the watched one selected), "Run on
-// startup" and "Transparent text". OK takes the selected interface's
-// address (without one it says so and stays open), writes or removes the Run
-// value and returns the choice; the settings of flowtally.ini come back as
-// `current` holds them. Cancel and the close box change nothing: none.
+// startup" and "Transparent text", and below them the settings of
+// flowtally.ini (OptionsSettings) with its refused values noted. OK takes
+// the selected interface's address (without one, or with a value typed
+// wrong, it says so and stays open), writes or removes the Run value and
+// returns the choice, with the refused values left alone as kept. Cancel
+// and the close box change nothing: none. `shown` holds the dialog while it
+// runs.
 std::optional<meter::OptionsChoice> RunOptionsDialog(HWND owner, const meter::OptionsChoice& current,
                                                      const platform::AdapterTable& adapters,
-                                                     platform::AutostartStore& autostart);
+                                                     platform::AutostartStore& autostart, HWND& shown);
 
 }  // namespace flowtally::windows

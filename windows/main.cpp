@@ -65,16 +65,18 @@ void WriteToTheStartingConsole() {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   using namespace flowtally;
   const std::vector<std::string> arguments = Arguments();
+  meter::CommandLineOutcome commandLine;
   if (arguments.size() > 1) {
     WriteToTheStartingConsole();
     std::vector<const char*> argv;
     for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-    const meter::CommandLineOutcome outcome =
-        meter::HandleCommandLine(static_cast<int>(argv.size()), argv.data(), std::cout, std::cerr);
+    commandLine = meter::HandleCommandLine(static_cast<int>(argv.size()), argv.data(), std::cout, std::cerr);
     std::cout.flush();
-    if (outcome.exitStatus) return *outcome.exitStatus;
+    if (commandLine.exitStatus) return *commandLine.exitStatus;
   }
-  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
+  // The list view, and Options' tooltips and up-down arrows.
+  const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
+                                      ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS};
   ::InitCommonControlsEx(&controls);
   if (!StartSockets()) {
     ::MessageBoxW(nullptr, util::WideFromUtf8(LoadText(instance, IDS_SOCKETS_INIT_FAILED)).c_str(),
@@ -92,6 +94,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     }
     return 0;
   }
-  windows::MeterWindow meter(folder);
+  windows::MeterWindow meter(folder, commandLine.capture, commandLine.verbose);
   return meter.Run(instance);
 }

@@ -11,6 +11,9 @@ std::unique_ptr<DatagramSource> MakeOwnBackendSource(CaptureBackend backend, Cap
     case CaptureBackend::Kernel: return MakeOwnKernelCountingSource(options);
     case CaptureBackend::Ring: return MakeOwnPacketRingSource(geometry, options);
     case CaptureBackend::Socket: return MakeOwnPacketSocketSource(options);
+    // Windows' own ways are no sockets of this system.
+    case CaptureBackend::RawSocket:
+    case CaptureBackend::InterfaceCounters: break;
   }
   return nullptr;
 }

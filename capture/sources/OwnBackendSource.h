@@ -9,7 +9,7 @@
 namespace flowtally::capture {
 
 // `backend` on a socket this process opens itself (the ring of `geometry`),
-// as `options` ask: EPERM without the right.
+// as `options` ask: EPERM without the right; none for a way of Windows'.
 std::unique_ptr<DatagramSource> MakeOwnBackendSource(CaptureBackend backend, CaptureOptions options,
                                                      RingGeometry geometry = {});
 

@@ -6,7 +6,9 @@
 
 namespace flowtally::capture {
 
-std::unique_ptr<DatagramSource> MakeCaptureSource() {
+std::unique_ptr<DatagramSource> MakeCaptureSource(std::optional<CaptureBackend> backend) {
+  if (backend == CaptureBackend::RawSocket) return MakeRawSocketSource();
+  if (backend == CaptureBackend::InterfaceCounters) return MakeInterfaceCountingSource();
   return MakeFirstOpeningSource({MakeRawSocketSource, MakeInterfaceCountingSource});
 }
 

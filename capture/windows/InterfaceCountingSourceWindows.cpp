@@ -19,6 +19,7 @@ class InterfaceCountingSource final : public DatagramSource {
   SourceWaitable Descriptor() const override { return nullptr; }
   void ReadAvailable(DatagramSink&) override {}
   std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
+  std::optional<CaptureBackend> Backend() const override { return CaptureBackend::InterfaceCounters; }
 
  private:
   std::shared_ptr<InterfaceOctetCounters> m_counters;

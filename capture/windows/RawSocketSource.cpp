@@ -51,6 +51,7 @@ class RawSocketSource final : public DatagramSource {
   }
 
   SourceWaitable Descriptor() const override { return m_event; }
+  std::optional<CaptureBackend> Backend() const override { return CaptureBackend::RawSocket; }
 
   void ReadAvailable(DatagramSink& sink) override {
     // Cleared before the reads: a datagram that comes meanwhile sets it again.

@@ -84,7 +84,17 @@ TEST_F(CommandLineTest, AReportWithoutALogIsStatusOneAndCreatesNoFolder) {
   EXPECT_FALSE(fs::exists(dir.path() / "Flowtally"));
 }
 
-#ifndef _WIN32
+#ifdef _WIN32
+TEST_F(CommandLineTest, TheMeterStartsWithWindowsWaysOfCounting) {
+  const CommandLineOutcome outcome = Run({"--capture", "counters", "--verbose"});
+  EXPECT_FALSE(outcome.exitStatus);
+  EXPECT_TRUE(outcome.verbose);
+  EXPECT_EQ(outcome.capture, flowtally::capture::CaptureBackend::InterfaceCounters);
+  EXPECT_EQ(Run({"--capture=raw"}).capture, flowtally::capture::CaptureBackend::RawSocket);
+  EXPECT_FALSE(Run({}).capture);
+  EXPECT_EQ(out + err, "");
+}
+#else
 TEST_F(CommandLineTest, TheMeterStartsWithItsOptionsAndQtsOwnInTheFormsQtTakes) {
   const CommandLineOutcome outcome =
       Run({"-platform", "offscreen", "--capture", "ring", "--verbose", "-style=fusion", "--stylesheet", "a.qss",
@@ -118,10 +128,11 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedWithStatusTwo) {
       {{"--report", "days", "extra"}, "unexpected argument 'extra'"},
       {{"--format", "csv"}, "--format goes with --report"},
 #ifdef _WIN32
-      // The Windows program is no Qt one and chooses its own source.
+      // The Windows program is no Qt one and has ways of counting of its own.
       {{"-platform", "offscreen"}, "unrecognized option '-platform'"},
-      {{"--capture=ring"}, "unrecognized option '--capture=ring'"},
-      {{"--verbose"}, "unrecognized option '--verbose'"},
+      {{"--capture=ring"}, "--capture takes 'raw' or 'counters', not 'ring'"},
+      {{"--capture"}, "--capture needs 'raw' or 'counters'"},
+      {{"--capture=raw", "--capture", "counters"}, "option '--capture' is given twice"},
 #else
       {{"-platform=bogus"}, "unrecognized option '-platform=bogus': Qt takes the value of '-platform' as the next argument"},
       {{"--session=1_2", "-V"}, "unrecognized option '--session=1_2': Qt takes the value of '-session' as the next argument"},
@@ -131,6 +142,7 @@ TEST_F(CommandLineTest, AWrongArgumentIsNamedWithStatusTwo) {
       {{"--capture=ring", "--capture=ring"}, "option '--capture' is given twice"},
       {{"--capture"}, "--capture needs 'kernel', 'ring' or 'socket'"},
       {{"--capture="}, "--capture takes 'kernel', 'ring' or 'socket', not ''"},
+      {{"--capture=counters"}, "--capture takes 'kernel', 'ring' or 'socket', not 'counters'"},
 #endif
   };
   for (const WrongCase& row : cases) {

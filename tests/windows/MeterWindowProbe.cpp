@@ -29,6 +29,20 @@
 //   meter_window_probe options <flowtally.exe>
 //     opens Options from the meter's menu, prints "interface <the selected
 //     interface>", switches "Transparent text" on and presses OK;
+//   meter_window_probe settings <flowtally.exe>
+//     opens Options from the meter's menu and reads the controls of
+//     flowtally.ini's settings below the designed ones: their places, texts,
+//     the tab order, the values shown (flowtally.ini holds monthStartDay=99,
+//     monthlyLimitBytes=1e30, rateUnit=nibbles and rememberPosition=true) and
+//     the signs of the refused values; the Options command again brings the
+//     open dialog forward; a limit typed wrong is named at OK; then sets day
+//     15, 1.5 GB, 75 %, IPv6 and the kilo of 1000, and presses OK;
+//   meter_window_probe balloon <flowtally.exe>
+//     waits for a balloon of the tray icon (a visible tooltip of any
+//     process's with the data limit's words) and prints "balloon <its
+//     text>" (Wine's balloon gives no title back);
+//   meter_window_probe move <flowtally.exe> <x> <y>
+//     moves the meter window's top-left corner to x, y;
 //   meter_window_probe query-end|end-session <flowtally.exe>
 //     asks the meter whether the Windows session may end (query-end), and
 //     then ends it (end-session), as Windows does at a log-off;
@@ -181,7 +195,10 @@ void RegisterProgramClasses() {
   ::RegisterClassExW(&chart);
 }
 
-void CheckControl(HWND dialog, HWND control, const ControlSpec& wanted, const std::string& where) {
+// `unitsOf`: a dialog of this process in the same font, whose units those of
+// another process's `dialog` are (MapDialogRect reads no other process's).
+void CheckControl(HWND dialog, HWND control, const ControlSpec& wanted, const std::string& where,
+                  HWND unitsOf = nullptr) {
   const int id = static_cast<int>(::GetWindowLongPtrW(control, GWLP_ID) & 0xFFFF);
   Check(id == wanted.id, where + " has the identifier " + std::to_string(wanted.id) + " (" + std::to_string(id) + ")");
   Check(ClassOf(control) == wanted.className, where + " is a " + Narrow(wanted.className) + " (" + Narrow(ClassOf(control)) + ")");
@@ -198,7 +215,7 @@ void CheckControl(HWND dialog, HWND control, const ControlSpec& wanted, const st
     const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(control, GWL_EXSTYLE));
     Check((style & WS_BORDER) != 0 || (exStyle & WS_EX_CLIENTEDGE) != 0, where + " has a border");
   }
-  const RECT designed = Pixels(dialog, wanted.x, wanted.y, wanted.width, wanted.height);
+  const RECT designed = Pixels(unitsOf != nullptr ? unitsOf : dialog, wanted.x, wanted.y, wanted.width, wanted.height);
   const RECT actual = RectInParent(control, dialog);
   const std::string place = " at " + RectText(designed) + " px (" + RectText(actual) + ")";
   switch (wanted.keeps) {
@@ -363,6 +380,298 @@ int ChooseTransparentText(HWND meter) {
   std::printf("interface %ls\n", selected);
   Check(::IsDlgButtonChecked(options, IDC_TRANSPARENT_TEXT) == BST_UNCHECKED, "Transparent text starts off");
   ::SendMessageW(::GetDlgItem(options, IDC_TRANSPARENT_TEXT), BM_CLICK, 0, 0);
+  ::SendMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
+  for (int tries = 0; tries < 100 && ::IsWindow(options); ++tries) ::Sleep(100);
+  Check(!::IsWindow(options), "OK closes the Options dialog");
+  return g_failures == 0 ? 0 : 1;
+}
+
+// A control's text as the control itself gives it (an edit field's, a
+// list's selected item): asked of it, as no other process's is read.
+std::wstring SentText(HWND control) {
+  wchar_t text[256] = {};
+  ::SendMessageW(control, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+bool IsOptions(HWND window) {
+  return ClassOf(window) == L"#32770" && TextOf(window) == L"Options" && ::GetDlgItem(window, IDC_INTERFACE) != nullptr;
+}
+
+// The meter's visible windows that `wanted` picks.
+std::vector<HWND> WindowsOf(HWND meter, bool (*wanted)(HWND)) {
+  struct Search {
+    DWORD process;
+    bool (*wanted)(HWND);
+    std::vector<HWND> found;
+  } search{0, wanted, {}};
+  ::GetWindowThreadProcessId(meter, &search.process);
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(context);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == s.process && ::IsWindowVisible(window) && s.wanted(window)) s.found.push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND WaitForOne(HWND meter, bool (*wanted)(HWND), int seconds) {
+  for (int tries = 0; tries < seconds * 10; ++tries) {
+    if (const std::vector<HWND> found = WindowsOf(meter, wanted); !found.empty()) return found.front();
+    ::Sleep(100);
+  }
+  return nullptr;
+}
+
+// The words of the tooltip `dialog`'s tooltip holds for its control
+// `tool`, read in the meter's own memory, where the tooltip writes them.
+std::wstring TooltipWords(HWND dialog, HWND tool) {
+  struct Search {
+    HWND owner;
+    HWND found = nullptr;
+  } search{dialog};
+  ::EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& s = *reinterpret_cast<Search*>(context);
+        if (ClassOf(window) != TOOLTIPS_CLASSW || ::GetWindow(window, GW_OWNER) != s.owner) return TRUE;
+        s.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  if (search.found == nullptr) return L"(no tooltip)";
+  DWORD id = 0;
+  ::GetWindowThreadProcessId(dialog, &id);
+  HANDLE process = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+  if (process == nullptr) return L"(the meter's memory cannot be read)";
+  constexpr size_t kChars = 1024;
+  auto* remote = static_cast<char*>(
+      ::VirtualAllocEx(process, nullptr, sizeof(TTTOOLINFOW) + kChars * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE));
+  TTTOOLINFOW info{};
+  info.cbSize = sizeof info;
+  info.hwnd = dialog;
+  info.uId = reinterpret_cast<UINT_PTR>(tool);
+  info.lpszText = reinterpret_cast<wchar_t*>(remote + sizeof info);
+  std::vector<wchar_t> words(kChars, L'\0');
+  ::WriteProcessMemory(process, remote, &info, sizeof info, nullptr);
+  ::WriteProcessMemory(process, remote + sizeof info, words.data(), words.size() * sizeof(wchar_t), nullptr);
+  ::SendMessageW(search.found, TTM_GETTEXTW, kChars, reinterpret_cast<LPARAM>(remote));
+  ::ReadProcessMemory(process, remote + sizeof info, words.data(), (kChars - 1) * sizeof(wchar_t), nullptr);
+  ::VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  ::CloseHandle(process);
+  return words.data();
+}
+
+// The controls Options makes beside its template's, as the Linux dialog
+// places them, in the order they are made.
+const std::vector<ControlSpec>& SettingsControls() {
+  static const std::vector<ControlSpec> controls = {
+      {IDOK, L"Button", L"OK", 7, 253, 50, 14, kButtonType, BS_DEFPUSHBUTTON, true},
+      {IDCANCEL, L"Button", L"Cancel", 172, 253, 50, 14, kButtonType, BS_PUSHBUTTON, true},
+      {IDC_BILLING, L"Button", L"Billing month and data limit: ", 7, 83, 215, 76, kButtonType, BS_GROUPBOX, false},
+      {IDC_MONTH_START_DAY, L"Edit", nullptr, 96, 97, 40, 14, ES_NUMBER, ES_NUMBER, true},
+      {IDC_MONTH_START_DAY_SPIN, L"msctls_updown32", nullptr, 136, 97, 10, 14, 0, 0, false, ControlSpec::Place},
+      {IDC_MONTHLY_LIMIT, L"Edit", nullptr, 96, 117, 60, 14, ES_NUMBER, 0, true},
+      {IDC_LIMIT_UNIT, L"Static", L"GiB", 160, 119, 20, 8, SS_TYPEMASK, SS_LEFT, false},
+      {IDC_WARN_PERCENT, L"Edit", nullptr, 96, 137, 40, 14, ES_NUMBER, ES_NUMBER, true},
+      {IDC_WARN_PERCENT_SPIN, L"msctls_updown32", nullptr, 136, 137, 10, 14, 0, 0, false, ControlSpec::Place},
+      {IDC_COUNT_IPV6, L"Button", L"Count IPv6 traffic", 12, 163, 80, 10, kButtonType, BS_AUTOCHECKBOX, true},
+      {IDC_REMEMBER_POSITION, L"Button", L"Remember position", 12, 176, 84, 10, kButtonType, BS_AUTOCHECKBOX, true},
+      {IDC_UNITS, L"Button", L"Units: ", 7, 190, 215, 56, kButtonType, BS_GROUPBOX, false},
+      {IDC_RATE_UNIT, L"ComboBox", nullptr, 96, 204, 84, 60, 3, CBS_DROPDOWNLIST, true, ControlSpec::PlaceAndWidth},
+      {IDC_UNIT_BASE, L"ComboBox", nullptr, 96, 224, 84, 60, 3, CBS_DROPDOWNLIST, true, ControlSpec::PlaceAndWidth},
+      {IDC_REFUSED_MONTH_START_DAY, L"Static", nullptr, 184, 99, 10, 10, SS_TYPEMASK, SS_ICON, false},
+      {IDC_REFUSED_MONTHLY_LIMIT, L"Static", nullptr, 184, 119, 10, 10, SS_TYPEMASK, SS_ICON, false},
+      {IDC_REFUSED_WARN_PERCENT, L"Static", nullptr, 184, 139, 10, 10, SS_TYPEMASK, SS_ICON, false},
+      {IDC_REFUSED_COUNT_IPV6, L"Static", nullptr, 96, 163, 10, 10, SS_TYPEMASK, SS_ICON, false},
+      {IDC_REFUSED_REMEMBER_POSITION, L"Static", nullptr, 96, 176, 10, 10, SS_TYPEMASK, SS_ICON, false},
+      {IDC_REFUSED_RATE_UNIT, L"Static", nullptr, 184, 206, 10, 10, SS_TYPEMASK, SS_ICON, false},
+      {IDC_REFUSED_UNIT_BASE, L"Static", nullptr, 184, 226, 10, 10, SS_TYPEMASK, SS_ICON, false},
+  };
+  return controls;
+}
+
+// The identifiers of `dialog`'s tab stops, in their order.
+std::vector<int> TabStops(HWND dialog) {
+  std::vector<int> ids;
+  for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if ((::GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) != 0 && ::IsWindowVisible(child)) {
+      ids.push_back(static_cast<int>(::GetWindowLongPtrW(child, GWL_ID)));
+    }
+  }
+  return ids;
+}
+
+void SetText(HWND dialog, int id, const wchar_t* text) {
+  ::SendMessageW(::GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+}
+
+// Another item of a list, as the user's choice: the dialog hears of it.
+void Choose(HWND dialog, int id, int item) {
+  HWND list = ::GetDlgItem(dialog, id);
+  ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+std::string SignsShown(HWND dialog) {
+  std::string shown;
+  for (const int id : {IDC_REFUSED_MONTH_START_DAY, IDC_REFUSED_MONTHLY_LIMIT, IDC_REFUSED_WARN_PERCENT,
+                       IDC_REFUSED_COUNT_IPV6, IDC_REFUSED_REMEMBER_POSITION, IDC_REFUSED_RATE_UNIT,
+                       IDC_REFUSED_UNIT_BASE}) {
+    if (::IsWindowVisible(::GetDlgItem(dialog, id))) shown += std::to_string(id) + " ";
+  }
+  return shown;
+}
+
+bool IsOptionsBox(HWND window) {
+  return ClassOf(window) == L"#32770" && TextOf(window) == L"Options" && ::GetDlgItem(window, IDC_INTERFACE) == nullptr;
+}
+
+// The tray icon's balloon, as the shell shows it: a tooltip with the limit's words.
+int ShowBalloon() {
+  for (int tries = 0; tries < 300; ++tries) {
+    struct Search {
+      std::wstring text;
+    } search;
+    ::EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+          if (ClassOf(window) != TOOLTIPS_CLASSW || !::IsWindowVisible(window)) return TRUE;
+          const std::wstring text = SentText(window);
+          if (text.find(L"This month's traffic") == std::wstring::npos) return TRUE;
+          reinterpret_cast<Search*>(context)->text = text;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.text.empty()) {
+      std::printf("balloon %ls\n", search.text.c_str());
+      return 0;
+    }
+    ::Sleep(100);
+  }
+  Check(false, "a balloon with the data limit's words shows");
+  return 1;
+}
+
+int CheckSettings(HMODULE program, HWND meter) {
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_OPTIONS, 0);
+  HWND options = WaitForOne(meter, IsOptions, 10);
+  Check(options != nullptr, "the Options command opens the Options dialog");
+  if (options == nullptr) return 1;
+  HWND sample = ::CreateDialogParamW(program, MAKEINTRESOURCEW(IDD_OPTIONS), nullptr, QuietDialog, 0);
+  RECT client{};
+  ::GetClientRect(options, &client);
+  const RECT grown = Pixels(sample, 0, 0, 229, 274);
+  Check(SameRect(client, grown), "Options has grown to 229 x 274 units: " + RectText(grown) + " px (" +
+                                     RectText(client) + ")");
+  for (const ControlSpec& wanted : SettingsControls()) {
+    HWND control = ::GetDlgItem(options, wanted.id);
+    Check(control != nullptr, "Options holds control " + std::to_string(wanted.id));
+    if (control != nullptr) CheckControl(options, control, wanted, "Options control " + std::to_string(wanted.id), sample);
+  }
+  // The designed controls keep their places.
+  for (const DialogSpec& dialog : Templates()) {
+    if (dialog.id != IDD_OPTIONS) continue;
+    for (const ControlSpec& wanted : dialog.controls) {
+      if (wanted.id == 0xFFFF || wanted.id == IDOK || wanted.id == IDCANCEL) continue;
+      CheckControl(options, ::GetDlgItem(options, wanted.id), wanted,
+                   "Options' designed control " + std::to_string(wanted.id), sample);
+    }
+  }
+  ::DestroyWindow(sample);
+  const std::vector<int> tabs = TabStops(options);
+  const std::vector<int> wantedTabs = {IDOK, IDCANCEL, IDC_AUTOSTART, IDC_INTERFACE, IDC_TRANSPARENT_TEXT,
+                                       IDC_MONTH_START_DAY, IDC_MONTHLY_LIMIT, IDC_WARN_PERCENT, IDC_COUNT_IPV6,
+                                       IDC_REMEMBER_POSITION, IDC_RATE_UNIT, IDC_UNIT_BASE};
+  std::string tabText;
+  for (const int id : tabs) tabText += std::to_string(id) + " ";
+  Check(tabs == wantedTabs, "the tab order runs through the designed controls, then the settings' (" + tabText + ")");
+
+  // What flowtally.ini holds: the refused values' defaults, with their signs.
+  const auto shows = [&](int id, const std::wstring& text) {
+    const std::wstring shown = SentText(::GetDlgItem(options, id));
+    Check(shown == text, "control " + std::to_string(id) + " shows \"" + Narrow(text) + "\" (\"" + Narrow(shown) + "\")");
+  };
+  shows(IDC_MONTH_START_DAY, L"1");
+  shows(IDC_MONTHLY_LIMIT, L"No limit");
+  shows(IDC_WARN_PERCENT, L"90");
+  shows(IDC_RATE_UNIT, L"bits per second");
+  shows(IDC_UNIT_BASE, L"1024");
+  Check(::IsDlgButtonChecked(options, IDC_COUNT_IPV6) == BST_UNCHECKED, "IPv6 is not counted");
+  Check(::IsDlgButtonChecked(options, IDC_REMEMBER_POSITION) == BST_CHECKED, "the position is remembered");
+  const std::string refusedSigns = std::to_string(IDC_REFUSED_MONTH_START_DAY) + " " +
+                                   std::to_string(IDC_REFUSED_MONTHLY_LIMIT) + " " +
+                                   std::to_string(IDC_REFUSED_RATE_UNIT) + " ";
+  Check(SignsShown(options) == refusedSigns,
+        "the refused start day, limit and rate unit have their signs, nothing else (" + SignsShown(options) + ")");
+  const std::wstring dayWords = TooltipWords(options, ::GetDlgItem(options, IDC_REFUSED_MONTH_START_DAY));
+  Check(dayWords == L"flowtally.ini holds monthStartDay=\"99\", not a day of the month from 1 to 28: refused. "
+                    L"The file keeps it until this value is changed.",
+        "the start day's sign says: " + Narrow(dayWords));
+  const std::wstring rateWords = TooltipWords(options, ::GetDlgItem(options, IDC_REFUSED_RATE_UNIT));
+  Check(rateWords == L"flowtally.ini holds rateUnit=\"nibbles\", neither bits nor bytes: refused. "
+                     L"The file keeps it until this value is changed.",
+        "the rate unit's sign says: " + Narrow(rateWords));
+
+  // Another kilo shows the limit in its unit, which is no change of the user's.
+  Choose(options, IDC_UNIT_BASE, 1);
+  shows(IDC_MONTHLY_LIMIT, L"No limit");
+  shows(IDC_LIMIT_UNIT, L"GB");
+  Check(::IsWindowVisible(::GetDlgItem(options, IDC_REFUSED_MONTHLY_LIMIT)) != FALSE,
+        "another kilo leaves the refused limit its sign");
+
+  // Asked for again while it is open (from the tray icon's menu): the open one comes forward.
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  // Until the window manager too has done with the new window.
+  for (int tries = 0; tries < 20 || (tries < 50 && ::GetForegroundWindow() != other); ++tries) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(100);
+  }
+  Check(::GetForegroundWindow() == other, "a window of the probe's is in front of Options");
+  // The meter may take the foreground, as after the click on its menu.
+  DWORD meterProcess = 0;
+  ::GetWindowThreadProcessId(meter, &meterProcess);
+  ::AllowSetForegroundWindow(meterProcess);
+  ::PostMessageW(meter, WM_COMMAND, ID_MENU_OPTIONS, 0);
+  for (int tries = 0; tries < 50 && ::GetForegroundWindow() != options; ++tries) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(100);
+  }
+  ::Sleep(500);
+  Check(WindowsOf(meter, IsOptions).size() == 1, "Options asked for again opens no second one (" +
+                                                     std::to_string(WindowsOf(meter, IsOptions).size()) + ")");
+  Check(::GetForegroundWindow() == options, "Options asked for again comes forward (in front: \"" +
+                                               Narrow(TextOf(::GetForegroundWindow())) + "\")");
+  ::DestroyWindow(other);
+
+  // A limit typed wrong is named at OK, and the dialog stays.
+  SetText(options, IDC_MONTHLY_LIMIT, L"12 GB");
+  ::PostMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
+  HWND box = WaitForOne(meter, IsOptionsBox, 10);
+  const std::wstring said = box != nullptr ? SentText(::GetDlgItem(box, 0xFFFF)) : L"";
+  Check(said == L"The monthly limit is a number of GB from 0 to 1048576 with at most two decimals, or \"No limit\".",
+        "OK with the limit \"12 GB\" says: " + Narrow(said));
+  if (box != nullptr) ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  for (int tries = 0; tries < 50 && box != nullptr && ::IsWindow(box); ++tries) ::Sleep(100);
+  Check(::IsWindow(options) && ::IsWindowVisible(options), "Options stays open");
+
+  // The user's changes; a typed limit goes to the other kilo and back as the bytes it stands for.
+  SetText(options, IDC_MONTH_START_DAY, L"15");
+  SetText(options, IDC_MONTHLY_LIMIT, L"1.5");
+  SetText(options, IDC_WARN_PERCENT, L"75");
+  ::SendMessageW(::GetDlgItem(options, IDC_COUNT_IPV6), BM_CLICK, 0, 0);
+  Choose(options, IDC_UNIT_BASE, 0);
+  shows(IDC_MONTHLY_LIMIT, L"1.40");
+  shows(IDC_LIMIT_UNIT, L"GiB");
+  Choose(options, IDC_UNIT_BASE, 1);
+  shows(IDC_MONTHLY_LIMIT, L"1.50");
+  Check(SignsShown(options) == std::to_string(IDC_REFUSED_RATE_UNIT) + " ",
+        "changed controls lose their signs, the rate unit left alone keeps its (" + SignsShown(options) + ")");
   ::SendMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
   for (int tries = 0; tries < 100 && ::IsWindow(options); ++tries) ::Sleep(100);
   Check(!::IsWindow(options), "OK closes the Options dialog");
@@ -733,9 +1042,11 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3 && !(argc == 4 && std::wstring(argv[1]) == L"statistics")) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|query-end|end-session|exit <flowtally.exe>\n"
-                         "       meter_window_probe statistics <flowtally.exe> <export file>\n");
+  if (argc != 3 && !(argc == 4 && std::wstring(argv[1]) == L"statistics") &&
+      !(argc == 5 && std::wstring(argv[1]) == L"move")) {
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|settings|balloon|query-end|end-session|exit <flowtally.exe>\n"
+                         "       meter_window_probe statistics <flowtally.exe> <export file>\n"
+                         "       meter_window_probe move <flowtally.exe> <x> <y>\n");
     return 2;
   }
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES};
@@ -770,6 +1081,18 @@ int wmain(int argc, wchar_t** argv) {
     HWND meter = FindMeter(60);
     Check(meter != nullptr, "the meter window shows");
     return meter != nullptr ? ChooseTransparentText(meter) : 1;
+  }
+  if (phase == L"settings") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? CheckSettings(program, meter) : 1;
+  }
+  if (phase == L"balloon") return ShowBalloon();
+  if (phase == L"move") {
+    HWND meter = FindMeter(10);
+    if (meter == nullptr) return 1;
+    ::SetWindowPos(meter, nullptr, _wtoi(argv[3]), _wtoi(argv[4]), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
   }
   if (phase == L"query-end" || phase == L"end-session") {
     HWND meter = FindMeter(60);

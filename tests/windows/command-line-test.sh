@@ -42,11 +42,19 @@ expect "--version" 0 "Flowtally $version" ""
 run --help
 [ "$status" = 0 ] && [ "$(head -n1 <<<"$out")" = "Usage: flowtally [OPTION]" ] && [ -z "$err" ] &&
   echo "ok: --help" || failed "--help: status $status, out '$out', err '$err'"
-# Only what the Windows program does: no backend to choose, the help page beside it.
-grep -q -- '--capture\|--verbose' <<<"$out" && failed "--help names an option the Windows program refuses"
+# Only what the Windows program does: its two ways of counting, the help page beside it.
+grep -q -- '--capture=raw|counters' <<<"$out" || failed "--help does not name Windows' ways of counting"
+grep -q -- '--capture=kernel\|-platform' <<<"$out" && failed "--help names an option the Windows program refuses"
 grep -q 'See help.html beside flowtally.exe' <<<"$out" || failed "--help does not point to help.html"
+try_help=$'\nTry \'flowtally --help\' for more information.'
 run --capture=ring
-expect "a wrong option" 2 "" $'flowtally: unrecognized option \'--capture=ring\'\nTry \'flowtally --help\' for more information.'
+expect "a way of counting of Linux's" 2 "" "flowtally: --capture takes 'raw' or 'counters', not 'ring'$try_help"
+run --verbose --capture
+expect "--capture without its value" 2 "" "flowtally: --capture needs 'raw' or 'counters'$try_help"
+run --capture=raw --capture counters
+expect "--capture twice" 2 "" "flowtally: option '--capture' is given twice$try_help"
+run --verbose=1
+expect "--verbose with a value" 2 "" "flowtally: unrecognized option '--verbose=1'$try_help"
 
 # The report reads the data folder, %APPDATA%\Flowtally.
 app_data=$(winepath -u "$(wine cmd.exe /c echo %APPDATA% | tr -d '\r')")

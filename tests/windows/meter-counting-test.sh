@@ -72,6 +72,10 @@ download_pixels() {
 }
 
 echo "== counting, then the session asks to end"
+# A data limit that the first 100 datagrams pass half of.
+app_data=$(in_here winepath -u "$(in_here wine cmd.exe /c echo %APPDATA% | tr -d '\r')")
+mkdir -p "$app_data/Flowtally"
+printf '[General]\nmonthlyLimitBytes=200000\nwarnPercent=50\n' >"$app_data/Flowtally/flowtally.ini"
 start_meter
 sleep 1
 [ "$(download_pixels)" -eq 0 ] || failed "download bars before any traffic"
@@ -85,6 +89,14 @@ pixels=$(download_pixels)
 [ -z "$(day_log)" ] || failed "stats.dat was saved before the session asked"
 in_here wine "$probe" query-end "$program" | tr -d '\r' || fail=1
 expect_day_log 101400 0 "once the session asked whether it may end"
+# Half of the limit passed: the tray icon's balloon says so, once, and
+# flowtally.ini keeps that it was given.
+balloon=$(in_here wine "$probe" balloon "$program" | tr -d '\r') || fail=1
+echo "$balloon"
+[ "$balloon" = "balloon This month's traffic has passed 50 % of its limit: 99.02 Kbytes of 195.31 Kbytes since $(date +%Y-%m-01)." ] &&
+  echo "ok: the limit's warning shows as the tray icon's balloon" || failed "no balloon of the limit's warning"
+grep -q "^limitAlertsGiven=$(date +%Y-%m-01) warning 200000 50\$" "$app_data/Flowtally/flowtally.ini" &&
+  echo "ok: flowtally.ini keeps that the warning was given" || failed "flowtally.ini keeps no warning given"
 
 echo "== Options"
 # The veth's address is watched (the default address: no other interface is
