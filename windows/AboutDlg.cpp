@@ -52,10 +52,9 @@ INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-void RunAboutDialog() {
+void RunAboutDialog(DialogSlot& slot) {
   LinkStatic link;
-  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_ABOUT), nullptr, AboutProc,
-                    reinterpret_cast<LPARAM>(&link));
+  slot.Run(IDD_ABOUT, nullptr, AboutProc, reinterpret_cast<LPARAM>(&link));
 }
 
 }  // namespace flowtally::windows

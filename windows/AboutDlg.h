@@ -1,9 +1,12 @@
 #pragma once
 
+#include "windows/DialogSlot.h"
+
 namespace flowtally::windows {
 
 // The About box (IDD_ABOUT), modal, with no parent; its link opens the home
 // page, or the help page beside the program while the build names none.
-void RunAboutDialog();
+// While `slot` holds it open already, the open one comes forward.
+void RunAboutDialog(DialogSlot& slot);
 
 }  // namespace flowtally::windows

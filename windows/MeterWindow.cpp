@@ -222,12 +222,6 @@ void MeterWindow::RunQueuedTasks() {
 }
 
 void MeterWindow::OnMenuOptions() {
-  // Asked for again from the tray icon or WM_SHOW_MENU while it is open (the
-  // meter window is disabled, not its messages): the open one comes forward.
-  if (m_options != nullptr) {
-    ComeForward(m_options);
-    return;
-  }
   const meter::OptionsChoice current{m_session.Meter().m_localAddress, m_session.Meter().m_transparentText,
                                      m_session.Settings(), m_session.Refused()};
   if (const std::optional<meter::OptionsChoice> chosen =
@@ -267,10 +261,10 @@ bool MeterWindow::OnCommand(WORD id) {
       return true;
     case ID_MENU_STATISTICS:
       // Waits for the start's reading of the daily log, when it is still going on.
-      RunStatsDialog(m_window, m_session.History(), m_session.Settings());
+      RunStatsDialog(m_window, m_session.History(), m_session.Settings(), m_statistics);
       return true;
     case ID_MENU_ABOUT:
-      RunAboutDialog();
+      RunAboutDialog(m_about);
       return true;
     case ID_MENU_EXIT:
       m_session.OnMenuExit();

@@ -17,6 +17,7 @@
 #include "platform/Autostart.h"
 #include "platform/HostAddress.h"
 #include "store/Clock.h"
+#include "windows/DialogSlot.h"
 #include "windows/TrayIcon.h"
 
 namespace flowtally::windows {
@@ -74,8 +75,10 @@ class MeterWindow final : public meter::MeterFrontEnd {
   HWND m_window = nullptr;
   HWND m_meterText = nullptr;
   HMENU m_popupMenu = nullptr;
-  // The Options dialog while it is open.
-  HWND m_options = nullptr;
+  // The dialogs, each while it is open.
+  DialogSlot m_options;
+  DialogSlot m_statistics;
+  DialogSlot m_about;
   std::unique_ptr<TrayIcon> m_tray;
   bool m_dragging = false;
   RECT m_dragStartRect{};

@@ -23,7 +23,6 @@ struct OptionsRun {
   meter::OptionsChoice choice;
   std::vector<platform::Adapter> adapters;
   platform::AutostartStore& autostart;
-  HWND& shown;
   std::optional<OptionsSettings> settings;
 };
 
@@ -45,7 +44,6 @@ size_t AdapterOf(HWND box, LRESULT item) {
 }
 
 void OnInitDialog(HWND dialog, OptionsRun& run) {
-  run.shown = dialog;
   run.settings.emplace(dialog);
   run.settings->Show(run.choice.settings, run.choice.keptAsInFile);
   HWND box = ::GetDlgItem(dialog, IDC_INTERFACE);
@@ -139,12 +137,9 @@ INT_PTR CALLBACK OptionsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 std::optional<meter::OptionsChoice> RunOptionsDialog(HWND owner, const meter::OptionsChoice& current,
                                                      const platform::AdapterTable& adapters,
-                                                     platform::AutostartStore& autostart, HWND& shown) {
-  OptionsRun run{current, adapters.Adapters(), autostart, shown, std::nullopt};
-  const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_OPTIONS), owner,
-                                           OptionsProc, reinterpret_cast<LPARAM>(&run));
-  shown = nullptr;
-  if (result != IDOK) return std::nullopt;
+                                                     platform::AutostartStore& autostart, DialogSlot& slot) {
+  OptionsRun run{current, adapters.Adapters(), autostart, std::nullopt};
+  if (slot.Run(IDD_OPTIONS, owner, OptionsProc, reinterpret_cast<LPARAM>(&run)) != IDOK) return std::nullopt;
   return run.choice;
 }
 

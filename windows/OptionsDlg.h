@@ -7,6 +7,7 @@
 #include "meter/MeterSession.h"
 #include "platform/AdapterTable.h"
 #include "platform/Autostart.h"
+#include "windows/DialogSlot.h"
 
 namespace flowtally::windows {
 
@@ -18,10 +19,10 @@ namespace flowtally::windows {
 // the selected interface's address (without one, or with a value typed
 // wrong, it says so and stays open), writes or removes the Run value and
 // returns the choice, with the refused values left alone as kept. Cancel
-// and the close box change nothing: none. `shown` holds the dialog while it
-// runs.
+// and the close box change nothing: none; so too when `slot` holds the
+// dialog open already, which then comes forward.
 std::optional<meter::OptionsChoice> RunOptionsDialog(HWND owner, const meter::OptionsChoice& current,
                                                      const platform::AdapterTable& adapters,
-                                                     platform::AutostartStore& autostart, HWND& shown);
+                                                     platform::AutostartStore& autostart, DialogSlot& slot);
 
 }  // namespace flowtally::windows

@@ -157,11 +157,10 @@ INT_PTR CALLBACK StatsProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-void RunStatsDialog(HWND owner, const DayTable& dayTable, const UserSettings& settings) {
+void RunStatsDialog(HWND owner, const DayTable& dayTable, const UserSettings& settings, DialogSlot& slot) {
   RegisterStatsChart();
   StatsRun run{dayTable, settings, {}, ReportView::Days};
-  ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_STATS), owner, StatsProc,
-                    reinterpret_cast<LPARAM>(&run));
+  slot.Run(IDD_STATS, owner, StatsProc, reinterpret_cast<LPARAM>(&run));
 }
 
 }  // namespace flowtally::windows

@@ -34,9 +34,13 @@
 //     flowtally.ini's settings below the designed ones: their places, texts,
 //     the tab order, the values shown (flowtally.ini holds monthStartDay=99,
 //     monthlyLimitBytes=1e30, rateUnit=nibbles and rememberPosition=true) and
-//     the signs of the refused values; the Options command again brings the
-//     open dialog forward; a limit typed wrong is named at OK; then sets day
-//     15, 1.5 GB, 75 %, IPv6 and the kilo of 1000, and presses OK;
+//     the signs of the refused values; a limit typed wrong is named at OK;
+//     then sets day 15, 1.5 GB, 75 %, IPv6 and the kilo of 1000, and
+//     presses OK;
+//   meter_window_probe again <flowtally.exe>
+//     opens Options, Statistics and About in turn from the meter's menu
+//     commands; each, asked for again while it is open, comes forward and
+//     opens no second one; then closes it;
 //   meter_window_probe balloon <flowtally.exe>
 //     waits for a balloon of the tray icon (a visible tooltip of any
 //     process's with the data limit's words) and prints "balloon <its
@@ -621,33 +625,6 @@ int CheckSettings(HMODULE program, HWND meter) {
   Check(::IsWindowVisible(::GetDlgItem(options, IDC_REFUSED_MONTHLY_LIMIT)) != FALSE,
         "another kilo leaves the refused limit its sign");
 
-  // Asked for again while it is open (from the tray icon's menu): the open one comes forward.
-  HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
-                                 nullptr, nullptr, nullptr, nullptr);
-  ::SetForegroundWindow(other);
-  // Until the window manager too has done with the new window.
-  for (int tries = 0; tries < 20 || (tries < 50 && ::GetForegroundWindow() != other); ++tries) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    ::Sleep(100);
-  }
-  Check(::GetForegroundWindow() == other, "a window of the probe's is in front of Options");
-  // The meter may take the foreground, as after the click on its menu.
-  DWORD meterProcess = 0;
-  ::GetWindowThreadProcessId(meter, &meterProcess);
-  ::AllowSetForegroundWindow(meterProcess);
-  ::PostMessageW(meter, WM_COMMAND, ID_MENU_OPTIONS, 0);
-  for (int tries = 0; tries < 50 && ::GetForegroundWindow() != options; ++tries) {
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
-    ::Sleep(100);
-  }
-  ::Sleep(500);
-  Check(WindowsOf(meter, IsOptions).size() == 1, "Options asked for again opens no second one (" +
-                                                     std::to_string(WindowsOf(meter, IsOptions).size()) + ")");
-  Check(::GetForegroundWindow() == options, "Options asked for again comes forward (in front: \"" +
-                                               Narrow(TextOf(::GetForegroundWindow())) + "\")");
-  ::DestroyWindow(other);
 
   // A limit typed wrong is named at OK, and the dialog stays.
   SetText(options, IDC_MONTHLY_LIMIT, L"12 GB");
@@ -675,6 +652,72 @@ int CheckSettings(HMODULE program, HWND meter) {
   ::SendMessageW(::GetDlgItem(options, IDOK), BM_CLICK, 0, 0);
   for (int tries = 0; tries < 100 && ::IsWindow(options); ++tries) ::Sleep(100);
   Check(!::IsWindow(options), "OK closes the Options dialog");
+  return g_failures == 0 ? 0 : 1;
+}
+
+// The dialog `open` of the meter's, which `command` opened, asked for again
+// while it is open (from the tray icon's menu) behind a window of the
+// probe's: the open one comes forward, no second one opens.
+void CheckAskedAgain(HWND meter, HWND open, WORD command, bool (*is)(HWND), const std::string& name) {
+  HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                 nullptr, nullptr, nullptr, nullptr);
+  ::SetForegroundWindow(other);
+  // Until the window manager too has done with the new window.
+  for (int tries = 0; tries < 20 || (tries < 50 && ::GetForegroundWindow() != other); ++tries) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(100);
+  }
+  Check(::GetForegroundWindow() == other, "a window of the probe's is in front of " + name);
+  // The meter may take the foreground, as after the click on its menu.
+  DWORD meterProcess = 0;
+  ::GetWindowThreadProcessId(meter, &meterProcess);
+  ::AllowSetForegroundWindow(meterProcess);
+  ::PostMessageW(meter, WM_COMMAND, command, 0);
+  for (int tries = 0; tries < 50 && ::GetForegroundWindow() != open; ++tries) {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    ::Sleep(100);
+  }
+  ::Sleep(500);
+  Check(WindowsOf(meter, is).size() == 1,
+        name + " asked for again opens no second one (" + std::to_string(WindowsOf(meter, is).size()) + ")");
+  Check(::GetForegroundWindow() == open,
+        name + " asked for again comes forward (in front: \"" + Narrow(TextOf(::GetForegroundWindow())) + "\")");
+  ::DestroyWindow(other);
+}
+
+bool IsStatistics(HWND window) {
+  return ClassOf(window) == L"#32770" && TextOf(window) == L"Statistics" && ::GetDlgItem(window, IDC_STATS_LIST) != nullptr;
+}
+
+bool IsAbout(HWND window) {
+  return ClassOf(window) == L"#32770" && TextOf(window) == L"About" && ::GetDlgItem(window, IDC_HOME_LINK) != nullptr;
+}
+
+// Each dialog of the meter's opened from its menu command, asked for
+// again while it is open, and closed.
+int CheckEachAskedAgain(HWND meter) {
+  struct Dialog {
+    const char* name;
+    WORD command;
+    bool (*is)(HWND);
+  };
+  const Dialog dialogs[] = {
+      {"Options", ID_MENU_OPTIONS, IsOptions},
+      {"Statistics", ID_MENU_STATISTICS, IsStatistics},
+      {"About", ID_MENU_ABOUT, IsAbout},
+  };
+  for (const Dialog& dialog : dialogs) {
+    ::PostMessageW(meter, WM_COMMAND, dialog.command, 0);
+    HWND open = WaitForOne(meter, dialog.is, 30);
+    Check(open != nullptr, std::string("the ") + dialog.name + " command opens it");
+    if (open == nullptr) continue;
+    CheckAskedAgain(meter, open, dialog.command, dialog.is, dialog.name);
+    ::PostMessageW(open, WM_COMMAND, IDCANCEL, 0);
+    for (int tries = 0; tries < 100 && ::IsWindow(open); ++tries) ::Sleep(100);
+    Check(!::IsWindow(open), std::string("Esc closes ") + dialog.name);
+  }
   return g_failures == 0 ? 0 : 1;
 }
 
@@ -1044,7 +1087,7 @@ int CheckStatistics(HMODULE program, const std::wstring& exportFile) {
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3 && !(argc == 4 && std::wstring(argv[1]) == L"statistics") &&
       !(argc == 5 && std::wstring(argv[1]) == L"move")) {
-    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|settings|balloon|query-end|end-session|exit <flowtally.exe>\n"
+    std::fprintf(stderr, "usage: meter_window_probe templates|meter|menu|tip|forward|about|place|options|settings|again|balloon|query-end|end-session|exit <flowtally.exe>\n"
                          "       meter_window_probe statistics <flowtally.exe> <export file>\n"
                          "       meter_window_probe move <flowtally.exe> <x> <y>\n");
     return 2;
@@ -1086,6 +1129,11 @@ int wmain(int argc, wchar_t** argv) {
     HWND meter = FindMeter(60);
     Check(meter != nullptr, "the meter window shows");
     return meter != nullptr ? CheckSettings(program, meter) : 1;
+  }
+  if (phase == L"again") {
+    HWND meter = FindMeter(60);
+    Check(meter != nullptr, "the meter window shows");
+    return meter != nullptr ? CheckEachAskedAgain(meter) : 1;
   }
   if (phase == L"balloon") return ShowBalloon();
   if (phase == L"move") {

@@ -2,7 +2,8 @@
 # flowtally.exe's Options under Wine on a virtual desktop of its own: the
 # settings of flowtally.ini below the designed controls, read and set by the
 # probe (tests/windows/MeterWindowProbe.cpp); flowtally.ini byte for byte
-# after OK and after Exit; the meter's place remembered over a restart;
+# after OK and after Exit; each dialog, asked for again while it is open,
+# comes forward; the meter's place remembered over a restart;
 # --verbose's line each second with --capture=counters.
 #   options-test.sh <flowtally.exe> <meter_window_probe.exe> <build folder>
 set -euo pipefail
@@ -50,6 +51,9 @@ wine "$probe" settings "$program" | tr -d '\r' || fail=1
 # refused rate unit left alone kept as the file held it.
 settings=$'[General]\nmonthStartDay=15\nmonthlyLimitBytes=1500000000\nrateUnit=nibbles\nrememberPosition=true\ncountIpv6=true\nunitBase=1000\nwarnPercent=75\n'
 expect_ini "OK saves the settings into flowtally.ini" "$settings"
+
+echo "== each dialog asked for again"
+wine "$probe" again "$program" | tr -d '\r' || fail=1
 
 echo "== the remembered place"
 wine "$probe" move "$program" 100 120
