@@ -23,7 +23,18 @@ DesktopRect StartingPlace(const std::optional<store::MeterPlace>& remembered, in
       return window;
     }
   }
-  return {workArea.x + workArea.width - designedWidth, workArea.y + workArea.height - height, designedWidth, height};
+  DesktopRect corner{workArea.x + workArea.width - designedWidth, workArea.y + workArea.height - height,
+                     designedWidth, height};
+  // A work area that reaches beyond its screen (Wine's SM_CYFULLSCREEN can)
+  // would leave part of the meter off it.
+  const auto screen = std::find_if(screens.begin(), screens.end(), [&](const DesktopRect& s) {
+    return workArea.x >= s.x && workArea.y >= s.y && workArea.x < s.x + s.width && workArea.y < s.y + s.height;
+  });
+  if (screen != screens.end()) {
+    corner.x = std::max(screen->x, std::min(corner.x, screen->x + screen->width - designedWidth));
+    corner.y = std::max(screen->y, std::min(corner.y, screen->y + screen->height - height));
+  }
+  return corner;
 }
 
 }  // namespace flowtally::meter

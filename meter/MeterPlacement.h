@@ -24,7 +24,8 @@ struct DesktopRect {
 // at the remembered place with the remembered width, where that window lies
 // whole on one of `screens` and is at most kMaxMeterWidth wide; else, or
 // without a place, at the designed size in the bottom-right corner of
-// `workArea` (the primary screen's, panels excluded).
+// `workArea` (the primary screen's, panels excluded), kept whole on the
+// screen of `screens` that holds the work area's top-left corner.
 DesktopRect StartingPlace(const std::optional<store::MeterPlace>& remembered, int designedWidth, int height,
                           const std::vector<DesktopRect>& screens, const DesktopRect& workArea);
 

@@ -13,7 +13,13 @@ void MakeLayered(HWND window, int alpha) {
   ::SetLayeredWindowAttributes(window, RGB(0x80, 0x80, 0x80), static_cast<BYTE>(alpha), LWA_ALPHA);
 }
 
-void PlaceAtStart(HWND window, const std::optional<store::MeterPlace>& remembered) {
+void ShowAtStart(HWND window, const std::optional<store::MeterPlace>& remembered, int alpha) {
+  // Shown first, unseen, and moved then. A window manager (Wine on an X
+  // desktop) takes the window in as it is shown, and answers the move of a
+  // window it holds with where it put it; a move made before, it may report
+  // back as the place its frame had for a moment, the top-left corner.
+  MakeLayered(window, 0);
+  ::ShowWindow(window, SW_SHOWNORMAL);
   std::vector<meter::DesktopRect> monitors;
   ::EnumDisplayMonitors(
       nullptr, nullptr,
@@ -29,6 +35,7 @@ void PlaceAtStart(HWND window, const std::optional<store::MeterPlace>& remembere
   const meter::DesktopRect place =
       meter::StartingPlace(remembered, rect.right - rect.left, rect.bottom - rect.top, monitors, corner);
   ::MoveWindow(window, place.x, place.y, place.width, place.height, TRUE);
+  MakeLayered(window, alpha);
 }
 
 store::MeterPlace PlaceOf(HWND window) {

@@ -11,12 +11,12 @@ namespace flowtally::windows {
 // Gives `window` the layered style at `alpha` of 255 opacity over all of it.
 void MakeLayered(HWND window, int alpha);
 
-// Moves `window` to where the meter starts (meter::StartingPlace): the
-// `remembered` place and width while the window lies whole on a monitor
-// there; else, keeping its size, its bottom-right corner on the point
-// (SM_CXFULLSCREEN, SM_CYFULLSCREEN): above a taskbar at the bottom, at the
-// right edge of the primary screen.
-void PlaceAtStart(HWND window, const std::optional<store::MeterPlace>& remembered);
+// Shows `window`, layered at `alpha`, where the meter starts
+// (meter::StartingPlace): the `remembered` place and width while the window
+// lies whole on a monitor there; else, keeping its size, its bottom-right
+// corner on the point (SM_CXFULLSCREEN, SM_CYFULLSCREEN): above a taskbar at
+// the bottom, at the right edge of the primary screen. It is seen only there.
+void ShowAtStart(HWND window, const std::optional<store::MeterPlace>& remembered, int alpha);
 
 // The window's place as flowtally.ini keeps it: its outer top-left corner
 // and width.

@@ -175,9 +175,8 @@ void MeterWindow::OnInitDialog() {
   m_session.Start(control.right, control.bottom);
   m_started = true;
   ::SetTimer(m_window, METER_TIMER_ID, 1000, nullptr);
-  MakeLayered(m_window, 200);
   m_tray->Add();
-  PlaceAtStart(m_window, m_session.RememberedPlace());
+  ShowAtStart(m_window, m_session.RememberedPlace(), 200);
 }
 
 void MeterWindow::OnTimer() {

@@ -45,4 +45,22 @@ TEST(MeterPlacementTest, TheRememberedPlaceWhereItStillFitsElseTheCorner) {
   }
 }
 
+TEST(MeterPlacementTest, TheCornerOfAWorkAreaBeyondItsScreenStaysOnTheScreen) {
+  const struct {
+    const char* name;
+    DesktopRect workArea;
+    std::vector<DesktopRect> screens;
+    DesktopRect expected;
+  } cases[] = {
+      {"lower than the screen", {0, 0, 1920, 1091}, {kPrimary, kLeftScreen}, {1669, 1080 - 96, 251, 96}},
+      {"wider than the screen", {0, 0, 1930, 1040}, {kPrimary}, {1669, 1040 - 96, 251, 96}},
+      {"on the screen to the left", {-1280, 0, 1300, 1100}, {kPrimary, kLeftScreen}, {-251, 1024 - 96, 251, 96}},
+      {"on no screen known", {0, 0, 1920, 1091}, {}, {1669, 1091 - 96, 251, 96}},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(StartingPlace(std::nullopt, 251, 96, row.screens, row.workArea), row.expected);
+  }
+}
+
 }  // namespace

@@ -268,9 +268,16 @@ int CheckTemplates(HMODULE program) {
   return g_failures == 0 ? 0 : 1;
 }
 
+// The meter window once it shows: visible, and seen (its opacity, which it
+// gets in the place where it starts).
+bool Seen(HWND meter) {
+  BYTE alpha = 0;
+  return ::IsWindowVisible(meter) && ::GetLayeredWindowAttributes(meter, nullptr, &alpha, nullptr) && alpha != 0;
+}
+
 HWND FindMeter(int seconds) {
   for (int tries = 0; tries < seconds * 10; ++tries) {
-    if (HWND meter = ::FindWindowW(L"#32770", L"Flowtally"); meter != nullptr && ::IsWindowVisible(meter)) return meter;
+    if (HWND meter = ::FindWindowW(L"#32770", L"Flowtally"); meter != nullptr && Seen(meter)) return meter;
     ::Sleep(100);
   }
   return nullptr;
@@ -770,8 +777,8 @@ int CheckMeter(HMODULE program) {
             RectText(RectInParent(control, meter)) + ")");
 
   // Its bottom-right corner at (SM_CXFULLSCREEN, SM_CYFULLSCREEN), kept on
-  // the screen by the window manager where that point lies below it (Wine's
-  // SM_CYFULLSCREEN can exceed the screen's height).
+  // the screen where that point lies below it (Wine's SM_CYFULLSCREEN can
+  // exceed the screen's height).
   RECT window{};
   ::GetWindowRect(meter, &window);
   const int right = ::GetSystemMetrics(SM_CXFULLSCREEN);
