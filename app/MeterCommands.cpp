@@ -9,23 +9,26 @@ namespace flowtally {
 using namespace flowtally::store;
 
 void CMeterDlg::OnMenuOptions() {
+  if (m_options.BringForward()) return;
   COptionsDlg dialog(m_services.adapterTable, m_services.autostart);
   dialog.m_address = Meter().m_localAddress;
   dialog.m_transparent = Meter().m_transparentText;
   dialog.m_userSettings = Settings();
   dialog.m_refused = m_session.Refused();
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (m_options.Run(dialog) != QDialog::Accepted) return;
   m_session.ApplyOptions({dialog.m_address, dialog.m_transparent, dialog.m_userSettings, dialog.m_refused});
 }
 
 void CMeterDlg::OnMenuStatistics() {
+  if (m_statistics.BringForward()) return;
   CStatsDlg dialog(m_session.History(), Settings());
-  dialog.exec();
+  m_statistics.Run(dialog);
 }
 
 void CMeterDlg::OnMenuAbout() {
+  if (m_about.BringForward()) return;
   CAboutDlg dialog(m_services.urlOpener, m_hIcon);
-  dialog.exec();
+  m_about.Run(dialog);
 }
 
 }  // namespace flowtally

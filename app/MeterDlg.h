@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/DialogSlot.h"
 #include "app/MeterServices.h"
 #include "meter/MeterFrontEnd.h"
 #include "meter/MeterPlacement.h"
@@ -108,6 +109,10 @@ class CMeterDlg : public QWidget, public meter::MeterFrontEnd {
   void FinishRun();
 
   MeterServices m_services;
+  // The dialogs, each while it is open.
+  DialogSlot m_options;
+  DialogSlot m_statistics;
+  DialogSlot m_about;
   QIcon m_hIcon;
   CRelayStatic* m_meterText = nullptr;
   QTimer m_timer;

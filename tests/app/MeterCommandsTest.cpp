@@ -235,6 +235,38 @@ TEST_F(MeterCommands, StatisticsAndAboutOpenTheirDialogs) {
   }
 }
 
+// Asked for again while it is open (the tray icon's menu and the menu signal
+// reach the meter meanwhile), each dialog stays the one open, in front.
+TEST_F(MeterCommands, EachDialogAskedForAgainWhileOpenOpensNoSecondOne) {
+  for (const auto& [run, caption] : std::vector<std::pair<std::function<void()>, QString>>{
+           {[&] { meter->OnMenuOptions(); }, "Options"},
+           {[&] { meter->OnMenuStatistics(); }, "Statistics"},
+           {[&] { meter->OnMenuAbout(); }, "About"}}) {
+    SCOPED_TRACE(caption.toStdString());
+    QWidget* first = nullptr;
+    int open = 0;
+    QWidget* inFront = nullptr;
+    QTimer::singleShot(0, [&] {
+      first = QApplication::activeModalWidget();
+      ASSERT_NE(first, nullptr);
+      // Runs in the loop of a second dialog, should one open; closes them all.
+      QTimer::singleShot(0, [&] {
+        inFront = QApplication::activeModalWidget();
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+          if (qobject_cast<QDialog*>(window) != nullptr && window->isVisible() && window->windowTitle() == caption) {
+            ++open;
+            window->close();
+          }
+        }
+      });
+      run();
+    });
+    run();
+    EXPECT_EQ(open, 1);
+    EXPECT_EQ(inFront, first);
+  }
+}
+
 TEST_F(MeterCommands, OnlineHelpThatNothingOpensSaysSoInTheBoxOfAFailedOpen) {
   struct Case {
     int openError;
