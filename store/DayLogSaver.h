@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "store/DayLogWrite.h"
 #include "store/DayTraffic.h"
 #include "store/TableFollower.h"
+#include "store/TableSums.h"
 
 namespace flowtally::store {
 
@@ -92,12 +94,15 @@ class DayLogSaver {
     std::size_t matches = 0;
   };
 
-  // The file read and its records parsed, off the folding thread.
+  // The file read, its records parsed and summed as the follower wants
+  // them, off the folding thread.
   struct LogRead {
     DayLogRead log;
     DayTable records;
+    std::optional<TableSums> sums;
   };
-  static LogRead ReadAndParse(const std::filesystem::path& file);
+  static LogRead ReadAndParse(const std::filesystem::path& file, const std::optional<SumsFor>& sums);
+  std::optional<SumsFor> SumsWanted() const;
 
   // The lines of `table`, rendered into the room of `bytes`, the file they
   // were read from: a log the meter wrote renders to its own bytes, which
