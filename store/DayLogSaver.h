@@ -49,7 +49,8 @@ class DayLogSaver {
   // The start-up step, which does not wait for the history: the table holds
   // today's record from the log's last lines at once, and becomes the file's
   // records (a tail a crash left part-written is finished from its journal at
-  // the first save) once a thread of its own has read them. Folds meanwhile
+  // the first save) once a thread of its own has read them and taken the
+  // follower's sums of them. Folds meanwhile
   // count into the table and join the records read; nothing is written before.
   void StartLoad();
   // Returns once the table holds the file's records (what Statistics shows).
