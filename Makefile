@@ -124,7 +124,7 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(WINDOWS_BUILD)
 
 # Benchmarks (root): capture at a ladder of rates beside tcpdump, then the
-# idle meter, then daily logs from empty to five million records, in process
+# idle meter, the tick of a meter shown on a virtual desktop, then daily logs from empty to five million records, in process
 # and in the running meter.
 .PHONY: bench
 bench: deps
@@ -132,5 +132,6 @@ bench: deps
 	cmake --build $(BUILD) -j $(JOBS)
 	bench/capture/run $(BUILD)
 	bench/idle/run $(BUILD)
+	bench/tick/run $(BUILD)
 	$(BUILD)/bench/large_account_bench
 	bench/large-account/run $(BUILD)

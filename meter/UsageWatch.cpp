@@ -1,6 +1,7 @@
 #include "meter/UsageWatch.h"
 
 #include "store/DayLog.h"
+#include "store/TableSums.h"
 
 namespace flowtally::meter {
 
@@ -24,47 +25,52 @@ bool UsageWatch::RestoreAlerts(std::string_view record) {
   return true;
 }
 
-void UsageWatch::ReadTable(const DayTable& table, const std::optional<LocalDate>& today,
-                           const std::string& todayText, bool resum) {
-  m_date = todayText;
-  // The record that folds add to: the first one of today's date.
-  const std::size_t record = FirstRecordOf(table, todayText);
-  m_todayDownloaded = record == table.size() ? 0 : table[record].downloaded;
-  m_todayUploaded = record == table.size() ? 0 : table[record].uploaded;
+SumsFor UsageWatch::SumsWanted() const {
+  const std::optional<LocalDate> today = m_clock.Today();
   std::optional<BillingPeriod> period;
   if (today) period = PeriodOf(*today, m_settings.monthStartDay);
-  if (resum || period != m_period) m_periodTotal = period ? PeriodTotal(table, *period) : 0;
-  m_period = period;
+  return {FormatDate(today.value_or(LocalDate{})), period};
+}
+
+void UsageWatch::TableRead(TableSums sums) {
+  // Taken for another day or period (midnight or Options came meanwhile):
+  // summed again at the next tick.
+  m_stale = sums.of != SumsWanted();
+  if (!m_stale) m_sums = std::move(sums);
+}
+
+void UsageWatch::ReadTable(const DayTable& table, SumsFor now, bool resum) {
+  if (resum || now.period != m_sums.of.period) {
+    m_sums = SumTable(table, std::move(now));
+  } else {
+    m_sums.of.today = std::move(now.today);
+    SumToday(table, m_sums);
+  }
   m_stale = false;
 }
 
 void UsageWatch::Folded(const std::string& date, double downloaded, double uploaded) {
   // A table still to be read holds it; so does today's record when the date is new.
-  if (m_stale) return;
-  if (date == m_date) {
-    m_todayDownloaded += downloaded;
-    m_todayUploaded += uploaded;
-  }
-  if (m_period && PeriodOfDate(date, m_period->start.day) == m_period) m_periodTotal += downloaded + uploaded;
+  if (!m_stale) m_sums.AddFold(date, downloaded, uploaded);
 }
 
 TrafficSummary UsageWatch::Tick(const MeterState& state, const DayTable& table) {
-  const std::optional<LocalDate> today = m_clock.Today();
-  const std::string todayText = FormatDate(today.value_or(LocalDate{}));
-  if (m_stale || todayText != m_date) ReadTable(table, today, todayText, m_stale);
+  SumsFor now = SumsWanted();
+  if (m_stale || now.today != m_sums.of.today) ReadTable(table, std::move(now), m_stale);
 
   TrafficSummary summary;
   summary.downloadRate = state.m_downloadHistory[g_historyLength - 1];
   summary.uploadRate = state.m_uploadHistory[g_historyLength - 1];
   // The unsaved totals go to today's record at the next fold.
-  summary.todayDownloaded = m_todayDownloaded + state.m_unsavedDownload;
-  summary.todayUploaded = m_todayUploaded + state.m_unsavedUpload;
+  summary.todayDownloaded = m_sums.todayDownloaded + state.m_unsavedDownload;
+  summary.todayUploaded = m_sums.todayUploaded + state.m_unsavedUpload;
   summary.units = m_settings.units;
-  if (m_settings.monthlyLimitBytes == 0 || !m_period) return summary;
+  const std::optional<BillingPeriod>& period = m_sums.of.period;
+  if (m_settings.monthlyLimitBytes == 0 || !period) return summary;
   summary.limitBytes = m_settings.monthlyLimitBytes;
-  summary.periodTotal = m_periodTotal + state.m_unsavedDownload + state.m_unsavedUpload;
+  summary.periodTotal = m_sums.periodTotal + state.m_unsavedDownload + state.m_unsavedUpload;
   if (const std::optional<LimitAlert> alert =
-          m_alerts.Check(*m_period, summary.periodTotal, summary.limitBytes, m_settings.warnPercent,
+          m_alerts.Check(*period, summary.periodTotal, summary.limitBytes, m_settings.warnPercent,
                          m_settings.units.base)) {
     m_announce(*alert);
   }

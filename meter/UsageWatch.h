@@ -12,6 +12,7 @@
 #include "store/Clock.h"
 #include "store/DayTraffic.h"
 #include "store/TableFollower.h"
+#include "store/TableSums.h"
 #include "store/UserSettings.h"
 
 namespace flowtally::meter {
@@ -33,7 +34,8 @@ class UsageWatch : public store::TableFollower {
   // Announces an alert when the period's total has just passed a level.
   TrafficSummary Tick(const MeterState& state, const store::DayTable& table);
 
-  void TableRead() override { m_stale = true; }
+  store::SumsFor SumsWanted() const override;
+  void TableRead(store::TableSums sums) override;
   void Folded(const std::string& date, double downloaded, double uploaded) override;
 
   // The alerts already given, as LimitAlerts keeps them across runs. After
@@ -45,8 +47,7 @@ class UsageWatch : public store::TableFollower {
  private:
   // Today's figures from the first record of today's date; the period's
   // total summed again when it is another period or `resum`.
-  void ReadTable(const store::DayTable& table, const std::optional<store::LocalDate>& today,
-                 const std::string& todayText, bool resum);
+  void ReadTable(const store::DayTable& table, store::SumsFor now, bool resum);
 
   const store::Clock& m_clock;
   std::function<void(const LimitAlert&)> m_announce;
@@ -54,11 +55,7 @@ class UsageWatch : public store::TableFollower {
   LimitAlerts m_alerts;
 
   bool m_stale = true;
-  std::string m_date;  // of the figures below
-  double m_todayDownloaded = 0;
-  double m_todayUploaded = 0;
-  std::optional<store::BillingPeriod> m_period;  // none while the local date is unknown
-  double m_periodTotal = 0;
+  store::TableSums m_sums;
 };
 
 }  // namespace flowtally::meter

@@ -5,8 +5,17 @@
 
 namespace flowtally::store {
 
+namespace {
+
+// Room for years of new days' lines: the saver keeps the bytes read as the
+// log's text and appends each new day to them, which must not move a long
+// history on the folding thread.
+constexpr std::size_t kRoomForNewDays = 64 * 1024;
+
+}  // namespace
+
 DayLogRead ReadDayLog(const std::filesystem::path& file) {
-  DayLogRead log{ReadDataFile(file), std::nullopt, std::nullopt};
+  DayLogRead log{ReadDataFile(file, kMaxDataFileSize, kRoomForNewDays), std::nullopt, std::nullopt};
   if (log.file.outcome != FileRead::Outcome::Read || log.file.target.empty()) return log;
   const std::filesystem::path journalPath = TailJournalOf(log.file.target);
   const FileRead journalFile = ReadDataFile(journalPath);

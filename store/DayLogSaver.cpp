@@ -71,12 +71,12 @@ void DayLogSaver::StartLoad() {
   // read at once: nothing to wait for.
   if (whole) {
     m_table.clear();
-    TakeRead(ReadAndParse(m_file));
+    TakeRead(ReadAndParse(m_file, SumsWanted()));
     return;
   }
   m_table = std::move(today);
-  if (m_follower) m_follower->TableRead();
-  m_load = RunBeside([file = m_file] { return ReadAndParse(file); });
+  if (m_follower) m_follower->TableRead(SumTable(m_table, m_follower->SumsWanted()));
+  m_load = RunBeside([file = m_file, sums = SumsWanted()] { return ReadAndParse(file, sums); });
 }
 
 void DayLogSaver::WaitForLoad() {
@@ -92,10 +92,19 @@ void DayLogSaver::Load() {
   WaitForLoad();
 }
 
-DayLogSaver::LogRead DayLogSaver::ReadAndParse(const std::filesystem::path& file) {
-  LogRead read{ReadDayLog(file), {}};
-  if (read.log.file.outcome == FileRead::Outcome::Read) read.records = ParseDayLog(read.log.file.bytes);
+DayLogSaver::LogRead DayLogSaver::ReadAndParse(const std::filesystem::path& file,
+                                                const std::optional<SumsFor>& sums) {
+  LogRead read{ReadDayLog(file), {}, std::nullopt};
+  if (read.log.file.outcome != FileRead::Outcome::Read) return read;
+  read.records = ParseDayLog(read.log.file.bytes);
+  // A long history takes a while to sum: here, not on the folding thread.
+  if (sums) read.sums = SumTable(read.records, *sums);
   return read;
+}
+
+std::optional<SumsFor> DayLogSaver::SumsWanted() const {
+  if (!m_follower) return std::nullopt;
+  return m_follower->SumsWanted();
 }
 
 DayLogSaver::RenderedRead DayLogSaver::RenderOver(std::string bytes, const DayTable& table) {
@@ -110,7 +119,7 @@ DayLogSaver::RenderedRead DayLogSaver::RenderOver(std::string bytes, const DayTa
 
 bool DayLogSaver::ReadLog() {
   WaitForReadRender();
-  return TakeRead(ReadAndParse(m_file));
+  return TakeRead(ReadAndParse(m_file, SumsWanted()));
 }
 
 bool DayLogSaver::TakeRead(LogRead read) {
@@ -140,6 +149,9 @@ bool DayLogSaver::TakeRead(LogRead read) {
     std::filesystem::remove(*log.staleJournal, ignored);
   }
   FoldAll(read.records, m_unwritten);
+  if (read.sums) {
+    for (const DayTraffic& day : m_unwritten) read.sums->AddFold(day.date, day.downloaded, day.uploaded);
+  }
   m_table = std::move(read.records);
   m_recordDate.clear();
   m_disk = {log.file.stamp, 0};
@@ -154,7 +166,10 @@ bool DayLogSaver::TakeRead(LogRead read) {
     ++m_changes;
     m_writeWhenRendered = true;
   }
-  if (m_follower) m_follower->TableRead();
+  if (m_follower) {
+    // Sums taken for a reading the follower did not ask for are taken now.
+    m_follower->TableRead(read.sums ? std::move(*read.sums) : SumTable(m_table, m_follower->SumsWanted()));
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -13,6 +14,7 @@
 #include "store/DayLogWrite.h"
 #include "store/DayTraffic.h"
 #include "store/TableFollower.h"
+#include "store/TableSums.h"
 
 namespace flowtally::store {
 
@@ -47,7 +49,8 @@ class DayLogSaver {
   // The start-up step, which does not wait for the history: the table holds
   // today's record from the log's last lines at once, and becomes the file's
   // records (a tail a crash left part-written is finished from its journal at
-  // the first save) once a thread of its own has read them. Folds meanwhile
+  // the first save) once a thread of its own has read them and taken the
+  // follower's sums of them. Folds meanwhile
   // count into the table and join the records read; nothing is written before.
   void StartLoad();
   // Returns once the table holds the file's records (what Statistics shows).
@@ -92,12 +95,15 @@ class DayLogSaver {
     std::size_t matches = 0;
   };
 
-  // The file read and its records parsed, off the folding thread.
+  // The file read, its records parsed and summed as the follower wants
+  // them, off the folding thread.
   struct LogRead {
     DayLogRead log;
     DayTable records;
+    std::optional<TableSums> sums;
   };
-  static LogRead ReadAndParse(const std::filesystem::path& file);
+  static LogRead ReadAndParse(const std::filesystem::path& file, const std::optional<SumsFor>& sums);
+  std::optional<SumsFor> SumsWanted() const;
 
   // The lines of `table`, rendered into the room of `bytes`, the file they
   // were read from: a log the meter wrote renders to its own bytes, which

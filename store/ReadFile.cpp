@@ -55,9 +55,9 @@ const char* KindOfFile(unsigned mode) {
   return "no regular file";
 }
 
-// Reads until the end or one byte past the limit, into room made once; with
-// `last`, only that many bytes at the end.
-FileRead ReadOpened(int fd, std::size_t maxSize, std::optional<std::size_t> last) {
+// Reads until the end or one byte past the limit, into room made once, with
+// `spare` bytes more; with `last`, only that many bytes at the end.
+FileRead ReadOpened(int fd, std::size_t maxSize, std::optional<std::size_t> last, std::size_t spare) {
   struct stat status {};
   if (::fstat(fd, &status) != 0) return Unreadable(errno);
   if (!S_ISREG(status.st_mode)) return Unreadable(S_ISDIR(status.st_mode) ? EISDIR : EINVAL, KindOfFile(status.st_mode));
@@ -77,7 +77,7 @@ FileRead ReadOpened(int fd, std::size_t maxSize, std::optional<std::size_t> last
     return read;
   }
   // One byte more than the size, so that the read which finds the end needs no new room.
-  read.bytes.resize(size + 1);
+  read.bytes.resize(size + 1 + spare);
   std::size_t filled = 0;
   for (;;) {
     if (filled == read.bytes.size()) {
@@ -99,13 +99,14 @@ FileRead ReadOpened(int fd, std::size_t maxSize, std::optional<std::size_t> last
   return read;
 }
 
-FileRead ReadOf(const std::filesystem::path& file, std::size_t maxSize, std::optional<std::size_t> last) {
+FileRead ReadOf(const std::filesystem::path& file, std::size_t maxSize, std::optional<std::size_t> last,
+                std::size_t spare) {
   std::filesystem::path target = file;
   if (const std::error_code error = FollowLinks(target)) return Unreadable(error.value());
   const int fd = OpenToRead(target);
   FileRead read;
   if (fd >= 0) {
-    read = ReadOpened(fd, maxSize, last);
+    read = ReadOpened(fd, maxSize, last, spare);
     ::close(fd);
   } else if (errno != ENOENT) {
     // Windows refuses to open a folder at all.
@@ -117,12 +118,12 @@ FileRead ReadOf(const std::filesystem::path& file, std::size_t maxSize, std::opt
 
 }  // namespace
 
-FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize) {
-  return ReadOf(file, maxSize, std::nullopt);
+FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize, std::size_t spare) {
+  return ReadOf(file, maxSize, std::nullopt, spare);
 }
 
 FileRead ReadDataFileEnd(const std::filesystem::path& file, std::size_t size) {
-  return ReadOf(file, kMaxDataFileSize, size);
+  return ReadOf(file, kMaxDataFileSize, size, 0);
 }
 
 }  // namespace flowtally::store

@@ -32,7 +32,10 @@ struct FileRead {
 // folder, a FIFO, a device, also behind a symbolic link) is unreadable and is
 // never waited on: the open does not block. Links are followed as
 // FollowLinks allows. A file above `maxSize` bytes is refused unread (EFBIG).
-FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize = kMaxDataFileSize);
+// The bytes read keep `spare` bytes of capacity beyond them, for lines to be
+// appended in place.
+FileRead ReadDataFile(const std::filesystem::path& file, std::size_t maxSize = kMaxDataFileSize,
+                      std::size_t spare = 0);
 
 // The last `size` bytes of a regular file (all of it when it is shorter), as
 // ReadDataFile reads the whole: at once, however long the file.

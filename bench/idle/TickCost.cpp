@@ -1,5 +1,7 @@
-// The cost of one meter tick: TakeSample, then DrawMeter onto a meter control
-// of the designed size (251 x 94), with fresh traffic in every tick.
+// The sampling and drawing of a meter tick: TakeSample, then DrawMeter into a
+// QImage of the meter control's designed size (251 x 94), with fresh traffic
+// in every tick, one after another. Less than a tick of the running meter,
+// which also paints its window and talks to the X server: bench/tick/run.
 //   tick_cost [ticks]
 // Prints: ticks <n> ns_per_tick <mean>. Under callgrind, collect RunTick only
 // (--toggle-collect='*RunTick*') and divide the instructions by the ticks.

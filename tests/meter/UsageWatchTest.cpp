@@ -5,6 +5,7 @@
 #include "meter/Sampling.h"
 #include "meter/UsageWatch.h"
 #include "store/MonthTotals.h"
+#include "store/TableSums.h"
 #include "support/SimulatedClock.h"
 
 using namespace flowtally::store;
@@ -114,7 +115,7 @@ TEST_F(UsageWatchTest, FoldsAreAddedAndOnlyATableReadAgainIsSummedAgain) {
 
   table[1].downloaded = 5000;  // a change no fold made: only a reading sees it
   EXPECT_EQ(watch.Tick(state, table).periodTotal, 1094);
-  watch.TableRead();
+  watch.TableRead(SumTable(table, watch.SumsWanted()));
   EXPECT_EQ(watch.Tick(state, table).periodTotal, 1094 - 100 + 5000);
 
   // Midnight: the 21st has no record yet; the period goes on.

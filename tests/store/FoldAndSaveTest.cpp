@@ -10,6 +10,7 @@
 #include "store/DataFile.h"
 #include "store/DayLog.h"
 #include "store/DayLogSaver.h"
+#include "store/TableSums.h"
 #include "support/SimulatedClock.h"
 #include "support/TempDir.h"
 
@@ -251,13 +252,28 @@ TEST_F(FoldAndSaveTest, ALongLogHasTodaysLineWrittenInPlaceAndANewDayAppended) {
 
 // ---- A log someone else changed while the meter ran keeps its days.
 
-// What the saver tells those who keep sums of the table.
+// What the saver tells those who keep sums of the table, and the sums kept
+// from it: today's and March's, the clock's day and period.
 struct RecordingFollower : TableFollower {
   int reads = 0;
   std::vector<std::string> folds;
-  void TableRead() override { ++reads; }
+  TableSums sums{SumsWanted()};
+  SumsFor SumsWanted() const override { return {"2024-03-05", PeriodOf({2024, 3, 5}, 1)}; }
+  void TableRead(TableSums read) override {
+    ++reads;
+    EXPECT_EQ(read.of, SumsWanted());
+    sums = read;
+  }
   void Folded(const std::string& date, double downloaded, double uploaded) override {
     folds.push_back(date + " " + FormatLogNumber(downloaded) + " " + FormatLogNumber(uploaded));
+    sums.AddFold(date, downloaded, uploaded);
+  }
+  // The sums kept are those of the table summed whole.
+  void ExpectSumsOf(const DayTable& table) const {
+    const TableSums whole = SumTable(table, SumsWanted());
+    EXPECT_EQ(sums.todayDownloaded, whole.todayDownloaded);
+    EXPECT_EQ(sums.todayUploaded, whole.todayUploaded);
+    EXPECT_EQ(sums.periodTotal, whole.periodTotal);
   }
 };
 
@@ -301,6 +317,8 @@ TEST_F(FoldAndSaveTest, TheStartHasTodayAtOnceAndWhatIsCountedWhileTheHistoryIsR
     EXPECT_FALSE(starting.FinishSaving(none, none));
     EXPECT_EQ(ReadWholeFile(log), (logThere ? history + "2024-03-05 3300 330\r\r\n" : "2024-03-05 3000 300\r\r\n"));
     EXPECT_EQ(follower.folds.size(), 3u);
+    follower.ExpectSumsOf(days);
+    EXPECT_EQ(follower.sums.periodTotal, (logThere ? 3630 : 3300)) << "the history's sums with the folds made meanwhile";
   }
 }
 
@@ -361,6 +379,7 @@ TEST_F(FoldAndSaveTest, ALogChangedByAnyoneElseIsReadAgainAndWhatWasNotWrittenJo
     EXPECT_EQ(failures, 0);
     EXPECT_EQ(follower.reads, row.change == cases[3].change ? 1 : 2) << "the start, and the reading again";
     EXPECT_EQ(follower.folds, (std::vector<std::string>{"2024-03-05 100 10", "2024-03-05 1 2"}));
+    follower.ExpectSumsOf(days);
   }
 }
 
