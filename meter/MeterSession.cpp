@@ -70,7 +70,8 @@ void MeterSession::OnTimer() {
   // The period's total is the history's once the start's reading is in.
   m_daySaver.TakeLoadWhenReady();
   const TrafficSummary traffic = m_usage.Tick(m_state, g_dayTable);
-  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic, m_capture.CountingScope());
+  std::string toolTip = TrayToolTip(m_capture.Dropped(), m_capture.SetupError(), traffic, m_capture.CountingScope(),
+                                    m_capture.Ipv6Unfollowed());
   if (toolTip != m_toolTip) {
     m_toolTip = std::move(toolTip);
     m_frontEnd.SetToolTip(m_toolTip);
@@ -90,7 +91,7 @@ void MeterSession::OnSize(int controlWidth, int controlHeight) {
 std::string MeterSession::CaptureState() const {
   return CaptureStateLine(m_state.m_localAddress, static_cast<uint64_t>(m_state.m_downloadHistory.back()),
                           static_cast<uint64_t>(m_state.m_uploadHistory.back()), m_capture.Dropped(),
-                          m_capture.SetupError(), m_capture.Backend());
+                          m_capture.SetupError(), m_capture.Backend(), m_capture.Ipv6Unfollowed());
 }
 
 void MeterSession::LoadSettings() {

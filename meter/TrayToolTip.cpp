@@ -53,9 +53,15 @@ std::string NotCountingLine(int setupError) {
 }  // namespace
 
 std::string TrayToolTip(uint64_t dropped, int setupError, const std::optional<TrafficSummary>& traffic,
-                        const std::string& scope) {
+                        const std::string& scope, int ipv6Unfollowed) {
   std::string tip = "Flowtally";
-  if (setupError != 0) tip += "\n" + NotCountingLine(setupError);
+  if (setupError != 0) {
+    tip += "\n" + NotCountingLine(setupError);
+  } else if (ipv6Unfollowed != 0) {
+    tip += "\n" + util::Fill(util::UserText("TrayToolTip",
+                                            "Not counting IPv6: the interface's IPv6 addresses cannot be followed (%1)"),
+                             {std::generic_category().message(ipv6Unfollowed)});
+  }
   if (!scope.empty()) tip += "\n" + scope;
   if (traffic) tip += "\n" + TrafficLines(*traffic);
   if (dropped != 0) {

@@ -16,8 +16,12 @@ namespace flowtally::meter {
 // Once the meter ticks, `traffic` adds the rates and today's totals after the
 // not-counting line, and with a data limit this month's total at the end.
 // A source that counts more than the watched address says so in `scope`,
-// the line before the rates.
+// the line before the rates. While something counts but the IPv6 addresses
+// it should count cannot be followed, the not-counting line says that IPv6
+// is not counted and why (`ipv6Unfollowed`, its errno; 0: counted or not
+// asked for).
 std::string TrayToolTip(uint64_t dropped, int setupError,
-                        const std::optional<TrafficSummary>& traffic = std::nullopt, const std::string& scope = {});
+                        const std::optional<TrafficSummary>& traffic = std::nullopt, const std::string& scope = {},
+                        int ipv6Unfollowed = 0);
 
 }  // namespace flowtally::meter

@@ -31,11 +31,12 @@ int Ipv6AddressWatch::Open(int interfaceIndex) {
   return 0;
 }
 
-std::unique_ptr<Ipv6AddressWatch> OpenIpv6AddressWatch(int interfaceIndex) {
+std::unique_ptr<Ipv6AddressWatch> OpenIpv6AddressWatch(int interfaceIndex, int* refused) {
   static RepeatingFailure failure("capture: cannot follow the interface's IPv6 addresses, IPv6 is not counted");
   auto watch = std::make_unique<Ipv6AddressWatch>();
   const int error = watch->Open(interfaceIndex);
   failure.Report(error);
+  if (refused != nullptr) *refused = error;
   return error == 0 ? std::move(watch) : nullptr;
 }
 

@@ -32,9 +32,10 @@ class Ipv6AddressWatch {
   Ipv6AddressSet m_addresses;
 };
 
-// A watch open on `interfaceIndex`; null when the kernel refuses one. That
-// interface's IPv6 then counts nowhere, which is said in one line (again only
-// when the reason changes).
-std::unique_ptr<Ipv6AddressWatch> OpenIpv6AddressWatch(int interfaceIndex);
+// A watch open on `interfaceIndex`; null when the kernel refuses one, and
+// then `refused` (when given) holds its errno. That interface's IPv6 then
+// counts nowhere, which is said in one line (again only when the reason
+// changes).
+std::unique_ptr<Ipv6AddressWatch> OpenIpv6AddressWatch(int interfaceIndex, int* refused = nullptr);
 
 }  // namespace flowtally::capture

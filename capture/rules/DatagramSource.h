@@ -45,10 +45,10 @@ using SourceWaitable = int;
 class DatagramSource {
  public:
   virtual ~DatagramSource() = default;
-  // Before Open: `stopDescriptor` polls readable once the reader is asked to
-  // stop. A source whose Open waits for another process gives up then (and
-  // Open returns ECANCELED); one made of others tries no further one.
-  virtual void SetStopSignal(int stopDescriptor) { (void)stopDescriptor; }
+  // Before Open: `stop` polls readable (on Windows is set) once the reader
+  // is asked to stop. A source whose Open waits for another process gives up
+  // then (and Open returns ECANCELED); one made of others tries no further one.
+  virtual void SetStopSignal(SourceWaitable stop) { (void)stop; }
   // Opens on the interface that holds `localAddress` (network byte order).
   // Returns 0, or the errno of the failure (on Windows the Windows Sockets
   // or Windows error).
@@ -90,6 +90,10 @@ class DatagramSource {
   // grew past a change is compared with the new list. Any thread may ask.
   // 0 for a source that compares in the reader, as each datagram is read.
   virtual uint64_t Ipv6AddressListsTaken() const { return 0; }
+  // The errno of the refused watch of the interface's IPv6 addresses, for a
+  // source that follows them itself (the kernel's counter): that IPv6 counts
+  // nowhere then. 0 while they are followed, or IPv6 is not counted.
+  virtual int Ipv6Unfollowed() const { return 0; }
   // Which backend reads, once open; none for a source of another kind.
   virtual std::optional<CaptureBackend> Backend() const { return std::nullopt; }
   // A source that counts in the kernel, has flowtally-capture read for it,

@@ -13,7 +13,7 @@ class ForwardingSource : public DatagramSource {
  public:
   explicit ForwardingSource(std::unique_ptr<DatagramSource> inner = nullptr) : m_inner(std::move(inner)) {}
 
-  void SetStopSignal(int stopDescriptor) override { m_inner->SetStopSignal(stopDescriptor); }
+  void SetStopSignal(SourceWaitable stop) override { m_inner->SetStopSignal(stop); }
   int Open(uint32_t localAddress) override { return m_inner->Open(localAddress); }
   SourceWaitable Descriptor() const override { return m_inner->Descriptor(); }
   void ReadAvailable(DatagramSink& sink) override { m_inner->ReadAvailable(sink); }
@@ -24,6 +24,7 @@ class ForwardingSource : public DatagramSource {
   bool WantsReopening() const override { return m_inner->WantsReopening(); }
   int Ipv6Interface() const override { return m_inner->Ipv6Interface(); }
   uint64_t Ipv6AddressListsTaken() const override { return m_inner->Ipv6AddressListsTaken(); }
+  int Ipv6Unfollowed() const override { return m_inner->Ipv6Unfollowed(); }
   std::optional<CaptureBackend> Backend() const override { return m_inner->Backend(); }
   std::shared_ptr<SharedCounts> Counters() const override { return m_inner->Counters(); }
 

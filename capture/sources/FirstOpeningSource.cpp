@@ -11,23 +11,22 @@ namespace flowtally::capture {
 
 namespace {
 
-// A stop asked for on `stop` (-1: none). Windows' sources wait for no other
-// process, so none is given a stop there.
-bool StopAsked(int stop) {
+// A stop asked for on `stop` (kNoStop: none). Windows' sources wait for no
+// other process, so none is given a stop there.
 #ifdef _WIN32
-  (void)stop;
-  return false;
+constexpr SourceWaitable kNoStop = nullptr;
+bool StopAsked(SourceWaitable) { return false; }
 #else
-  return stop >= 0 && WaitForStop(stop, 0);
+constexpr SourceWaitable kNoStop = -1;
+bool StopAsked(SourceWaitable stop) { return stop >= 0 && WaitForStop(stop, 0); }
 #endif
-}
 
 class FirstOpeningSource final : public ForwardingSource {
  public:
   FirstOpeningSource(std::vector<DatagramSourceFactory> backends, std::function<bool(int)> triesNextAfter)
       : m_backends(std::move(backends)), m_triesNextAfter(std::move(triesNextAfter)) {}
 
-  void SetStopSignal(int stopDescriptor) override { m_stop = stopDescriptor; }
+  void SetStopSignal(SourceWaitable stop) override { m_stop = stop; }
 
   // The chosen one is read from then on.
   int Open(uint32_t localAddress) override {
@@ -54,7 +53,7 @@ class FirstOpeningSource final : public ForwardingSource {
  private:
   std::vector<DatagramSourceFactory> m_backends;
   const std::function<bool(int)> m_triesNextAfter;
-  int m_stop = -1;
+  SourceWaitable m_stop = kNoStop;
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ class KernelCountingSource final : public DatagramSource {
       return error;
     }
     // Its addresses cannot be followed: IPv6 counts nowhere, as with the ring.
-    if (watched.passesIpv6) m_ipv6 = OpenIpv6AddressWatch(watched.interfaceIndex);
+    if (watched.passesIpv6) m_ipv6 = OpenIpv6AddressWatch(watched.interfaceIndex, &m_ipv6Unfollowed);
     m_localAddress = localAddress;
     m_counters = std::move(counters);
     WriteWatchedAddresses();
@@ -52,6 +52,7 @@ class KernelCountingSource final : public DatagramSource {
   std::optional<CaptureBackend> Backend() const override { return CaptureBackend::Kernel; }
   std::shared_ptr<SharedCounts> Counters() const override { return m_counters; }
   uint64_t Ipv6AddressListsTaken() const override { return m_listsTaken.load(std::memory_order_acquire); }
+  int Ipv6Unfollowed() const override { return m_ipv6Unfollowed; }
 
  private:
   void WriteWatchedAddresses() {
@@ -64,6 +65,7 @@ class KernelCountingSource final : public DatagramSource {
   uint32_t m_localAddress = 0;
   std::shared_ptr<KernelCounters> m_counters;
   std::unique_ptr<Ipv6AddressWatch> m_ipv6;  // while IPv6 counts and can be followed
+  int m_ipv6Unfollowed = 0;  // why it cannot be followed
   std::atomic<uint64_t> m_listsTaken{0};
 };
 

@@ -29,9 +29,10 @@ bool WaitForStop(int stopDescriptor, int timeoutMs) {
 void Ipv6Following::FollowFor(const DatagramSource& source, CountingSink& sink) {
   sink.CompareIpv6With(nullptr);
   m_watch.reset();
+  m_refused = 0;
   const int interfaceIndex = source.Ipv6Interface();
   if (interfaceIndex == 0) return;
-  m_watch = OpenIpv6AddressWatch(interfaceIndex);
+  m_watch = OpenIpv6AddressWatch(interfaceIndex, &m_refused);
   if (m_watch != nullptr) sink.CompareIpv6With(&m_watch->Addresses());
 }
 

@@ -27,9 +27,13 @@ class Ipv6Following {
   void Update() {
     if (m_watch != nullptr) m_watch->Update();
   }
+  // The errno of the refused watch: the source's IPv6 counts nowhere. 0
+  // while followed, or none is handed over.
+  int Refused() const { return m_refused; }
 
  private:
   std::unique_ptr<Ipv6AddressWatch> m_watch;
+  int m_refused = 0;
 };
 
 // An open source read into `counter` until a stop: its wake-ups, the sink
@@ -58,6 +62,11 @@ class SourceReading {
   void CountTheRest();
 
   DatagramSource& Source() { return *m_source; }
+
+  // Why the source's IPv6 counts nowhere: the errno of the refused watch of
+  // its interface's addresses, the reader's or the source's own; 0 while it
+  // counts, or IPv6 is not counted.
+  int Ipv6Unfollowed() const { return m_ipv6.Refused() != 0 ? m_ipv6.Refused() : m_source->Ipv6Unfollowed(); }
 
  private:
   // Counts what the source received, then rests as long as it asks; true

@@ -9,6 +9,7 @@
 #include "capture/rules/DatagramSource.h"
 #include "capture/rules/TrafficCounter.h"
 #include "capture/worker/CountingBackend.h"
+#include "capture/worker/StopSignal.h"
 
 namespace flowtally::capture {
 
@@ -71,27 +72,32 @@ class CaptureWorker {
   // ask.
   int SetupError() const { return m_setupError.load(std::memory_order_relaxed); }
 
+  // Why the source counting now counts no IPv6 though it should: the errno
+  // of the refused watch of its interface's IPv6 addresses; 0 while they are
+  // followed, IPv6 is not counted, or nothing counts. Any thread may ask.
+  int Ipv6Unfollowed() const { return m_ipv6Unfollowed.load(std::memory_order_relaxed); }
+
  private:
   // The address is taken by Start, so the meter's may change while a worker
   // runs without the worker ever reading it concurrently.
-  void CaptureThreadProc(SourceWaitable stop, uint32_t localAddress);
+  void CaptureThreadProc(uint32_t localAddress);
   // A source open on `localAddress`, tried each second until one opens;
   // null once stopped.
-  std::unique_ptr<DatagramSource> OpenSource(SourceWaitable stop, uint32_t localAddress);
+  std::unique_ptr<DatagramSource> OpenSource(uint32_t localAddress);
+  // Counts what the open `source` reads until stopped, then what it still
+  // holds (each system's own way of waiting for datagrams).
+  void Count(std::unique_ptr<DatagramSource> source, uint32_t localAddress);
 
   TrafficCounter& m_counter;
   std::atomic<bool>& m_running;
   DatagramSourceFactory m_makeSource;
   SetupFailureHandler m_onSetupFailure;
   std::thread m_thread;
-#ifdef _WIN32
-  void* m_stopEvent = nullptr;  // event the worker waits on beside its source
-#else
-  int m_stopDescriptor = -1;  // eventfd the worker polls beside its source
-#endif
+  StopSignal m_stop;  // waited on beside the source
   std::atomic<uint64_t> m_dropped{0};
   CountingBackend m_counting;
   std::atomic<int> m_setupError{0};
+  std::atomic<int> m_ipv6Unfollowed{0};
 };
 
 }  // namespace flowtally::capture

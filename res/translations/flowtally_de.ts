@@ -251,6 +251,10 @@ ist keine Anwendung verknüpft.</translation>
         <translation>Keine Zählung: %1</translation>
     </message>
     <message>
+        <source>Not counting IPv6: the interface&apos;s IPv6 addresses cannot be followed (%1)</source>
+        <translation>Keine Zählung von IPv6: die IPv6-Adressen der Schnittstelle können nicht verfolgt werden (%1)</translation>
+    </message>
+    <message>
         <source>%1 datagram dropped</source>
         <translation>%1 Datagramm verworfen</translation>
     </message>

@@ -251,6 +251,10 @@ con la extensión de nombre de archivo indicada.</translation>
         <translation>Sin contar: %1</translation>
     </message>
     <message>
+        <source>Not counting IPv6: the interface&apos;s IPv6 addresses cannot be followed (%1)</source>
+        <translation>Sin contar IPv6: no se pueden seguir las direcciones IPv6 de la interfaz (%1)</translation>
+    </message>
+    <message>
         <source>%1 datagram dropped</source>
         <translation>%1 datagrama descartado</translation>
     </message>

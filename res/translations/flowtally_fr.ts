@@ -251,6 +251,10 @@ with the given filename extension.</source>
         <translation>Aucun comptage : %1</translation>
     </message>
     <message>
+        <source>Not counting IPv6: the interface&apos;s IPv6 addresses cannot be followed (%1)</source>
+        <translation>Aucun comptage d&apos;IPv6 : les adresses IPv6 de l&apos;interface ne peuvent pas être suivies (%1)</translation>
+    </message>
+    <message>
         <source>%1 datagram dropped</source>
         <translation>%1 datagramme perdu</translation>
     </message>

@@ -251,6 +251,10 @@ with the given filename extension.</source>
         <translation>Sem contagem: %1</translation>
     </message>
     <message>
+        <source>Not counting IPv6: the interface&apos;s IPv6 addresses cannot be followed (%1)</source>
+        <translation>Sem contagem de IPv6: não é possível acompanhar os endereços IPv6 da interface (%1)</translation>
+    </message>
+    <message>
         <source>%1 datagram dropped</source>
         <translation>%1 datagrama descartado</translation>
     </message>

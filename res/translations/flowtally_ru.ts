@@ -251,6 +251,10 @@ with the given filename extension.</source>
         <translation>Подсчёт не идёт: %1</translation>
     </message>
     <message>
+        <source>Not counting IPv6: the interface&apos;s IPv6 addresses cannot be followed (%1)</source>
+        <translation>Подсчёт IPv6 не идёт: не удаётся следить за IPv6-адресами интерфейса (%1)</translation>
+    </message>
+    <message>
         <source>%1 datagram dropped</source>
         <translation>Потеряно датаграмм: %1</translation>
     </message>

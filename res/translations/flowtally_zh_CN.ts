@@ -249,6 +249,10 @@ with the given filename extension.</source>
         <translation>未在统计：%1</translation>
     </message>
     <message>
+        <source>Not counting IPv6: the interface&apos;s IPv6 addresses cannot be followed (%1)</source>
+        <translation>未在统计 IPv6：无法跟踪该接口的 IPv6 地址（%1）</translation>
+    </message>
+    <message>
         <source>%1 datagram dropped</source>
         <translation>丢弃了 %1 个数据报</translation>
     </message>

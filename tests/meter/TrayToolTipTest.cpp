@@ -45,6 +45,19 @@ TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhy) {
   }
   EXPECT_EQ(TrayToolTip(3, ENODEV), "Flowtally\nNot counting: No such device\n3 datagrams dropped");
 }
+
+// IPv6 uncounted while IPv4 counts takes the not-counting line; while
+// nothing counts, that line says so alone.
+TEST(TrayToolTip, SaysOnTheSecondLineThatIpv6IsNotCountedWhenItsAddressesCannotBeFollowed) {
+  TrafficSummary traffic;
+  const std::string ipv6Line =
+      "Not counting IPv6: the interface's IPv6 addresses cannot be followed (Too many open files)";
+  EXPECT_EQ(TrayToolTip(0, 0, std::nullopt, {}, EMFILE), "Flowtally\n" + ipv6Line);
+  EXPECT_EQ(TrayToolTip(2, 0, traffic, "Counting all traffic of eth0", EMFILE),
+            "Flowtally\n" + ipv6Line + "\nCounting all traffic of eth0\n" + TrafficLines(traffic) +
+                "\n2 datagrams dropped");
+  EXPECT_EQ(TrayToolTip(0, EPERM, std::nullopt, {}, EMFILE).find("IPv6"), std::string::npos);
+}
 #else
 TEST(TrayToolTip, SaysOnTheSecondLineThatNothingIsCountedAndWhyInWindowsWords) {
   EXPECT_EQ(TrayToolTip(0, kNoInterface), std::string("Flowtally\n") + kNoInterfaceLine);

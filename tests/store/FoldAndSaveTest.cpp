@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -250,6 +251,21 @@ TEST_F(FoldAndSaveTest, ALongLogHasTodaysLineWrittenInPlaceAndANewDayAppended) {
   EXPECT_EQ(FolderListing(dir.path()), std::set<std::string>{"stats.dat"});
 }
 
+// A log of many lines held against the one expected; a difference shows as
+// the first line that differs (gtest's own diff of two such texts compares
+// every line with every other and runs out of memory).
+::testing::AssertionResult HoldsLog(const std::string& held, const std::string& expected) {
+  if (held == expected) return ::testing::AssertionSuccess();
+  const std::size_t differs =
+      static_cast<std::size_t>(std::mismatch(held.begin(), held.begin() + std::min(held.size(), expected.size()),
+                                             expected.begin()).first - held.begin());
+  const std::size_t line = differs == 0 ? std::string::npos : expected.rfind('\n', differs - 1);
+  const std::size_t from = line == std::string::npos ? 0 : line + 1;
+  return ::testing::AssertionFailure() << "the log holds " << held.size() << " bytes, " << expected.size()
+                                       << " expected; from byte " << from << " it holds '" << held.substr(from, 60)
+                                       << "', not '" << expected.substr(from, 60) << "'";
+}
+
 // ---- A log someone else changed while the meter ran keeps its days.
 
 // What the saver tells those who keep sums of the table, and the sums kept
@@ -303,11 +319,12 @@ TEST_F(FoldAndSaveTest, TheStartHasTodayAtOnceAndWhatIsCountedWhileTheHistoryIsR
     for (int fold = 0; fold < 3; ++fold) {
       double downloaded = 1000;
       double uploaded = 100;
-      const bool historyIn = days.size() > 1;
       EXPECT_TRUE(starting.FoldAndSave(downloaded, uploaded));
       starting.WaitForWrite();
-      if (logThere && !historyIn) {
-        EXPECT_EQ(ReadWholeFile(log), before) << "nothing written before the reading";
+      // A fold takes the reading once it is in, and may write then: a table
+      // of today alone after the fold is one that found it still out.
+      if (logThere && days.size() == 1) {
+        EXPECT_TRUE(HoldsLog(ReadWholeFile(log), before)) << "nothing written before the reading";
       }
     }
     starting.WaitForLoad();
@@ -315,7 +332,8 @@ TEST_F(FoldAndSaveTest, TheStartHasTodayAtOnceAndWhatIsCountedWhileTheHistoryIsR
     EXPECT_EQ(days.back().downloaded, (logThere ? 300 : 0) + 3000);
     double none = 0;
     EXPECT_FALSE(starting.FinishSaving(none, none));
-    EXPECT_EQ(ReadWholeFile(log), (logThere ? history + "2024-03-05 3300 330\r\r\n" : "2024-03-05 3000 300\r\r\n"));
+    EXPECT_TRUE(
+        HoldsLog(ReadWholeFile(log), logThere ? history + "2024-03-05 3300 330\r\r\n" : "2024-03-05 3000 300\r\r\n"));
     EXPECT_EQ(follower.folds.size(), 3u);
     follower.ExpectSumsOf(days);
     EXPECT_EQ(follower.sums.periodTotal, (logThere ? 3630 : 3300)) << "the history's sums with the folds made meanwhile";
