@@ -181,7 +181,7 @@ const std::vector<DialogSpec>& Templates() {
 }
 
 const DialogSpec& TemplateOf(int id) {
-  return *std::find_if(Templates().begin(), Templates().end(), [id](const DialogSpec& spec) { return spec.id == id; });
+  return *std::find_if(Templates().begin(), Templates().end(), [id](const DialogSpec& dialog) { return dialog.id == id; });
 }
 
 INT_PTR CALLBACK QuietDialog(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
