@@ -31,20 +31,34 @@ meter_pid=$!
 meter_window() { xdotool search --name '^Flowtally$' 2>/dev/null; }
 vd_wait_for 60 meter_window || failed "no X window named Flowtally"
 x_window=$(meter_window | head -n1)
+# The meter is shown unseen at first, while it moves to its place, and is
+# given its opacity then.
+opacity() { xprop -id "$x_window" _NET_WM_WINDOW_OPACITY | sed -n 's/.* = //p'; }
+seen() { local value; value=$(opacity); [ -n "$value" ] && [ "$value" != 0 ]; }
+vd_wait_for 20 seen || failed "the meter stays unseen (opacity \"$(opacity)\")"
 properties=$(xprop -id "$x_window")
 # What the window manager is told: above the others, no taskbar entry, 200/255 opaque.
 grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_ABOVE' <<<"$properties" || failed "the meter is not kept above"
 grep -q '_NET_WM_STATE(ATOM) = .*_NET_WM_STATE_SKIP_TASKBAR' <<<"$properties" || failed "the meter has a taskbar entry"
-grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800$' <<<"$properties" || failed "the meter's opacity is not 0xC8C8C8C8"
+grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800$' <<<"$properties" || failed "the meter's opacity is not 0xC8C8C8C8 ($(opacity))"
 vd_wait_for 20 shows_icon || failed "no icon in the tray"
 
 echo "== a second start"
+# The probe's window is in front as the window manager sees it once it holds
+# the focus: the probe takes the focus it is given at the map, and until then
+# that late focus would take the front back from a meter brought forward.
+probe_window_focused() {
+  local active
+  active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.* # //p')
+  [ -n "$active" ] && [ "$((active))" = "$(xdotool search --name '^in front$' | head -n1)" ]
+}
 # It brings the first meter in front of another window, and ends with 0.
 talk_start "$work" wine "$probe" forward "$program"
 while IFS= read -r -t 60 line <&"$TALK_OUT"; do
   line=${line%$'\r'}
   echo "$line"
   if [ "$line" = ready ]; then
+    vd_wait_for 10 probe_window_focused || failed "the window manager gave the probe's window no focus"
     second_status=0
     timeout 60 wine "$program" >"$work/second.log" 2>&1 || second_status=$?
     [ "$second_status" -eq 0 ] || failed "a second start ended with status $second_status"
@@ -142,6 +156,7 @@ while IFS= read -r -t 60 line <&"$TALK_OUT"; do
   line=${line%$'\r'}
   echo "$line"
   if [ "$line" = ready ]; then
+    vd_wait_for 10 probe_window_focused || failed "the window manager gave the probe's window no focus"
     xdotool mousemove "$icon_x" "$icon_y" click 1
   fi
 done
