@@ -110,9 +110,12 @@ read -r left top right bottom <<<"$(place)"
 xdotool mousemove $(((left + right) / 2)) $(((top + bottom) / 2)) mousedown 1 \
   mousemove $(((left + right) / 2 - 50)) $(((top + bottom) / 2 - 20)) \
   mousemove $(((left + right) / 2 - 100)) $(((top + bottom) / 2 - 40)) mouseup 1
-sleep 0.5
-read -r left2 top2 right2 bottom2 <<<"$(place)"
-if [ "$((left - left2)) $((top - top2)) $((right2 - left2)) $((bottom2 - top2))" = "100 40 $((right - left)) $((bottom - top))" ]; then
+# A busy meter takes the pointer's last move late: wait for the place it leads to.
+dragged() {
+  read -r left2 top2 right2 bottom2 <<<"$(place)"
+  [ "$((left - left2)) $((top - top2)) $((right2 - left2)) $((bottom2 - top2))" = "100 40 $((right - left)) $((bottom - top))" ]
+}
+if vd_wait_for 10 dragged; then
   echo "ok: dragged by the control 100 px left and 40 up, its size kept"
 else
   failed "dragged by the control from $left,$top ${right}x$bottom to $left2,$top2 ${right2}x$bottom2"
@@ -175,17 +178,22 @@ while IFS= read -r -t 60 line <&"$TALK_OUT"; do
     read -r _ left top right bottom highlight <<<"$line"
     # Away from the link: the link's blue; with the pointer on it: the highlight colour.
     xdotool mousemove 700 300
-    sleep 0.5
-    vd_screenshot "$work/about.png"
-    normal=$(colour_pixels "$work/about.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
-    [ "$normal" -gt 0 ] && echo "ok: the link is drawn in #0000EE" || failed "no pixel of the link in #0000EE"
+    # The link is redrawn as the dialog takes the pointer's move: wait for what it shows.
+    link_drawn() {
+      vd_screenshot "$work/about.png"
+      normal=$(colour_pixels "$work/about.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
+      [ "$normal" -gt 0 ]
+    }
+    vd_wait_for 10 link_drawn && echo "ok: the link is drawn in #0000EE" || failed "no pixel of the link in #0000EE"
     echo away >&"$TALK_IN"
     xdotool mousemove $(((left + right) / 2 - 1)) $(((top + bottom) / 2)) mousemove $(((left + right) / 2)) $(((top + bottom) / 2))
-    sleep 0.5
-    vd_screenshot "$work/about-hover.png"
-    hovered=$(colour_pixels "$work/about-hover.png" "$left" "$top" $((right - left)) $((bottom - top)) "$highlight")
-    still=$(colour_pixels "$work/about-hover.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
-    [ "$hovered" -gt 0 ] && [ "$still" -eq 0 ] && echo "ok: the link turns $highlight under the pointer" ||
+    link_hovered() {
+      vd_screenshot "$work/about-hover.png"
+      hovered=$(colour_pixels "$work/about-hover.png" "$left" "$top" $((right - left)) $((bottom - top)) "$highlight")
+      still=$(colour_pixels "$work/about-hover.png" "$left" "$top" $((right - left)) $((bottom - top)) '#0000EE')
+      [ "$hovered" -gt 0 ] && [ "$still" -eq 0 ]
+    }
+    vd_wait_for 10 link_hovered && echo "ok: the link turns $highlight under the pointer" ||
       failed "under the pointer the link has $hovered pixels of $highlight and $still of #0000EE"
     xdotool mousemove 700 300
     echo done >&"$TALK_IN"
