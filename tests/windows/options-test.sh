@@ -20,8 +20,10 @@ app_data=$(winepath -u "$(wine cmd.exe /c echo %APPDATA% | tr -d '\r')")
 ini="$app_data/Flowtally/flowtally.ini"
 mkdir -p "$(dirname "$ini")"
 printf '[General]\nmonthStartDay=99\nmonthlyLimitBytes=1e30\nrateUnit=nibbles\nrememberPosition=true\n' >"$ini"
+ini_holds() { [ "$(od -An -c "$ini")" = "$(printf '%s' "$1" | od -An -c)" ]; }
+# The meter writes the file once the dialog has gone: wait for what it writes.
 expect_ini() { # WHAT BYTES
-  if [ "$(od -An -c "$ini")" = "$(printf '%s' "$2" | od -An -c)" ]; then
+  if vd_wait_for 10 ini_holds "$2"; then
     echo "ok: $1"
   else
     failed "$1: flowtally.ini holds"; cat "$ini"
