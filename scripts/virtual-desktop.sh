@@ -28,6 +28,8 @@ vd_wait_for() {
 _vd_has_wm() { xprop -display "$VD_DISPLAY" -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 _vd_has_tray() { xdotool search --class '^trayer$' >/dev/null; }
 
+# Each step waits for its state; the bounds only name a desktop that never comes,
+# and a busy two-CPU machine takes seconds to start one.
 vd_start() {
   local dir=$1
   local number_file="$dir/display-number"
@@ -36,7 +38,7 @@ vd_start() {
   Xvfb -displayfd 3 -screen 0 "${VD_WIDTH}x${VD_HEIGHT}x24" -dpi 96 -nolisten tcp -noreset \
     3>"$number_file" >"$dir/xvfb.log" 2>&1 &
   VD_PIDS+=($!)
-  if ! vd_wait_for 10 test -s "$number_file"; then
+  if ! vd_wait_for 30 test -s "$number_file"; then
     echo "virtual desktop: Xvfb did not start (see $dir/xvfb.log)" >&2
     return 1
   fi
@@ -45,7 +47,7 @@ vd_start() {
 
   openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   VD_PIDS+=($!)
-  if ! vd_wait_for 10 _vd_has_wm; then
+  if ! vd_wait_for 30 _vd_has_wm; then
     echo "virtual desktop: openbox did not start (see $dir/openbox.log)" >&2
     return 1
   fi
@@ -55,12 +57,12 @@ vd_start() {
     --SetDockType true --SetPartialStrut true --transparent false \
     >"$dir/trayer.log" 2>&1 &
   VD_PIDS+=($!)
-  if ! vd_wait_for 10 _vd_has_tray; then
+  if ! vd_wait_for 30 _vd_has_tray; then
     echo "virtual desktop: trayer did not start (see $dir/trayer.log)" >&2
     return 1
   fi
   # The tray selection is taken before the strip is mapped; the work area follows the strut.
-  if ! vd_wait_for 5 sh -c "xprop -root _NET_WORKAREA | grep -q ', $((VD_HEIGHT - VD_TRAY_HEIGHT))'"; then
+  if ! vd_wait_for 30 sh -c "xprop -root _NET_WORKAREA | grep -q ', $((VD_HEIGHT - VD_TRAY_HEIGHT))'"; then
     echo "virtual desktop: the work area does not leave out the tray strip" >&2
     return 1
   fi
