@@ -16,9 +16,10 @@
 //     waits for a tooltip (the pointer rests on the tray icon) and prints
 //     "tip <left> <top> <right> <bottom>" for the test to read it;
 //   meter_window_probe forward <flowtally.exe>
-//     puts a window of its own in front, prints "ready", and waits for the
-//     meter to come to the front (the test left-clicked the tray icon, or
-//     started the program a second time);
+//     puts a window of its own in front, prints "ready", waits for a line
+//     (the window manager has focused it), and waits for the meter to come
+//     to the front (the test left-clicked the tray icon, or started the
+//     program a second time);
 //   meter_window_probe about <flowtally.exe>
 //     opens About from the meter's menu command: its link's text, style and
 //     fitted place; prints "link <left> <top> <right> <bottom> <highlight
@@ -39,8 +40,9 @@
 //     presses OK;
 //   meter_window_probe again <flowtally.exe>
 //     opens Options, Statistics and About in turn from the meter's menu
-//     commands; each, asked for again while it is open, comes forward and
-//     opens no second one; then closes it;
+//     commands; puts a window of its own in front of each, prints "ready"
+//     and waits for a line as "forward" does; each, asked for again, comes
+//     forward and opens no second one; then closes it;
 //   meter_window_probe balloon <flowtally.exe>
 //     waits for a balloon of the tray icon (a visible tooltip of any
 //     process's with the data limit's words) and prints "balloon <its
@@ -71,6 +73,7 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "res/resource.h"
@@ -83,6 +86,23 @@ void Check(bool passed, const std::string& what) {
   std::printf("%s: %s\n", passed ? "ok" : "FAIL", what.c_str());
   std::fflush(stdout);
   if (!passed) ++g_failures;
+}
+
+// Pumps the probe's messages (the window manager's late focus of its window
+// among them) until the test answers a line on standard input.
+void AwaitAnswer() {
+  HANDLE answered = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread reader([answered] {
+    std::string line;
+    std::getline(std::cin, line);
+    ::SetEvent(answered);
+  });
+  do {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+  } while (::MsgWaitForMultipleObjects(1, &answered, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0);
+  reader.join();
+  ::CloseHandle(answered);
 }
 
 std::string Narrow(const std::wstring& wide) { return std::string(wide.begin(), wide.end()); }
@@ -669,12 +689,15 @@ void CheckAskedAgain(HWND meter, HWND open, WORD command, bool (*is)(HWND), cons
   HWND other = ::CreateWindowExW(0, L"STATIC", L"in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
                                  nullptr, nullptr, nullptr, nullptr);
   ::SetForegroundWindow(other);
-  // Until the window manager too has done with the new window.
-  for (int tries = 0; tries < 20 || (tries < 50 && ::GetForegroundWindow() != other); ++tries) {
+  for (int tries = 0; tries < 50 && ::GetForegroundWindow() != other; ++tries) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     ::Sleep(100);
   }
+  // Until the window manager too has focused it.
+  std::printf("ready\n");
+  std::fflush(stdout);
+  AwaitAnswer();
   Check(::GetForegroundWindow() == other, "a window of the probe's is in front of " + name);
   // The meter may take the foreground, as after the click on its menu.
   DWORD meterProcess = 0;
@@ -861,6 +884,7 @@ int CheckComesForward() {
   Check(::GetForegroundWindow() == other, "a window of the probe's is in front");
   std::printf("ready\n");
   std::fflush(stdout);
+  AwaitAnswer();
   for (int tries = 0; tries < 100 && ::GetForegroundWindow() != meter; ++tries) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);

@@ -44,27 +44,13 @@ grep -q '_NET_WM_WINDOW_OPACITY(CARDINAL) = 3368601800$' <<<"$properties" || fai
 vd_wait_for 20 shows_icon || failed "no icon in the tray"
 
 echo "== a second start"
-# The probe's window is in front as the window manager sees it once it holds
-# the focus: the probe takes the focus it is given at the map, and until then
-# that late focus would take the front back from a meter brought forward.
-probe_window_focused() {
-  local active
-  active=$(xprop -root _NET_ACTIVE_WINDOW | sed -n 's/.* # //p')
-  [ -n "$active" ] && [ "$((active))" = "$(xdotool search --name '^in front$' | head -n1)" ]
-}
 # It brings the first meter in front of another window, and ends with 0.
-talk_start "$work" wine "$probe" forward "$program"
-while IFS= read -r -t 60 line <&"$TALK_OUT"; do
-  line=${line%$'\r'}
-  echo "$line"
-  if [ "$line" = ready ]; then
-    vd_wait_for 10 probe_window_focused || failed "the window manager gave the probe's window no focus"
-    second_status=0
-    timeout 60 wine "$program" >"$work/second.log" 2>&1 || second_status=$?
-    [ "$second_status" -eq 0 ] || failed "a second start ended with status $second_status"
-  fi
-done
-talk_end || fail=1
+start_second() {
+  local status=0
+  timeout 60 wine "$program" >"$work/second.log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] || failed "a second start ended with status $status"
+}
+probe_talk "$probe" forward "$program" start_second
 [ "$(meter_window | wc -l)" -eq 1 ] || failed "a second start left $(meter_window | wc -l) meter windows"
 kill -0 "$meter_pid" 2>/dev/null || failed "a second start ended the first meter"
 
@@ -154,16 +140,7 @@ fi
 xdotool click 3
 check_menu menu
 # The left button brings the meter forward.
-talk_start "$work" wine "$probe" forward "$program"
-while IFS= read -r -t 60 line <&"$TALK_OUT"; do
-  line=${line%$'\r'}
-  echo "$line"
-  if [ "$line" = ready ]; then
-    vd_wait_for 10 probe_window_focused || failed "the window manager gave the probe's window no focus"
-    xdotool mousemove "$icon_x" "$icon_y" click 1
-  fi
-done
-talk_end || fail=1
+probe_talk "$probe" forward "$program" xdotool mousemove "$icon_x" "$icon_y" click 1
 
 echo "== About"
 # Pixels of exactly one colour in a screen rectangle.

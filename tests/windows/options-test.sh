@@ -55,7 +55,7 @@ settings=$'[General]\nmonthStartDay=15\nmonthlyLimitBytes=1500000000\nrateUnit=n
 expect_ini "OK saves the settings into flowtally.ini" "$settings"
 
 echo "== each dialog asked for again"
-wine "$probe" again "$program" | tr -d '\r' || fail=1
+probe_talk "$probe" again "$program"
 
 echo "== the remembered place"
 wine "$probe" move "$program" 100 120
