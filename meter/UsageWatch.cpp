@@ -12,10 +12,13 @@ UsageWatch::UsageWatch(const Clock& clock, std::function<void(const LimitAlert&)
 
 void UsageWatch::SetSettings(const UserSettings& settings) {
   // Another start day makes other periods: what the old ones announced is
-  // no guide, and the new period may begin before the old one did.
-  if (settings.monthStartDay != m_settings.monthStartDay) m_alerts = LimitAlerts();
+  // no guide, and the new period, which may begin before the old one did,
+  // is summed over the table. The other settings leave the sums as they are.
+  if (settings.monthStartDay != m_settings.monthStartDay) {
+    m_alerts = LimitAlerts();
+    m_stale = true;
+  }
   m_settings = settings;
-  m_stale = true;
 }
 
 bool UsageWatch::RestoreAlerts(std::string_view record) {

@@ -20,7 +20,7 @@ namespace flowtally::meter {
 // The traffic as the tray tells it while the meter runs: the rates, today's
 // totals and this billing period's, and the data limit's alerts. The table's
 // part of those totals is kept as the folds add to it; the period's is
-// summed over the table only when the table was read again, the settings or
+// summed over the table only when the table was read again, the start day or
 // the period changed, and today's record is looked up once a day: a tick and
 // a fold cost the same for a week's account as for twenty years'.
 class UsageWatch : public store::TableFollower {

@@ -168,6 +168,17 @@ TEST_F(UsageWatchTest, AnotherStartDayStartsTheAlertsOver) {
   EXPECT_EQ(announced[1].body.substr(announced[1].body.size() - 17), "since 2024-03-01.");
 }
 
+// Options' OK costs a sum over the whole table only when it moves the start
+// day: the other settings keep the sums the folds have kept.
+TEST_F(UsageWatchTest, OnlyAnotherStartDaySumsTheTableAgain) {
+  EXPECT_EQ(watch.Tick(state, table).periodTotal, 454);
+  table[1].downloaded = 5000;  // a change no fold made: only a sum over the table sees it
+  watch.SetSettings({15, 2000, 80, true, {RateUnit::Bytes, UnitBase::Decimal}});
+  EXPECT_EQ(watch.Tick(state, table).periodTotal, 454);
+  watch.SetSettings({1, 2000, 80, true, {}});
+  EXPECT_EQ(watch.Tick(state, table).periodTotal, 10000 + 5000 + 10 + 300 + 30 + 7 + 7);
+}
+
 TEST_F(UsageWatchTest, WithoutALocalDateNoPeriodAndNoAlerts) {
   struct NoDate : Clock {
     std::optional<LocalDate> Today() const override { return std::nullopt; }
