@@ -241,6 +241,7 @@ class HelperCountingSource final : public DatagramSource {
   void ReadRemaining(DatagramSink&) override { m_helper->Finish(); }
   uint64_t TakeDrops() override { return m_page->TakeDrops(); }
   bool WantsReopening() const override { return m_page->InterfaceMoved() || m_helper->Ended(); }
+  int Ipv6Unfollowed() const override { return m_page->Ipv6Unfollowed(); }
   std::optional<CaptureBackend> Backend() const override { return m_backend; }
   std::shared_ptr<SharedCounts> Counters() const override { return m_counts; }
 

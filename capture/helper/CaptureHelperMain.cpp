@@ -162,12 +162,8 @@ int HandOver(DatagramSource& source, const WrittenCountsPage& page) {
 
 // Reads the source into the page until the meter's end closes, then counts
 // what it still holds; 0, or EPROTO when the meter sent something.
-int CountForTheMeter(std::unique_ptr<DatagramSource> opened, uint32_t address, WrittenCountsPage& page) {
+int CountForTheMeter(SourceReading& reading, WrittenCountsPage& page) {
   CountsInPage& counts = page.Counts();
-  SourceReading reading(std::move(opened), page, address, kHandOverDescriptor);
-  if (const int error = reading.Open(); error != 0) {
-    return Fail(error, "cannot wait for datagrams: ", std::strerror(error));
-  }
   const std::atomic<bool> running{true};
   reading.Run(running, [&] {
     counts.dropped.fetch_add(reading.Source().TakeDrops(), std::memory_order_relaxed);
@@ -225,12 +221,18 @@ int main(int argc, char** argv) {
   if (const int error = page.Create(); error != 0) {
     return Fail(error, "cannot make the page of counts: ", std::strerror(error));
   }
-  if (const int error = HandOver(*source, page); error != 0) {
+  SourceReading reading(std::move(source), page, arguments.address, kHandOverDescriptor);
+  if (const int error = reading.Open(); error != 0) {
+    return Fail(error, "cannot wait for datagrams: ", std::strerror(error));
+  }
+  // Known once the reading is open: the meter has it with the counts.
+  page.Counts().ipv6Unfollowed.store(reading.Ipv6Unfollowed(), std::memory_order_relaxed);
+  if (const int error = HandOver(reading.Source(), page); error != 0) {
     return Fail(error, "cannot hand the counts to the meter: ", std::strerror(error));
   }
   // Said from now on where the meter says its own; nowhere when it has none
   // (the pipe is no longer read).
   if (dup2(kMetersErrorDescriptor, STDERR_FILENO) == STDERR_FILENO) close(kMetersErrorDescriptor);
   else close(STDERR_FILENO);
-  return CountForTheMeter(std::move(source), arguments.address, page);
+  return CountForTheMeter(reading, page);
 }

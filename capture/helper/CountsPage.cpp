@@ -71,4 +71,8 @@ bool ReadCountsPage::InterfaceMoved() const {
   return m_counts->interfaceMoved.load(std::memory_order_relaxed) != 0;
 }
 
+int ReadCountsPage::Ipv6Unfollowed() const {
+  return m_counts != nullptr ? m_counts->ipv6Unfollowed.load(std::memory_order_relaxed) : 0;
+}
+
 }  // namespace flowtally::capture

@@ -19,6 +19,10 @@ struct CountsInPage {
   // Set once another interface than the socket's holds the watched address:
   // only a helper started anew reads it (its right is gone).
   std::atomic<uint32_t> interfaceMoved{0};
+  // The errno of the refused watch of the interface's IPv6 addresses: IPv6
+  // counts nowhere. 0 while they are followed, or IPv6 is not counted. Set
+  // before the page is handed over.
+  std::atomic<int32_t> ipv6Unfollowed{0};
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the page is shared between processes");
 
@@ -62,6 +66,8 @@ class ReadCountsPage final : public SharedCounts {
   // The datagrams dropped since the last call.
   uint64_t TakeDrops();
   bool InterfaceMoved() const;
+  // 0 too before the page is mapped.
+  int Ipv6Unfollowed() const;
 
  private:
   const CountsInPage* m_counts = nullptr;

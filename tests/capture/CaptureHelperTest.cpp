@@ -1,5 +1,8 @@
 #include <fcntl.h>
+#include <linux/audit.h>
 #include <linux/capability.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/prctl.h>
@@ -10,6 +13,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <thread>
 #include <cstdio>
 #include <fstream>
@@ -358,6 +364,63 @@ TEST_F(CaptureHelperAsRoot, TheHelperEndsWithItsMeter) {
   kill(meter, SIGKILL);
   waitpid(meter, nullptr, 0);
   EXPECT_TRUE(Ends(started)) << "the helper outlived its killed meter";
+}
+
+// Refuses, to this process and every program it runs, the route netlink
+// socket that follows the IPv6 addresses (the one opened non-blocking), as
+// a kernel without room for it would; every other call passes. Root only:
+// a filter set without "no new privileges" keeps the helper's file rights.
+bool RefuseIpv6AddressWatches() {
+#if defined(__x86_64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+  constexpr uint32_t kArch = AUDIT_ARCH_AARCH64;
+#endif
+  constexpr uint32_t kWatchType = SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC;
+  sock_filter filter[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 0, 7),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 5),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AF_NETLINK, 0, 3),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1])),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kWatchType, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAFNOSUPPORT),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+  return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The helper cannot follow the interface's IPv6 addresses: the meter's
+// worker has why with the counts, for the tray to say IPv6 is not counted;
+// followed, it has 0. Through each backend, as an ordinary user's meter.
+TEST_F(CaptureHelperAsRoot, TheMeterLearnsWhyTheHelperCannotCountIpv6) {
+  const HelperCopy helper(kHelperRights);
+  ASSERT_TRUE(helper.Ready()) << "setcap on a copy of the helper failed";
+  for (const bool refused : {false, true}) {
+    for (const CaptureBackend backend : kBackendsInOrder) {
+      SCOPED_TRACE(std::string(BackendName(backend)) + (refused ? ", the watch refused" : ", followed"));
+      const int status = RunInChild([&] {
+        if (refused && !RefuseIpv6AddressWatches()) return 100;
+        if (!DropRoot()) return 101;
+        flowtally::meter::MeterState state;
+        state.m_localAddress = Ipv4("127.0.0.1");
+        CaptureWorker worker(
+            state, state.m_captureRunning, [&] { return MakeCaptureSource(helper.Path(), {true, backend}); },
+            [](int error) { ADD_FAILURE() << "a set-up failure: " << std::strerror(error); });
+        worker.Start(state.m_localAddress);
+        const int expected = refused ? EAFNOSUPPORT : 0;
+        EXPECT_TRUE(WaitUntil([&] { return worker.Backend() == backend && worker.Ipv6Unfollowed() == expected; }))
+            << "counting with " << (worker.Backend() ? BackendName(*worker.Backend()) : "nothing")
+            << ", IPv6 unfollowed: " << std::strerror(worker.Ipv6Unfollowed());
+        worker.Stop();
+        return ::testing::Test::HasFailure() ? 1 : 0;
+      });
+      EXPECT_EQ(status, 0);
+    }
+  }
 }
 
 TEST_F(CaptureHelperAsRoot, AnOrdinaryUsersMeterHoldingACapabilitySaysSoAndDropsIt) {
