@@ -3,8 +3,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
-#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -12,49 +12,58 @@ namespace flowtally {
 
 namespace {
 
-// `abstract`: the name in the abstract namespace (a leading NUL), which
-// leaves no file behind.
-bool AcceptsConnection(const std::string& socketPath, bool abstract) {
+bool AcceptsConnection(const std::string& socketPath) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  const std::size_t offset = abstract ? 1 : 0;
-  if (offset + socketPath.size() >= sizeof address.sun_path) return false;
-  std::memcpy(address.sun_path + offset, socketPath.c_str(), socketPath.size() + 1);
-  const socklen_t length =
-      abstract ? static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + socketPath.size())
-               : static_cast<socklen_t>(sizeof address);
+  if (socketPath.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (probe < 0) return false;
-  const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+  const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
   close(probe);
   return connected;
+}
+
+// The platform's name without its options ("wayland:..."); a list of
+// platforms to try in turn ("wayland;xcb") is Qt's to try.
+std::string_view PlatformName(std::string_view platform) { return platform.substr(0, platform.find(':')); }
+
+QtPlatformChoice NoDisplay() {
+  return {"", "flowtally: the meter needs a display, and neither DISPLAY nor WAYLAND_DISPLAY names one that answers",
+          true};
 }
 
 }  // namespace
 
 QtPlatformChoice ChooseQtPlatform(const SessionDisplays& session) {
-  const bool x11 = session.qtPlatform == "xcb" || (session.qtPlatform.empty() && session.waylandDisplay.empty());
-  if (x11 && !session.xwaylandReachable) {
-    return {"", "flowtally: the meter needs a display, and neither DISPLAY nor WAYLAND_DISPLAY names one that answers",
-            true};
+  const std::string_view chosen = PlatformName(session.qtPlatform);
+  if (chosen == "xcb" || (chosen.empty() && session.waylandDisplay.empty())) {
+    return session.xwaylandReachable ? QtPlatformChoice{} : NoDisplay();
   }
-  if (session.waylandDisplay.empty() || !session.qtPlatform.empty()) return {};
+  if (chosen == "wayland" || chosen == "wayland-egl") {
+    return session.waylandReachable ? QtPlatformChoice{} : NoDisplay();
+  }
+  if (!chosen.empty()) return {};
   if (session.xwaylandReachable) return {"xcb", ""};
+  if (!session.waylandReachable) return NoDisplay();
   return {"wayland",
           "flowtally: no Xwayland, running natively on Wayland: the compositor places the meter "
           "and may show it opaque and not on top"};
 }
 
-bool XDisplayReachable(std::string_view display, std::string_view socketFolder) {
-  const std::size_t colon = display.rfind(':');
-  if (colon == std::string_view::npos) return false;
-  const std::string_view host = display.substr(0, colon);
-  if (!host.empty() && host != "unix") return true;
-  std::string_view number = display.substr(colon + 1);
-  number = number.substr(0, number.find('.'));
-  if (number.empty()) return false;
-  const std::string socketPath = std::string(socketFolder) + "/X" + std::string(number);
-  return AcceptsConnection(socketPath, true) || AcceptsConnection(socketPath, false);
+bool XDisplayReachable(std::string_view display) {
+  // No DISPLAY: no X server to ask.
+  if (display.empty()) return false;
+  xcb_connection_t* const connection = xcb_connect(std::string(display).c_str(), nullptr);
+  const bool reachable = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return reachable;
+}
+
+bool WaylandDisplayReachable(std::string_view name, std::string_view runtimeFolder) {
+  const std::string display = name.empty() ? "wayland-0" : std::string(name);
+  if (display.front() == '/') return AcceptsConnection(display);
+  return !runtimeFolder.empty() && AcceptsConnection(std::string(runtimeFolder) + "/" + display);
 }
 
 std::string_view PlatformArgument(int argc, const char* const* argv) {

@@ -10,6 +10,7 @@ struct SessionDisplays {
   std::string_view waylandDisplay;  // WAYLAND_DISPLAY, empty when unset
   std::string_view qtPlatform;      // -platform, else QT_QPA_PLATFORM; empty when neither
   bool xwaylandReachable = false;   // an X server (Xwayland) answers on DISPLAY
+  bool waylandReachable = false;    // a compositor takes a connection on the Wayland display
 };
 
 // The Qt platform the meter runs on, and why.
@@ -23,15 +24,20 @@ struct QtPlatformChoice {
 // On a Wayland session the meter prefers Xwayland: there the window manager
 // honours its corner placement, stay-on-top and translucency, and the tray
 // works. Without Xwayland it runs natively and says what cannot work. A
-// platform the user chose is kept. With no Wayland display and no X server
-// answering on DISPLAY (X11 chosen, or nothing chosen), there is no display.
+// platform the user chose is kept. Where the platform Qt would load finds
+// no display answering (X11 or Wayland, chosen or not), there is no display:
+// Qt would abort.
 QtPlatformChoice ChooseQtPlatform(const SessionDisplays& session);
 
-// Whether an X server answers on DISPLAY: a local display (":N", ":N.S",
-// "unix:N") when its socket under /tmp/.X11-unix, or the abstract socket of
-// that name that X clients try first, takes a connection (a stale socket file
-// does not); a display on another host is taken as reachable.
-bool XDisplayReachable(std::string_view display, std::string_view socketFolder = "/tmp/.X11-unix");
+// Whether an X server takes the meter on `display` (DISPLAY): the
+// connection and its set-up that Qt's X11 platform makes, on a local or a
+// remote display alike.
+bool XDisplayReachable(std::string_view display);
+
+// Whether a compositor takes a connection on the Wayland display `name`
+// (WAYLAND_DISPLAY; "wayland-0" when empty): the socket of that path, or of
+// that name in `runtimeFolder` (XDG_RUNTIME_DIR), as Wayland clients find it.
+bool WaylandDisplayReachable(std::string_view name, std::string_view runtimeFolder);
 
 // The platform that Qt's -platform option (or --platform) names in the
 // command line; empty when it names none.

@@ -28,8 +28,11 @@ std::string_view Environment(const char* name) {
 bool ChoosePlatformForThisSession(int argc, char** argv) {
   std::string_view chosen = PlatformArgument(argc, argv);
   if (chosen.empty()) chosen = Environment("QT_QPA_PLATFORM");
-  const QtPlatformChoice choice =
-      ChooseQtPlatform({Environment("WAYLAND_DISPLAY"), chosen, XDisplayReachable(Environment("DISPLAY"))});
+  // A compositor that started the meter may hand it its connection instead.
+  const bool waylandReachable = !Environment("WAYLAND_SOCKET").empty() ||
+                                WaylandDisplayReachable(Environment("WAYLAND_DISPLAY"), Environment("XDG_RUNTIME_DIR"));
+  const QtPlatformChoice choice = ChooseQtPlatform(
+      {Environment("WAYLAND_DISPLAY"), chosen, XDisplayReachable(Environment("DISPLAY")), waylandReachable});
   if (!choice.notice.empty()) std::cerr << choice.notice << '\n';
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
   return !choice.noDisplay;

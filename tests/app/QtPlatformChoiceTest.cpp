@@ -24,18 +24,27 @@ struct ChoiceCase {
   bool noDisplay = false;
 };
 
+// Rows: WAYLAND_DISPLAY, the platform chosen, whether X and Wayland answer.
 TEST(QtPlatformChoice, WaylandPrefersXwaylandAndKeepsTheUsersChoice) {
   const ChoiceCase cases[] = {
       {"X11 session", {"", "", true}, "", false},
       {"no display at all", {"", "", false}, "", true, true},
       {"xcb chosen, no X server", {"", "xcb", false}, "", true, true},
-      {"xcb chosen on Wayland, no Xwayland", {"wayland-0", "xcb", false}, "", true, true},
+      {"xcb chosen on Wayland, no Xwayland", {"wayland-0", "xcb", false, true}, "", true, true},
       {"offscreen chosen, no display", {"", "offscreen", false}, "", false},
-      {"Wayland with Xwayland", {"wayland-0", "", true}, "xcb", false},
-      {"Wayland without Xwayland", {"wayland-0", "", false}, "wayland", true},
-      {"Wayland, the user chose wayland", {"wayland-0", "wayland", true}, "", false},
+      {"Wayland with Xwayland", {"wayland-0", "", true, true}, "xcb", false},
+      {"Wayland without Xwayland", {"wayland-0", "", false, true}, "wayland", true},
+      {"Wayland, the user chose wayland", {"wayland-0", "wayland", true, true}, "", false},
       {"Wayland, the user chose offscreen", {"wayland-1", "offscreen", false}, "", false},
       {"X11, the user chose xcb", {"", "xcb", true}, "", false},
+      {"X11, the user chose xcb with an option", {"", "xcb:nograb", true}, "", false},
+      // WAYLAND_DISPLAY naming no compositor.
+      {"a dead Wayland display, no X server", {"wayland-9", "", false, false}, "", true, true},
+      {"a dead Wayland display, an X server", {"wayland-9", "", true, false}, "xcb", false},
+      {"wayland chosen, no compositor", {"wayland-9", "wayland", true, false}, "", true, true},
+      {"wayland-egl chosen, no compositor", {"", "wayland-egl", true, false}, "", true, true},
+      {"wayland chosen without WAYLAND_DISPLAY, wayland-0 answers", {"", "wayland", false, true}, "", false},
+      {"a list to try in turn is Qt's", {"", "wayland;xcb", false, false}, "", false},
   };
   for (const ChoiceCase& c : cases) {
     const QtPlatformChoice choice = ChooseQtPlatform(c.session);
@@ -60,14 +69,14 @@ TEST(QtPlatformChoice, ThePlatformOptionIsTheUsersChoice) {
 }
 
 TEST(QtPlatformChoice, NativeWaylandSaysOnceWhatCannotWork) {
-  const std::string notice = ChooseQtPlatform({"wayland-0", "", false}).notice;
+  const std::string notice = ChooseQtPlatform({"wayland-0", "", false, true}).notice;
   EXPECT_EQ(notice,
             "flowtally: no Xwayland, running natively on Wayland: the compositor places the meter "
             "and may show it opaque and not on top");
   EXPECT_EQ(notice.find('\n'), std::string::npos);
 }
 
-// A listening socket where an X server would have its own.
+// A listening socket where a compositor would have its own.
 struct ListeningSocket {
   explicit ListeningSocket(const std::filesystem::path& path) {
     sockaddr_un address{};
@@ -76,42 +85,30 @@ struct ListeningSocket {
     EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     EXPECT_EQ(listen(fd, 4), 0);
   }
-  // In the abstract namespace: `name` with a leading NUL.
-  explicit ListeningSocket(const std::string& name, bool /*abstract*/) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.c_str(), name.size());
-    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
-    EXPECT_EQ(listen(fd, 4), 0);
-  }
   ~ListeningSocket() { close(fd); }
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
 };
 
-TEST(QtPlatformChoice, XDisplayIsReachableWhenItsSocketTakesAConnection) {
-  TempDir sockets;
-  const ListeningSocket server(sockets.path() / "X7");
-  WriteWholeFile(sockets.path() / "X9", "");  // left behind by a server long gone
-  const std::string folder = sockets.path().string();
-  EXPECT_TRUE(XDisplayReachable(":7", folder));
-  EXPECT_TRUE(XDisplayReachable(":7.0", folder));
-  EXPECT_TRUE(XDisplayReachable("unix:7", folder));
-  EXPECT_FALSE(XDisplayReachable(":8", folder));
-  EXPECT_FALSE(XDisplayReachable(":9", folder));
-  EXPECT_FALSE(XDisplayReachable("", folder));
-  EXPECT_FALSE(XDisplayReachable(":", folder));
-  EXPECT_FALSE(XDisplayReachable("garbage", folder));
-  // A display on another host is not ours to probe.
-  EXPECT_TRUE(XDisplayReachable("otherhost:0", folder));
+TEST(QtPlatformChoice, AWaylandDisplayAnswersWhenItsSocketTakesAConnection) {
+  TempDir runtime;
+  const ListeningSocket compositor(runtime.path() / "wayland-3");
+  const ListeningSocket defaultCompositor(runtime.path() / "wayland-0");
+  WriteWholeFile(runtime.path() / "wayland-4", "");  // left behind by a compositor long gone
+  const std::string folder = runtime.path().string();
+  EXPECT_TRUE(WaylandDisplayReachable("wayland-3", folder));
+  EXPECT_TRUE(WaylandDisplayReachable((runtime.path() / "wayland-3").string(), "/nonexistent"));
+  EXPECT_TRUE(WaylandDisplayReachable("", folder)) << "wayland-0 when WAYLAND_DISPLAY is empty";
+  EXPECT_FALSE(WaylandDisplayReachable("wayland-4", folder));
+  EXPECT_FALSE(WaylandDisplayReachable("wayland-5", folder));
+  EXPECT_FALSE(WaylandDisplayReachable("wayland-3", "")) << "no runtime folder to find it in";
+  EXPECT_FALSE(WaylandDisplayReachable(std::string(200, 'w'), folder));
 }
 
-TEST(QtPlatformChoice, AnXServerOnTheAbstractSocketAloneIsReachable) {
-  TempDir sockets;  // holds no socket file at all
-  const std::string folder = sockets.path().string();
-  const ListeningSocket server(folder + "/X5", true);
-  EXPECT_TRUE(XDisplayReachable(":5", folder));
-  EXPECT_FALSE(XDisplayReachable(":6", folder));
+// Qt's X11 platform would abort on each: no server answers there.
+TEST(QtPlatformChoice, AnXDisplayWithoutAServerIsNotReachable) {
+  for (const char* display : {"", ":", "garbage", ":9999", ":9999.0", "unix:9999", "127.0.0.1:57", "localhost:57"}) {
+    EXPECT_FALSE(XDisplayReachable(display)) << display;
+  }
 }
 
 }  // namespace

@@ -84,18 +84,23 @@ unset APPDATA
 APPDATA=relative HOME="$work/home" XDG_DATA_HOME="" \
   check "--report days" 1 stderr "flowtally: APPDATA is not an absolute path, taken as not set: relative"
 
-# The meter itself needs a display: without one, or with DISPLAY naming no X
-# server, it says so in one line and ends with status 1, before it writes anything.
+# The meter itself needs a display: without one, with DISPLAY naming no X
+# server (here or over TCP), or WAYLAND_DISPLAY no compositor, it says so in
+# one line and ends with status 1, before it writes anything.
 export APPDATA="$work/no-display"
 check "" 1 stderr "flowtally: the meter needs a display, and neither DISPLAY nor WAYLAND_DISPLAY names one that answers"
-env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9999 timeout 10 "$program" >"$work/stdout" 2>"$work/stderr"
-status=$?
-if [ "$status" -ne 1 ] || [ "$(wc -l <"$work/stderr")" -ne 1 ] || ! grep -q "needs a display" "$work/stderr"; then
-  echo "FAIL flowtally with DISPLAY=:9999: status $status, standard error:"; cat "$work/stderr"
-  failures=$((failures + 1))
-else
-  echo "ok   flowtally with DISPLAY=:9999: 1, $(cat "$work/stderr")"
-fi
+mkdir -m 700 "$work/runtime"
+for session in "DISPLAY=:9999" "DISPLAY=127.0.0.1:57" "WAYLAND_DISPLAY=wayland-9" "QT_QPA_PLATFORM=wayland"; do
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_RUNTIME_DIR="$work/runtime" "$session" \
+    timeout 10 "$program" >"$work/stdout" 2>"$work/stderr"
+  status=$?
+  if [ "$status" -ne 1 ] || [ "$(wc -l <"$work/stderr")" -ne 1 ] || ! grep -q "needs a display" "$work/stderr"; then
+    echo "FAIL flowtally with $session: status $status, standard error:"; cat "$work/stderr"
+    failures=$((failures + 1))
+  else
+    echo "ok   flowtally with $session: 1, $(cat "$work/stderr")"
+  fi
+done
 [ -e "$APPDATA" ] && { echo "FAIL flowtally without a display created $APPDATA"; failures=$((failures + 1)); }
 unset APPDATA
 
