@@ -204,12 +204,15 @@ expect_true "the tray icon is embedded in the tray host" "no window of the progr
 # H - 30 and H - 16 of the control.
 CONTROL_H=94
 CENTRE=$((CONTROL_H / 2))
-sleep 1.5 # a tick has drawn the idle line
-vd_screenshot "$WORK/idle.png"
-keep_picture "$WORK/idle.png" idle.png
-dump_pixels "$WORK/idle.png" "$X" "$Y" "$W" "$H" "$WORK/idle.txt"
 BACKGROUND=245,245,245
 CENTRE_LINE=105,105,105
+# Taken again until the meter has drawn its centre line whole.
+idle_drawn() {
+  vd_screenshot "$WORK/idle.png" && dump_pixels "$WORK/idle.png" "$X" "$Y" "$W" "$H" "$WORK/idle.txt" &&
+    [ "$(count_other_in_row "$WORK/idle.txt" "$CENTRE_LINE" $CENTRE 2 $((W - 1)))" = 0 ]
+}
+vd_wait_for 10 idle_drawn
+keep_picture "$WORK/idle.png" idle.png
 expect_eq "the background is RGB($BACKGROUND)" "$BACKGROUND $BACKGROUND $BACKGROUND" \
   "$(pixel_at "$WORK/idle.txt" 1 1) $(pixel_at "$WORK/idle.txt" $((W - 1)) $((CENTRE - 5))) $(pixel_at "$WORK/idle.txt" 200 $((CENTRE + 20)))"
 expect_eq "the centre line is RGB($CENTRE_LINE) on row $CENTRE from column 2 to the right edge" \
@@ -237,10 +240,14 @@ if [ -n "$TRAY_ICON" ]; then
   read -r TX TY TW TH < <(window_geometry "$TRAY_ICON")
   TIP=$(new_window_after 5 xdotool mousemove $((TX + TW / 2)) $((TY + TH / 2)))
   if [ -n "$TIP" ] && grep -q _NET_WM_WINDOW_TYPE_TOOLTIP <<<"$(window_property "$TIP" _NET_WM_WINDOW_TYPE)"; then
-    sleep 0.3
-    vd_screenshot "$WORK/tooltip.png"
+    # Read again until the tip has drawn its first line.
+    TIP_TEXT=
+    tip_drawn() {
+      vd_screenshot "$WORK/tooltip.png" && TIP_TEXT=$(read_text "$WORK/tooltip.png" $(window_geometry "$TIP")) &&
+        [ "$(head -n1 <<<"$TIP_TEXT" | tr -d ' ')" = Flowtally ]
+    }
+    vd_wait_for 10 tip_drawn
     keep_picture "$WORK/tooltip.png" tooltip.png
-    TIP_TEXT=$(read_text "$WORK/tooltip.png" $(window_geometry "$TIP"))
     expect_eq "hovering the tray icon shows the tooltip, Flowtally first" Flowtally \
       "$(head -n1 <<<"$TIP_TEXT" | tr -d ' ')"
     expect_true "the tooltip tells the rates and today's totals" "read: $(tr '\n' '|' <<<"$TIP_TEXT")" \
@@ -260,18 +267,26 @@ DOWN=$((UNICAST_DOWN + MULTICAST_DOWN))
 udp_send "$NET_PEER_NS" "$NET_METER_ADDRESS" 9000 1000 3
 udp_send "$NET_PEER_NS" "$NET_MULTICAST_GROUP" 9002 500 2
 udp_send "$NET_METER_NS" "$NET_PEER_ADDRESS" 9001 700 4
-sleep 2.5 # the next tick has drawn the sample
-vd_screenshot "$WORK/traffic.png"
+# Taken again until a tick has drawn the sample both ways.
+DOWNLOAD_BARS=0
+UPLOAD_BARS=0
+traffic_drawn() {
+  vd_screenshot "$WORK/traffic.png" && dump_pixels "$WORK/traffic.png" "$X" "$Y" "$W" "$H" "$WORK/traffic.txt" &&
+    DOWNLOAD_BARS=$(count_colour "$WORK/traffic.txt" 60,145,80 2 $((W - 1)) 0 $((CENTRE - 1))) &&
+    UPLOAD_BARS=$(count_colour "$WORK/traffic.txt" 220,44,55 2 $((W - 1)) $((CENTRE + 1)) $((CONTROL_H - 1))) &&
+    [ "$DOWNLOAD_BARS" -gt 0 ] && [ "$UPLOAD_BARS" -gt 0 ]
+}
+vd_wait_for 10 traffic_drawn
 keep_picture "$WORK/traffic.png" traffic.png
-dump_pixels "$WORK/traffic.png" "$X" "$Y" "$W" "$H" "$WORK/traffic.txt"
-DOWNLOAD_BARS=$(count_colour "$WORK/traffic.txt" 60,145,80 2 $((W - 1)) 0 $((CENTRE - 1)))
-UPLOAD_BARS=$(count_colour "$WORK/traffic.txt" 220,44,55 2 $((W - 1)) $((CENTRE + 1)) $((CONTROL_H - 1)))
 expect_true "the screenshot shows download bars RGB(60,145,80) above the centre line" \
   "$DOWNLOAD_BARS pixels" test "$DOWNLOAD_BARS" -gt 0
 expect_true "the screenshot shows upload bars RGB(220,44,55) below the centre line" \
   "$UPLOAD_BARS pixels" test "$UPLOAD_BARS" -gt 0
-expect_eq "the datagrams arrived (payload bytes at the meter's and the peer's receivers)" "3000 2800" \
-  "$(stat -c %s "$WORK/received-by-meter") $(stat -c %s "$WORK/received-by-peer")"
+received() { echo "$(stat -c %s "$WORK/received-by-meter") $(stat -c %s "$WORK/received-by-peer")"; }
+# The receivers write what they took as they get to it.
+all_received() { [ "$(received)" = "3000 2800" ]; }
+vd_wait_for 10 all_received
+expect_eq "the datagrams arrived (payload bytes at the meter's and the peer's receivers)" "3000 2800" "$(received)"
 
 # Some seconds of changing traffic both ways, for the README's picture of the
 # meter; the daily log's checks below count it too.

@@ -67,8 +67,11 @@ run --report days --format csv
 expect "--report days --format csv" 0 $'date,downloaded,uploaded\n2024-03-04,734003000,15728600\n2024-03-05,987654,5242880' ""
 
 # From cmd.exe on a terminal: the console draws the text, spaces as cursor moves.
+# The terminal stays until every process of the prefix has ended: the console
+# (conhost) may draw the program's text after cmd.exe has gone, and a session
+# that ended with cmd.exe would lose it.
 on_console=$(cd "$(dirname "$program")" &&
-  timeout 60 script -qec "wine cmd.exe /c $(basename "$program") --version" /dev/null </dev/null |
+  timeout 60 script -qec "wine cmd.exe /c $(basename "$program") --version; wineserver -w" /dev/null </dev/null |
     sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r\n ' || true)
 [ "$on_console" = "Flowtally${version}" ] && echo "ok: --version on cmd.exe's console" ||
   failed "--version on cmd.exe's console reads '$on_console'"

@@ -62,7 +62,6 @@ fi
 
 # 100 datagrams of 1000 IP bytes: 101,400 bytes in frames.
 send_datagrams 100
-sleep 1
 echo take >&"$TALK_IN"
 read -r -t 60 counted <&"$TALK_OUT" || counted=""
 read -r -t 60 worker <&"$TALK_OUT" || worker=""

@@ -33,11 +33,18 @@ veth_pair_start mct
 # Wine's network services run inside the namespace: everything Wine starts does.
 in_here() { ip netns exec "$here" "$@"; }
 meter_pid=
+# The lines of --verbose's that name the interface's counters as counting.
+counting_lines() { tr -d '\r' <"$work/meter.log" | grep -c '(counters): ' || true; }
+counts_since() { [ "$(counting_lines)" -gt "$1" ]; }
+# Started, its window shown and its counting begun: what is sent from then on counts.
 start_meter() {
-  in_here wine "$program" >>"$work/meter.log" 2>&1 &
+  local said
+  said=$(counting_lines)
+  in_here wine "$program" --verbose >>"$work/meter.log" 2>&1 &
   meter_pid=$!
   meter_window() { xdotool search --name '^Flowtally$' 2>/dev/null; }
   vd_wait_for 60 meter_window || { failed "no meter window"; exit 1; }
+  vd_wait_for 60 counts_since "$said" || { failed "the meter does not count the interface's counters"; exit 1; }
 }
 # A file of the data folder, the prefix's %APPDATA%\Flowtally, as its bytes.
 data_file() {
@@ -77,13 +84,12 @@ app_data=$(in_here winepath -u "$(in_here wine cmd.exe /c echo %APPDATA% | tr -d
 mkdir -p "$app_data/Flowtally"
 printf '[General]\nmonthlyLimitBytes=200000\nwarnPercent=50\n' >"$app_data/Flowtally/flowtally.ini"
 start_meter
-sleep 1
 [ "$(download_pixels)" -eq 0 ] || failed "download bars before any traffic"
 # 100 datagrams of 1000 IP bytes: 101,400 bytes in frames, all of them down.
 send_datagrams 100
-sleep 2
-pixels=$(download_pixels)
-[ "$pixels" -gt 0 ] && echo "ok: the meter shows $pixels pixels of download bars" ||
+# Drawn at the next tick.
+shows_download() { pixels=$(download_pixels) && [ "$pixels" -gt 0 ]; }
+vd_wait_for 10 shows_download && echo "ok: the meter shows $pixels pixels of download bars" ||
   failed "no download bar in the meter's picture"
 # Well before the tenth tick's fold: nothing is saved yet.
 [ -z "$(day_log)" ] || failed "stats.dat was saved before the session asked"
@@ -111,8 +117,8 @@ grep -qx 'interface .*\[10\.227\.0\.1\]' <<<"$options" || failed "Options does n
 [ -n "$(data_file flowtally.ini)" ] && echo "ok: flowtally.ini is saved beside it" || failed "no flowtally.ini"
 
 echo "== Exit"
+# Sent just before Exit: its last count takes them too.
 send_datagrams 50
-sleep 2
 in_here wine "$probe" exit "$program" | tr -d '\r' || fail=1
 meter_status=0
 timeout 30 tail --pid="$meter_pid" -f /dev/null || failed "the meter did not end after Exit"
@@ -122,9 +128,7 @@ expect_day_log 152100 0 "after Exit"
 
 echo "== a restart, then the session ends"
 start_meter
-sleep 2
 send_datagrams 100
-sleep 2
 in_here wine "$probe" end-session "$program" | tr -d '\r' || fail=1
 expect_day_log 253500 0 "at the session's end, the restart's count added"
 kill "$meter_pid" 2>/dev/null

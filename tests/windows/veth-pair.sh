@@ -9,7 +9,9 @@
 #   veth_pair_stop         ends the receiver, removes both namespaces
 #   send_datagrams N       N UDP datagrams of 1000 IP bytes (20 of IP
 #                          header, 8 of UDP, 972 of data) to 10.227.0.1,
-#                          each a frame of 1014 bytes with the Ethernet header
+#                          each a frame of 1014 bytes with the Ethernet header;
+#                          returns once ftwatch has received them all (fails
+#                          when it has not within 10 s)
 here=
 there=
 _veth_sink_pid=
@@ -45,9 +47,19 @@ veth_pair_stop() {
   return 0
 }
 
+_veth_received() { ip netns exec "$here" cat /sys/class/net/ftwatch/statistics/rx_bytes; }
+
 send_datagrams() {
+  local expected
+  expected=$(($(_veth_received) + $1 * 1014))
   ip netns exec "$there" bash -c '
     exec 3>/dev/udp/10.227.0.1/9000
     payload=$(head -c 972 /dev/zero | tr "\0" x)
     for _ in $(seq "$1"); do printf "%s" "$payload" >&3; done' _ "$1"
+  for _ in $(seq 100); do
+    [ "$(_veth_received)" -ge "$expected" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: ftwatch received $(_veth_received) bytes, not $expected"
+  return 1
 }
