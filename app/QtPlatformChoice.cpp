@@ -51,13 +51,17 @@ QtPlatformChoice ChooseQtPlatform(const SessionDisplays& session) {
           "and may show it opaque and not on top"};
 }
 
-bool XDisplayReachable(std::string_view display) {
+XServerConnection::XServerConnection(std::string_view display) {
   // No DISPLAY: no X server to ask.
-  if (display.empty()) return false;
-  xcb_connection_t* const connection = xcb_connect(std::string(display).c_str(), nullptr);
-  const bool reachable = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return reachable;
+  if (display.empty()) return;
+  m_connection = xcb_connect(std::string(display).c_str(), nullptr);
+  m_made = xcb_connection_has_error(m_connection) == 0;
+}
+
+void XServerConnection::Close() {
+  // Also one that failed: xcb made it all the same.
+  if (m_connection != nullptr) xcb_disconnect(m_connection);
+  m_connection = nullptr;
 }
 
 bool WaylandDisplayReachable(std::string_view name, std::string_view runtimeFolder) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+struct xcb_connection_t;
+
 namespace flowtally {
 
 // What the session offers the meter's windows.
@@ -29,10 +31,25 @@ struct QtPlatformChoice {
 // Qt would abort.
 QtPlatformChoice ChooseQtPlatform(const SessionDisplays& session);
 
-// Whether an X server takes the meter on `display` (DISPLAY): the
-// connection and its set-up that Qt's X11 platform makes, on a local or a
-// remote display alike.
-bool XDisplayReachable(std::string_view display);
+// A connection to the X server on `display` (DISPLAY), made and set up as
+// Qt's X11 platform makes its own, on a local or a remote display alike:
+// whether the server takes the meter. Kept until Qt has its own: a server
+// with no other client resets as its last client goes (or ends, when told
+// to), and Qt's connection would meet that.
+class XServerConnection {
+ public:
+  explicit XServerConnection(std::string_view display);
+  ~XServerConnection() { Close(); }
+  XServerConnection(const XServerConnection&) = delete;
+  XServerConnection& operator=(const XServerConnection&) = delete;
+
+  bool Made() const { return m_made; }
+  void Close();
+
+ private:
+  xcb_connection_t* m_connection = nullptr;
+  bool m_made = false;
+};
 
 // Whether a compositor takes a connection on the Wayland display `name`
 // (WAYLAND_DISPLAY; "wayland-0" when empty): the socket of that path, or of

@@ -25,14 +25,14 @@ std::string_view Environment(const char* name) {
 
 // Before QApplication exists: the platform it loads is read from the
 // environment. False when there is no display (Qt would abort).
-bool ChoosePlatformForThisSession(int argc, char** argv) {
+bool ChoosePlatformForThisSession(int argc, char** argv, bool xServerTakesTheMeter) {
   std::string_view chosen = PlatformArgument(argc, argv);
   if (chosen.empty()) chosen = Environment("QT_QPA_PLATFORM");
   // A compositor that started the meter may hand it its connection instead.
   const bool waylandReachable = !Environment("WAYLAND_SOCKET").empty() ||
                                 WaylandDisplayReachable(Environment("WAYLAND_DISPLAY"), Environment("XDG_RUNTIME_DIR"));
   const QtPlatformChoice choice = ChooseQtPlatform(
-      {Environment("WAYLAND_DISPLAY"), chosen, XDisplayReachable(Environment("DISPLAY")), waylandReachable});
+      {Environment("WAYLAND_DISPLAY"), chosen, xServerTakesTheMeter, waylandReachable});
   if (!choice.notice.empty()) std::cerr << choice.notice << '\n';
   if (!choice.platform.empty()) setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
   return !choice.noDisplay;
@@ -65,9 +65,11 @@ int main(int argc, char** argv) {
   const meter::CommandLineOutcome commandLine = meter::HandleCommandLine(argc, argv, std::cout, std::cerr);
   if (commandLine.exitStatus) return *commandLine.exitStatus;
   if (commandLine.verbose) SayCaptureState();
-  if (!ChoosePlatformForThisSession(argc, argv)) return 1;
+  XServerConnection xServer(Environment("DISPLAY"));
+  if (!ChoosePlatformForThisSession(argc, argv, xServer.Made())) return 1;
   const KeptDiagnostics keptDiagnostics;
   QApplication application(argc, argv);
+  xServer.Close();
   CMeterApp meterApp(commandLine.capture);
   return meterApp.InitInstance();
 }

@@ -107,7 +107,7 @@ TEST(QtPlatformChoice, AWaylandDisplayAnswersWhenItsSocketTakesAConnection) {
 // Qt's X11 platform would abort on each: no server answers there.
 TEST(QtPlatformChoice, AnXDisplayWithoutAServerIsNotReachable) {
   for (const char* display : {"", ":", "garbage", ":9999", ":9999.0", "unix:9999", "127.0.0.1:57", "localhost:57"}) {
-    EXPECT_FALSE(XDisplayReachable(display)) << display;
+    EXPECT_FALSE(XServerConnection(display).Made()) << display;
   }
 }
 

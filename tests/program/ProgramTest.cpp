@@ -126,28 +126,55 @@ TEST_F(ProgramTest, WhatTheMeterSaysIsKeptInItsDiagnosticsLog) {
 // when there is no Xvfb here.
 class OwnXServer {
  public:
-  OwnXServer() {
+  // `options`: Xvfb's own beside these.
+  explicit OwnXServer(const std::vector<std::string>& options = {}) {
     int numberPipe[2];
     if (pipe(numberPipe) != 0) return;
-    m_server = std::make_unique<SpawnedProcess>(
-        std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24",
-                                 "-nolisten", "tcp"},
-        std::map<std::string, std::string>{}, "/dev/null", numberPipe[1]);
+    std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    m_server = std::make_unique<SpawnedProcess>(argv, std::map<std::string, std::string>{}, "/dev/null", numberPipe[1]);
     close(numberPipe[1]);
-    pollfd ready{numberPipe[0], POLLIN, 0};
-    char number[16] = {};
-    if (poll(&ready, 1, 10000) == 1 && read(numberPipe[0], number, sizeof number - 1) > 0) {
-      m_display = ":" + std::string(number).substr(0, std::string(number).find('\n'));
+    m_numbers = numberPipe[0];
+    // The number's line, however many writes it comes in.
+    std::string said;
+    pollfd ready{m_numbers, POLLIN, 0};
+    char part[16];
+    while (said.find('\n') == std::string::npos && poll(&ready, 1, 10000) == 1) {
+      const ssize_t got = read(m_numbers, part, sizeof part);
+      if (got <= 0) break;
+      said.append(part, static_cast<size_t>(got));
     }
-    close(numberPipe[0]);
+    if (said.find('\n') != std::string::npos) m_display = ":" + said.substr(0, said.find('\n'));
   }
+  ~OwnXServer() { End(); }
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
   const std::string& Display() const { return m_display; }
-  void End() { m_server.reset(); }
+  void End() {
+    m_server.reset();
+    if (m_numbers >= 0) close(m_numbers);
+    m_numbers = -1;
+  }
 
  private:
   std::unique_ptr<SpawnedProcess> m_server;
+  // Open while the server runs: a server whose write of its number finds
+  // the pipe closed ends there and then.
+  int m_numbers = -1;
   std::string m_display;
 };
+
+// A server that ends as its last client goes (-terminate) takes the meter:
+// the meter's look at the display before Qt's is no client that leaves first.
+TEST_F(ProgramTest, AServerThatEndsWithItsLastClientTakesTheMeter) {
+  if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
+  OwnXServer server({"-terminate"});
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  const auto meter = Start("a", "meter", {{"DISPLAY", server.Display()}, {"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(Up(*meter)) << ReadWholeFile(ErrorFile("meter"));
+  meter->Signal(SIGTERM);
+  EXPECT_EQ(meter->WaitForExit(kLongAfter), 0) << ReadWholeFile(ErrorFile("meter"));
+}
 
 TEST_F(ProgramTest, TheDisplayGoingAwaySavesWhatWasCounted) {
   if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "no Xvfb here (scripts/install-deps installs it)";
@@ -220,7 +247,7 @@ TEST_F(ProgramTest, TheDisplayEndingWhileTheMeterWritesToItSavesWhatWasCounted) 
   const auto meter = Start("a", "meter",
                            {{"DISPLAY", proxy.Display()}, {"QT_QPA_PLATFORM", "xcb"}, {"QT_XCB_NO_MITSHM", "1"}},
                            {"--verbose"});
-  ASSERT_TRUE(Up(*meter));
+  ASSERT_TRUE(Up(*meter)) << ReadWholeFile(ErrorFile("meter"));
   ASSERT_TRUE(WaitFor(
       [&] {
         SendDatagramToLoopback();
